@@ -1,0 +1,31 @@
+# GoogleTest: the system package natively, its sources (Debian's googletest
+# package) when cross-building, so the same tests run as .exe files under Wine.
+if(CMAKE_CROSSCOMPILING)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+# Tests can run where the build can execute its own binaries: natively, or
+# through the emulator (Wine for win64). The win32 build only compiles them.
+if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+  set(MORVELA_CAN_RUN_TESTS ON)
+else()
+  set(MORVELA_CAN_RUN_TESTS OFF)
+endif()
+
+# morvela_add_unit_test(NAME src... LIBS lib...)
+function(morvela_add_unit_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  if(MORVELA_CAN_RUN_TESTS)
+    # PRE_TEST: listing the cases happens at test time, never by running an
+    # .exe during the build.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

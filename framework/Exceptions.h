@@ -1,0 +1,50 @@
+// The exception family every reported failure belongs to. The application's
+// exception display shows Message() of whatever escapes; anything thrown that
+// is not an Exception is shown with an empty message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace fw {
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// "Range check error": raised by the copy job for an empty source folder.
+class RangeError : public Exception {
+ public:
+  RangeError() : Exception("Range check error") {}
+};
+
+// "List index out of bounds (%d)": a position outside the file list.
+class ListIndexError : public Exception {
+ public:
+  explicit ListIndexError(long long index)
+      : Exception("List index out of bounds (" + std::to_string(index) + ")") {}
+};
+
+// "Cannot open file "%s". %s": full path, then the system's error text.
+class FileOpenError : public Exception {
+ public:
+  FileOpenError(const std::string& fullPath, const std::string& systemText)
+      : Exception("Cannot open file \"" + fullPath + "\". " + systemText) {}
+};
+
+// "Cannot create file "%s". %s": full path, then the system's error text.
+class FileCreateError : public Exception {
+ public:
+  FileCreateError(const std::string& fullPath, const std::string& systemText)
+      : Exception("Cannot create file \"" + fullPath + "\". " + systemText) {}
+};
+
+// A failed operating-system call; the text is the system's own for that call.
+class SystemError : public Exception {
+ public:
+  explicit SystemError(const std::string& systemText) : Exception(systemText) {}
+};
+
+}  // namespace fw

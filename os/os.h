@@ -1,0 +1,105 @@
+// Everything the portable core needs from the operating system, and nothing
+// more. One backend per system implements it: win32.cpp and posix.cpp.
+//
+// Paths are in Windows form throughout the core (drive letters, backslash
+// separators). The POSIX backend reads every backslash in a path as a slash.
+// Texts are 8-bit strings in the ANSI code page; on Linux that is UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// ---- Time -------------------------------------------------------------------
+
+// A last-write time as the file system keeps it: 100-nanosecond intervals
+// since 1 January 1601, UTC.
+using FileTime = std::uint64_t;
+
+struct UtcFields {
+  unsigned year = 0;
+  unsigned month = 0;  // 1..12
+  unsigned day = 0;    // 1..31
+  unsigned hour = 0;
+  unsigned minute = 0;
+  unsigned second = 0;
+  unsigned millisecond = 0;  // 0..999
+};
+
+// Breaks a time down into UTC calendar fields (FileTimeToSystemTime).
+// False when the system cannot represent the time.
+bool BreakDownUtc(FileTime time, UtcFields& fields);
+
+// ---- Folders and files ------------------------------------------------------
+
+struct FolderEntry {
+  std::string_view name;  // long name, without folder; valid during the visit only
+  bool isDirectory = false;
+  FileTime lastWrite = 0;
+};
+
+// Lists the entries of a folder that match a wildcard pattern such as
+// "C:\in\*.txt" (folder, then mask after the last separator; "*" and "?" as
+// on Windows, case-insensitive, "*.*" matching every name). Calls visit once
+// per entry, in the order the file system delivers them, "." and ".." and
+// directories included. False when the search finds nothing or cannot start.
+bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit);
+
+// The last-write time of the file at path, read by opening the file for
+// reading while others may read but not write or delete it. Empty when the
+// file cannot be opened or queried.
+std::optional<FileTime> OpenedFileLastWrite(const std::string& path);
+
+// True when path names an existing file; a folder of that name counts as missing.
+bool FileExists(const std::string& path);
+
+// True when both paths name one and the same existing file.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Copies content, attributes and last-write time of `from` into `to`, which
+// must not exist yet. Throws fw::SystemError with the failing call's text.
+void CopyFileNew(const std::string& from, const std::string& to);
+
+// Moves `from` over `to` in one step, replacing `to` if it exists.
+// Throws fw::SystemError with the failing call's text.
+void ReplaceFile(const std::string& from, const std::string& to);
+
+// Removes a file; false when it could not be removed.
+bool RemoveFile(const std::string& path);
+
+// The full path of a file name relative to the current working directory.
+std::string FullPath(const std::string& path);
+
+// Reads a whole file. Throws fw::SystemError with the failing call's text.
+std::string ReadWholeFile(const std::string& path);
+
+// Writes a whole file so that it is never seen half-written: the bytes go to
+// a temporary file beside it, are flushed to disk, and replace `path` in one
+// step. On failure `path` is untouched, the temporary file is removed, and
+// fw::SystemError carries the failing call's text.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// ---- Text -------------------------------------------------------------------
+
+// Between UTF-8 and the ANSI code page (identity on Linux).
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// Decodes bytes in a single-byte character set to UTF-8 through the system
+// (MultiByteToWideChar, iconv). Charset is one of "ISO-8859-1" ... "ISO-8859-16",
+// "KOI8-R", "MACINTOSH", "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252".
+// False when the system cannot decode it.
+bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8);
+
+// Lower case under the user's locale.
+std::string LowerCase(std::string_view text);
+
+// Compares without regard to letter case under the user's locale:
+// negative, zero or positive. Texts that differ only in case compare equal.
+int CompareTextIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace os

@@ -1,0 +1,37 @@
+// The settings store: every setting of the program in one object, read from
+// and written to the configuration file in the current working directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xml/Document.h"
+
+class TDataModule_Settings {
+ public:
+  // Sets the defaults only; the creation handler DataModuleCreate loads the
+  // file, so that the caller decides where its errors are shown.
+  TDataModule_Settings();
+  ~TDataModule_Settings();
+  TDataModule_Settings(const TDataModule_Settings&) = delete;
+  TDataModule_Settings& operator=(const TDataModule_Settings&) = delete;
+
+  std::string ConfigFileName = "Kelvra.Config";
+  std::string SourceFolder;
+  std::string SourceMask;
+  std::string TargetFolder;
+  std::int32_t OverwriteMode = 0;      // 0 never, 1 always, 2 when the source is newer
+  std::vector<std::string> Positions;  // canonical decimal texts, in processing order
+  xml::Document XML;
+
+  void DataModuleCreate();
+  void DataModuleDestroy();
+  // True when the file exists and was read, false when there is none.
+  bool LoadSettings();
+  // Writes the file; true. Throws fw::FileCreateError.
+  bool SaveSettings();
+};
+
+// The one settings store of the process.
+extern TDataModule_Settings* DataModule_Settings;
