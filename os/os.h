@@ -74,6 +74,12 @@ bool RemoveFile(const std::string& path);
 // The full path of a file name relative to the current working directory.
 std::string FullPath(const std::string& path);
 
+// A file name no other process and no earlier call uses, for a temporary file
+// that is about to replace another: "~mvc" + process id + "-" + the process's
+// start time in hex + "-" + a running count + ".tmp". Such names mark the
+// leftovers of a run that was killed half-way.
+std::string TemporaryName();
+
 // Reads a whole file. Throws fw::SystemError with the failing call's text.
 std::string ReadWholeFile(const std::string& path);
 

@@ -1,0 +1,534 @@
+// The POSIX (Linux) backend of the OS seam. Paths arrive in Windows form; every
+// backslash is read as a slash. Texts are UTF-8.
+#include <dirent.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <wctype.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "framework/Exceptions.h"
+#include "framework/UniqueResource.h"
+#include "os/os.h"
+
+namespace os {
+namespace {
+
+// ---- Ownership of system resources ------------------------------------------
+
+struct FdPolicy {
+  using Handle = int;
+  static constexpr Handle Invalid() { return -1; }
+  static void Close(Handle fd) { ::close(fd); }
+};
+using UniqueFd = fw::UniqueResource<FdPolicy>;
+
+struct DirPolicy {
+  using Handle = DIR*;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle dir) { ::closedir(dir); }
+};
+using UniqueDir = fw::UniqueResource<DirPolicy>;
+
+struct IconvPolicy {
+  using Handle = iconv_t;
+  static Handle Invalid() { return reinterpret_cast<iconv_t>(-1); }
+  static void Close(Handle cd) { ::iconv_close(cd); }
+};
+using UniqueIconv = fw::UniqueResource<IconvPolicy>;
+
+struct LocalePolicy {
+  using Handle = locale_t;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle locale) { ::freelocale(locale); }
+};
+using UniqueLocale = fw::UniqueResource<LocalePolicy>;
+
+// ---- Errors and paths -------------------------------------------------------
+
+[[noreturn]] void ThrowErrno(int error) {
+  throw fw::SystemError(std::strerror(error));
+}
+[[noreturn]] void ThrowErrno() {
+  ThrowErrno(errno);
+}
+
+std::string NativePath(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+// The folder part of a native path, without its final slash; "." for a bare name.
+std::string FolderOf(const std::string& nativePath) {
+  const auto slash = nativePath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return nativePath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& nativePath) {
+  const auto slash = nativePath.rfind('/');
+  return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+}
+
+UniqueFd OpenOrThrow(const std::string& nativePath, int flags, mode_t mode = 0) {
+  UniqueFd fd(::open(nativePath.c_str(), flags | O_CLOEXEC, mode));
+  if (!fd) ThrowErrno();
+  return fd;
+}
+
+void CloseOrThrow(UniqueFd& fd) {
+  if (::close(fd.Release()) != 0) ThrowErrno();
+}
+
+// A rename is durable once the folder that holds the name is flushed.
+void SyncFolderOf(const std::string& nativePath) {
+  UniqueFd folder = OpenOrThrow(FolderOf(nativePath), O_RDONLY | O_DIRECTORY);
+  if (::fsync(folder.Get()) != 0) ThrowErrno();
+}
+
+void RenameOrThrow(const std::string& nativeFrom, const std::string& nativeTo) {
+  if (::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) ThrowErrno();
+  SyncFolderOf(nativeTo);
+}
+
+// ---- Time -------------------------------------------------------------------
+
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kTicksPerMillisecond = 10'000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+// A time the system cannot represent; BreakDownUtc refuses it.
+constexpr FileTime kUnrepresentableTime = ~FileTime{0};
+constexpr FileTime kLargestTime = 0x7FFF'FFFF'FFFF'FFFF;
+
+// Whole milliseconds only: the stamps carry no finer part, so neither does
+// the order built on them.
+FileTime ToFileTime(const timespec& time) {
+  const std::int64_t seconds = time.tv_sec;
+  constexpr std::int64_t kMaxSeconds =
+      static_cast<std::int64_t>(kLargestTime / kTicksPerSecond) - kSecondsFrom1601To1970 - 1;
+  if (seconds < -kSecondsFrom1601To1970 || seconds > kMaxSeconds) return kUnrepresentableTime;
+  const std::int64_t milliseconds = time.tv_nsec / 1'000'000;
+  return static_cast<FileTime>((seconds + kSecondsFrom1601To1970) * kTicksPerSecond +
+                               milliseconds * kTicksPerMillisecond);
+}
+
+// Days since 1 January 1601 to a civil date (proleptic Gregorian).
+void CivilFromDays(std::int64_t daysSince1601, UtcFields& fields) {
+  // Shift the epoch to 1 March 1600, the start of a 400-year era.
+  const std::int64_t days = daysSince1601 + 306;
+  const std::int64_t era = days / 146'097;
+  const std::int64_t dayOfEra = days - era * 146'097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  fields.day = static_cast<unsigned>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  fields.month =
+      static_cast<unsigned>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  fields.year = static_cast<unsigned>(1600 + era * 400 + yearOfEra + (fields.month <= 2 ? 1 : 0));
+}
+
+// ---- UTF-8 and letter case --------------------------------------------------
+
+// Bytes that are not valid UTF-8 decode to this range, one code per byte, so
+// that they survive lower-casing unchanged and still compare consistently.
+constexpr char32_t kRawByteBase = 0x10'FF00;
+
+// Decodes the code point at text[pos] and advances pos; never fails.
+char32_t DecodeAt(std::string_view text, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) return text[pos++];
+  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (lead > 0xF4 || length == 0 || pos + length > text.size()) {
+    ++pos;
+    return kRawByteBase + lead;
+  }
+  char32_t code = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return kRawByteBase + lead;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[length] || code > 0x10'FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    ++pos;
+    return kRawByteBase + lead;
+  }
+  pos += length;
+  return code;
+}
+
+void AppendUtf8(char32_t code, std::string& out) {
+  if (code >= kRawByteBase) {
+    out += static_cast<char>(code - kRawByteBase);
+  } else if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The user's character classification when it speaks UTF-8; otherwise
+// C.UTF-8, since texts here are UTF-8 whatever the environment says.
+locale_t Utf8CaseLocale() {
+  static const UniqueLocale locale = [] {
+    UniqueLocale user(::newlocale(LC_CTYPE_MASK, "", nullptr));
+    if (user && std::strcmp(::nl_langinfo_l(CODESET, user.Get()), "UTF-8") == 0) return user;
+    return UniqueLocale(::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
+  }();
+  return locale.Get();
+}
+
+char32_t LowerCode(char32_t code) {
+  if (code < 0x80) return (code >= 'A' && code <= 'Z') ? code + ('a' - 'A') : code;
+  if (code >= kRawByteBase) return code;
+  const locale_t locale = Utf8CaseLocale();
+  if (locale == nullptr) return code;
+  return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), locale));
+}
+
+// ---- Wildcards --------------------------------------------------------------
+
+// A wildcard mask with the meaning the Windows directory search gives it:
+// "*" any run of characters, "?" one character (or none at a dot or at the
+// end of the name), a dot followed only by wildcards may also match the end
+// of a name (so "*.*" matches every name), letters without regard to case.
+class WildcardMask {
+ public:
+  explicit WildcardMask(std::string_view mask) {
+    for (std::size_t pos = 0; pos < mask.size();) tokens_.push_back(LowerCode(DecodeAt(mask, pos)));
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i] == '.' && OnlyWildcardsAfter(i)) tokens_[i] = kDosDot;
+    }
+    states_.resize(tokens_.size() + 1);
+    next_.resize(tokens_.size() + 1);
+  }
+
+  bool IsEmpty() const { return tokens_.empty(); }
+
+  bool Matches(std::string_view name) {
+    std::fill(states_.begin(), states_.end(), false);
+    states_[0] = true;
+    for (std::size_t pos = 0; pos < name.size();) {
+      const char32_t code = LowerCode(DecodeAt(name, pos));
+      Close(code);
+      std::fill(next_.begin(), next_.end(), false);
+      for (std::size_t i = 0; i < tokens_.size(); ++i) {
+        if (states_[i]) Step(i, code);
+      }
+      states_.swap(next_);
+    }
+    Close(kEndOfName);
+    return states_[tokens_.size()];
+  }
+
+ private:
+  static constexpr char32_t kDosDot = 0xFFFF'FFFE;
+  static constexpr char32_t kEndOfName = 0xFFFF'FFFF;
+
+  bool OnlyWildcardsAfter(std::size_t i) const {
+    for (std::size_t j = i + 1; j < tokens_.size(); ++j) {
+      if (tokens_[j] != '*' && tokens_[j] != '?') return false;
+    }
+    return true;
+  }
+
+  // Adds every token position reachable without consuming `code`.
+  void Close(char32_t code) {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (!states_[i]) continue;
+      const char32_t token = tokens_[i];
+      const bool skips = token == '*' || (token == '?' && (code == '.' || code == kEndOfName)) ||
+                         (token == kDosDot && code == kEndOfName);
+      if (skips) states_[i + 1] = true;
+    }
+  }
+
+  void Step(std::size_t i, char32_t code) {
+    const char32_t token = tokens_[i];
+    if (token == '*') {
+      next_[i] = true;
+    } else if (token == '?') {
+      if (code != '.') next_[i + 1] = true;
+    } else if (token == kDosDot) {
+      if (code == '.') next_[i + 1] = true;
+    } else if (token == code) {
+      next_[i + 1] = true;
+    }
+  }
+
+  std::vector<char32_t> tokens_;
+  std::vector<bool> states_;
+  std::vector<bool> next_;
+};
+
+// ---- Copying ----------------------------------------------------------------
+
+// Falls back to plain reads and writes where the kernel cannot copy between
+// these two files itself.
+bool CopyInKernel(int from, int to) {
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    if (copied > 0) continue;
+    if (copied == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP) return false;
+    ThrowErrno();
+  }
+}
+
+void CopyByReading(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got == 0) return;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno();
+      }
+      done += put;
+    }
+  }
+}
+
+void CopyContent(int from, int to) {
+  if (!CopyInKernel(from, to)) CopyByReading(from, to);
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+// Removes a file this process created and could not finish.
+void Discard(const std::string& nativePath) {
+  ::unlink(nativePath.c_str());
+}
+
+}  // namespace
+
+// ---- Time -------------------------------------------------------------------
+
+bool BreakDownUtc(FileTime time, UtcFields& fields) {
+  if (time > kLargestTime) return false;
+  constexpr std::uint64_t kTicksPerDay = 86'400ULL * kTicksPerSecond;
+  const std::uint64_t days = time / kTicksPerDay;
+  const std::uint64_t ticksOfDay = time % kTicksPerDay;
+  CivilFromDays(static_cast<std::int64_t>(days), fields);
+  const std::uint64_t secondsOfDay = ticksOfDay / kTicksPerSecond;
+  fields.hour = static_cast<unsigned>(secondsOfDay / 3600);
+  fields.minute = static_cast<unsigned>(secondsOfDay / 60 % 60);
+  fields.second = static_cast<unsigned>(secondsOfDay % 60);
+  fields.millisecond = static_cast<unsigned>(ticksOfDay % kTicksPerSecond / kTicksPerMillisecond);
+  return true;
+}
+
+// ---- Folders and files ------------------------------------------------------
+
+bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit) {
+  const std::string nativePattern = NativePath(pattern);
+  WildcardMask mask(NameOf(nativePattern));
+  if (mask.IsEmpty()) return false;
+  UniqueDir dir(::opendir(FolderOf(nativePattern).c_str()));
+  if (!dir) return false;
+  bool found = false;
+  struct stat status {};
+  while (const dirent* entry = ::readdir(dir.Get())) {
+    if (!mask.Matches(entry->d_name)) continue;
+    // An entry that vanished since it was read, or a dangling link, has no
+    // attributes to report: leave it out as if it had gone a moment earlier.
+    if (::fstatat(::dirfd(dir.Get()), entry->d_name, &status, 0) != 0) continue;
+    found = true;
+    visit(FolderEntry{entry->d_name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)});
+  }
+  return found;
+}
+
+std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
+  UniqueFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (!fd || ::fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+  return ToFileTime(status.st_mtim);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat status {};
+  return ::stat(NativePath(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat statusA {};
+  struct stat statusB {};
+  return ::stat(NativePath(a).c_str(), &statusA) == 0 &&
+         ::stat(NativePath(b).c_str(), &statusB) == 0 && statusA.st_dev == statusB.st_dev &&
+         statusA.st_ino == statusB.st_ino;
+}
+
+void CopyFileNew(const std::string& from, const std::string& to) {
+  UniqueFd source = OpenOrThrow(NativePath(from), O_RDONLY);
+  struct stat status {};
+  if (::fstat(source.Get(), &status) != 0) ThrowErrno();
+  const std::string nativeTo = NativePath(to);
+  UniqueFd target = OpenOrThrow(nativeTo, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+  try {
+    CopyContent(source.Get(), target.Get());
+    if (::fchmod(target.Get(), status.st_mode & 07777) != 0) ThrowErrno();
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    if (::futimens(target.Get(), times) != 0) ThrowErrno();
+    if (::fsync(target.Get()) != 0) ThrowErrno();
+    CloseOrThrow(target);
+  } catch (...) {
+    target.Reset();
+    Discard(nativeTo);
+    throw;
+  }
+}
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+  RenameOrThrow(NativePath(from), NativePath(to));
+}
+
+bool RemoveFile(const std::string& path) {
+  return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+std::string FullPath(const std::string& path) {
+  std::string native = NativePath(path);
+  if (!native.empty() && native.front() == '/') return native;
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) ThrowErrno();
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string full = buffer.data();
+  if (full.back() != '/') full += '/';
+  return full + native;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  UniqueFd fd = OpenOrThrow(NativePath(path), O_RDONLY);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string nativePath = NativePath(path);
+  const std::string temporary = FolderOf(nativePath) + "/" + TemporaryName();
+  UniqueFd fd = OpenOrThrow(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  try {
+    WriteAll(fd.Get(), bytes);
+    if (::fsync(fd.Get()) != 0) ThrowErrno();
+    CloseOrThrow(fd);
+    RenameOrThrow(temporary, nativePath);
+  } catch (...) {
+    fd.Reset();
+    Discard(temporary);
+    throw;
+  }
+}
+
+std::string TemporaryName() {
+  static const std::string prefix = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    char text[64];
+    std::snprintf(text, sizeof text, "~mvc%ld-%llx-", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(ToFileTime(now)));
+    return std::string(text);
+  }();
+  static unsigned long counter = 0;
+  return prefix + std::to_string(++counter) + ".tmp";
+}
+
+// ---- Text -------------------------------------------------------------------
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  return std::string(ansi);
+}
+std::string Utf8ToAnsi(std::string_view utf8) {
+  return std::string(utf8);
+}
+
+bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8) {
+  UniqueIconv cd(::iconv_open("UTF-8", charset.c_str()));
+  if (!cd) return false;
+  std::string out(bytes.size() * 4, '\0');
+  std::string in(bytes);
+  char* inPos = in.data();
+  std::size_t inLeft = in.size();
+  char* outPos = out.data();
+  std::size_t outLeft = out.size();
+  if (::iconv(cd.Get(), &inPos, &inLeft, &outPos, &outLeft) == static_cast<std::size_t>(-1)) {
+    return false;
+  }
+  out.resize(out.size() - outLeft);
+  utf8 = std::move(out);
+  return true;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower;
+  lower.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) AppendUtf8(LowerCode(DecodeAt(text, pos)), lower);
+  return lower;
+}
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+  std::size_t posA = 0;
+  std::size_t posB = 0;
+  while (posA < a.size() && posB < b.size()) {
+    const char32_t codeA = LowerCode(DecodeAt(a, posA));
+    const char32_t codeB = LowerCode(DecodeAt(b, posB));
+    if (codeA != codeB) return codeA < codeB ? -1 : 1;
+  }
+  if (posA < a.size()) return 1;
+  if (posB < b.size()) return -1;
+  return 0;
+}
+
+}  // namespace os

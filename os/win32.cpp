@@ -1,0 +1,302 @@
+// The Win32 backend of the OS seam: the ANSI file functions of kernel32 and
+// the user's locale for texts.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "framework/Exceptions.h"
+#include "framework/UniqueResource.h"
+#include "os/os.h"
+
+namespace os {
+namespace {
+
+// ---- Ownership of system resources ------------------------------------------
+
+struct FilePolicy {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { ::CloseHandle(handle); }
+};
+using UniqueFile = fw::UniqueResource<FilePolicy>;
+
+struct FindPolicy {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { ::FindClose(handle); }
+};
+using UniqueFind = fw::UniqueResource<FindPolicy>;
+
+// ---- Errors -----------------------------------------------------------------
+
+std::string SystemText(DWORD error) {
+  char text[1024];
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, sizeof text, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) return "System error " + std::to_string(error) + ".";
+  return std::string(text, length);
+}
+
+// Call right after the failing call, before anything else can change the
+// thread's last error.
+[[noreturn]] void ThrowLastError() {
+  throw fw::SystemError(SystemText(::GetLastError()));
+}
+
+// ---- Time -------------------------------------------------------------------
+
+FileTime FromFiletime(const FILETIME& time) {
+  return (static_cast<FileTime>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// ---- Paths ------------------------------------------------------------------
+
+// The folder part of a path including its final separator; empty for a bare name.
+std::string FolderPrefixOf(const std::string& path) {
+  const auto separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+// ---- Text -------------------------------------------------------------------
+
+std::wstring ToWide(UINT codePage, DWORD flags, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int wideLength = ::MultiByteToWideChar(codePage, flags, bytes.data(), length, nullptr, 0);
+  if (wideLength == 0) return {};
+  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+  ::MultiByteToWideChar(codePage, flags, bytes.data(), length, wide.data(), wideLength);
+  return wide;
+}
+
+std::string FromWide(UINT codePage, const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int length = static_cast<int>(wide.size());
+  const int byteLength =
+      ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (byteLength == 0) return {};
+  std::string bytes(static_cast<std::size_t>(byteLength), '\0');
+  ::WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), byteLength, nullptr,
+                        nullptr);
+  return bytes;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char lowerA = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + ('a' - 'A') : a[i];
+    const char lowerB = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + ('a' - 'A') : b[i];
+    if (lowerA != lowerB) return false;
+  }
+  return true;
+}
+
+// The code page of a single-byte charset; 0 for one the system has none for.
+UINT CodePageOf(std::string_view charset) {
+  static constexpr struct {
+    const char* name;
+    UINT codePage;
+  } kCodePages[] = {
+      {"ISO-8859-1", 28591},  {"ISO-8859-2", 28592},  {"ISO-8859-3", 28593},
+      {"ISO-8859-4", 28594},  {"ISO-8859-5", 28595},  {"ISO-8859-6", 28596},
+      {"ISO-8859-7", 28597},  {"ISO-8859-8", 28598},  {"ISO-8859-9", 28599},
+      {"ISO-8859-10", 28600}, {"ISO-8859-11", 28601}, {"ISO-8859-13", 28603},
+      {"ISO-8859-14", 28604}, {"ISO-8859-15", 28605}, {"ISO-8859-16", 28606},
+      {"KOI8-R", 20866},      {"MACINTOSH", 10000},   {"WINDOWS-1250", 1250},
+      {"WINDOWS-1251", 1251}, {"WINDOWS-1252", 1252},
+  };
+  for (const auto& entry : kCodePages) {
+    if (EqualsIgnoringAsciiCase(charset, entry.name)) return entry.codePage;
+  }
+  return 0;
+}
+
+// ---- Files ------------------------------------------------------------------
+
+UniqueFile CreateNewFile(const std::string& path) {
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowLastError();
+  return file;
+}
+
+void WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) ThrowLastError();
+    bytes.remove_prefix(written);
+  }
+}
+
+void CloseOrThrow(UniqueFile& file) {
+  if (!::CloseHandle(file.Release())) ThrowLastError();
+}
+
+std::optional<BY_HANDLE_FILE_INFORMATION> QueryFile(const std::string& path, DWORD access,
+                                                    DWORD share) {
+  UniqueFile file(::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!file || !::GetFileInformationByHandle(file.Get(), &information)) return std::nullopt;
+  return information;
+}
+
+}  // namespace
+
+// ---- Time -------------------------------------------------------------------
+
+bool BreakDownUtc(FileTime time, UtcFields& fields) {
+  FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  SYSTEMTIME system{};
+  if (!::FileTimeToSystemTime(&fileTime, &system)) return false;
+  fields = UtcFields{system.wYear,   system.wMonth,  system.wDay,         system.wHour,
+                     system.wMinute, system.wSecond, system.wMilliseconds};
+  return true;
+}
+
+// ---- Folders and files ------------------------------------------------------
+
+bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit) {
+  WIN32_FIND_DATAA data{};
+  UniqueFind search(::FindFirstFileA(pattern.c_str(), &data));
+  if (!search) return false;
+  do {
+    visit(FolderEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                      FromFiletime(data.ftLastWriteTime)});
+  } while (::FindNextFileA(search.Get(), &data));
+  return true;
+}
+
+std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
+  const auto information = QueryFile(path, GENERIC_READ, FILE_SHARE_READ);
+  if (!information) return std::nullopt;
+  return FromFiletime(information->ftLastWriteTime);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const auto informationA = QueryFile(a, 0, kShareAll);
+  const auto informationB = QueryFile(b, 0, kShareAll);
+  return informationA && informationB &&
+         informationA->dwVolumeSerialNumber == informationB->dwVolumeSerialNumber &&
+         informationA->nFileIndexHigh == informationB->nFileIndexHigh &&
+         informationA->nFileIndexLow == informationB->nFileIndexLow;
+}
+
+void CopyFileNew(const std::string& from, const std::string& to) {
+  if (!::CopyFileA(from.c_str(), to.c_str(), TRUE)) ThrowLastError();
+}
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+  if (!::MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ThrowLastError();
+  }
+}
+
+bool RemoveFile(const std::string& path) {
+  return ::DeleteFileA(path.c_str()) != 0;
+}
+
+std::string FullPath(const std::string& path) {
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) ThrowLastError();
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(length);
+  }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowLastError();
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) ThrowLastError();
+    if (got == 0) return bytes;
+    bytes.append(buffer, got);
+  }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string temporary = FolderPrefixOf(path) + TemporaryName();
+  UniqueFile file = CreateNewFile(temporary);
+  try {
+    WriteAll(file.Get(), bytes);
+    if (!::FlushFileBuffers(file.Get())) ThrowLastError();
+    CloseOrThrow(file);
+    ReplaceFile(temporary, path);
+  } catch (...) {
+    file.Reset();
+    ::DeleteFileA(temporary.c_str());
+    throw;
+  }
+}
+
+std::string TemporaryName() {
+  static const std::string prefix = [] {
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    char text[64];
+    std::snprintf(text, sizeof text, "~mvc%lu-%llx-",
+                  static_cast<unsigned long>(::GetCurrentProcessId()),
+                  static_cast<unsigned long long>(FromFiletime(now)));
+    return std::string(text);
+  }();
+  static unsigned long counter = 0;
+  return prefix + std::to_string(++counter) + ".tmp";
+}
+
+// ---- Text -------------------------------------------------------------------
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  return FromWide(CP_UTF8, ToWide(CP_ACP, 0, ansi));
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  return FromWide(CP_ACP, ToWide(CP_UTF8, 0, utf8));
+}
+
+bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8) {
+  const UINT codePage = CodePageOf(charset);
+  if (codePage == 0 || !::IsValidCodePage(codePage)) return false;
+  if (bytes.empty()) {
+    utf8.clear();
+    return true;
+  }
+  const std::wstring wide = ToWide(codePage, MB_ERR_INVALID_CHARS, bytes);
+  if (wide.empty()) return false;
+  utf8 = FromWide(CP_UTF8, wide);
+  return true;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  if (!lower.empty()) ::CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+  return lower;
+}
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
+  return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
+                          static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) -
+         CSTR_EQUAL;
+}
+
+}  // namespace os
