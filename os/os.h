@@ -104,6 +104,11 @@ bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::s
 // Lower case under the user's locale.
 std::string LowerCase(std::string_view text);
 
+// True when byte starts a double-byte character in the ANSI code page
+// (IsDBCSLeadByte). Never on Linux: UTF-8 sequences hold no ASCII bytes, so a
+// backslash byte there is always a whole character.
+bool IsDbcsLeadByte(unsigned char byte);
+
 // Compares without regard to letter case under the user's locale:
 // negative, zero or positive. Texts that differ only in case compare equal.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);

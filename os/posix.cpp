@@ -531,4 +531,8 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   return 0;
 }
 
+bool IsDbcsLeadByte(unsigned char) {
+  return false;
+}
+
 }  // namespace os

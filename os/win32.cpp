@@ -299,4 +299,8 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
          CSTR_EQUAL;
 }
 
+bool IsDbcsLeadByte(unsigned char byte) {
+  return ::IsDBCSLeadByte(byte) != FALSE;
+}
+
 }  // namespace os
