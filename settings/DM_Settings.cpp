@@ -1,0 +1,123 @@
+#include "settings/DM_Settings.h"
+
+#include <string>
+
+#include "framework/Exceptions.h"
+#include "os/os.h"
+#include "settings/ConfigValues.h"
+
+TDataModule_Settings* DataModule_Settings = nullptr;
+
+namespace {
+
+// The document is only meant to hold a tree while a load or save runs; this
+// empties it on every way out, errors included.
+class DocumentInUse {
+ public:
+  explicit DocumentInUse(xml::Document& document) : document_(document) {}
+  ~DocumentInUse() { document_.Clear(); }
+  DocumentInUse(const DocumentInUse&) = delete;
+  DocumentInUse& operator=(const DocumentInUse&) = delete;
+
+ private:
+  xml::Document& document_;
+};
+
+std::string ReadConfigFile(const std::string& fileName) {
+  try {
+    return os::ReadWholeFile(fileName);
+  } catch (const fw::SystemError& error) {
+    throw fw::FileOpenError(os::FullPath(fileName), error.Message());
+  }
+}
+
+void WriteConfigFile(const std::string& fileName, const std::string& bytes) {
+  try {
+    os::WriteFileAtomically(fileName, bytes);
+  } catch (const fw::SystemError& error) {
+    throw fw::FileCreateError(os::FullPath(fileName), error.Message());
+  }
+}
+
+// Element texts are UTF-8 in the document and ANSI in the settings.
+std::string TextOf(const xml::Node& node) {
+  return os::Utf8ToAnsi(node.Text());
+}
+
+void AppendTextElement(xml::Node& parent, std::string name, const std::string& ansiText) {
+  parent.AppendElement(std::move(name)).SetText(os::AnsiToUtf8(ansiText));
+}
+
+std::string FolderForFile(const std::string& folder) {
+  return settings::FolderWithTrailingBackslash(folder, os::IsDbcsLeadByte);
+}
+
+}  // namespace
+
+TDataModule_Settings::TDataModule_Settings() = default;
+
+TDataModule_Settings::~TDataModule_Settings() {
+  DataModuleDestroy();
+}
+
+void TDataModule_Settings::DataModuleCreate() {
+  ConfigFileName = "Kelvra.Config";
+  OverwriteMode = 0;
+  Positions.clear();
+  LoadSettings();
+}
+
+void TDataModule_Settings::DataModuleDestroy() {
+  Positions.clear();
+}
+
+bool TDataModule_Settings::LoadSettings() {
+  if (!os::FileExists(ConfigFileName)) return false;
+  DocumentInUse inUse(XML);
+  XML = xml::Document::Parse(ReadConfigFile(ConfigFileName));
+  xml::Node* config = XML.FindRootElement("Config");
+  if (config == nullptr) return true;
+
+  // Field by field, in file order: an error part-way leaves the fields read
+  // so far with their new values.
+  xml::Node& source = config->ChildElement("Source");
+  SourceFolder = TextOf(source.ChildElement("Folder"));
+  SourceMask = TextOf(source.ChildElement("Mask"));
+
+  TargetFolder = TextOf(config->ChildElement("Target").ChildElement("Folder"));
+
+  xml::Node& options = config->ChildElement("Options");
+  std::string keyword = os::LowerCase(TextOf(options.ChildElement("Overwrite")));
+  OverwriteMode = settings::OverwriteModeFromKeyword(keyword);
+
+  // Every child counts, whatever its name or kind.
+  const xml::Node& position = options.ChildElement("Position");
+  Positions.clear();
+  for (std::size_t i = 0; i < position.ChildCount(); ++i) {
+    Positions.push_back(settings::CanonicalPosition(TextOf(position.Child(i))));
+  }
+  return true;
+}
+
+bool TDataModule_Settings::SaveSettings() {
+  XML.Clear();
+  DocumentInUse inUse(XML);
+  XML.version = "1.0";
+  XML.encoding = "UTF-8";
+  xml::Node& config = XML.AppendRootElement("Config");
+
+  xml::Node& source = config.AppendElement("Source");
+  AppendTextElement(source, "Folder", FolderForFile(SourceFolder));
+  AppendTextElement(source, "Mask", SourceMask);
+
+  xml::Node& target = config.AppendElement("Target");
+  AppendTextElement(target, "Folder", FolderForFile(TargetFolder));
+
+  xml::Node& options = config.AppendElement("Options");
+  AppendTextElement(options, "Overwrite", std::string(settings::OverwriteKeyword(OverwriteMode)));
+  xml::Node& position = options.AppendElement("Position");
+  for (const std::string& entry : Positions) AppendTextElement(position, "Item", entry);
+
+  WriteConfigFile(ConfigFileName, XML.Write());
+  return true;
+}

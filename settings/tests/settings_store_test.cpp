@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/Exceptions.h"
+#include "os/os.h"
+#include "settings/DM_Settings.h"
+#include "settings/tests/blockers.h"
+#include "settings/tests/test_folder.h"
+
+namespace {
+
+using settings_test::WorkingFolderTest;
+using Strings = std::vector<std::string>;
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+// The file as the program writes it around a given Config element content.
+std::string TwoLineFile(const std::string& configContent) {
+  return kDeclaration + "<Config>" + configContent + "</Config>\r\n";
+}
+
+// "é" in the ANSI code page, for texts beyond ASCII.
+std::string AnsiEAcute() {
+  return os::Utf8ToAnsi("\xC3\xA9");
+}
+
+struct Fields {
+  std::string sourceFolder;
+  std::string sourceMask;
+  std::string targetFolder;
+  std::int32_t overwriteMode = 0;
+  Strings positions;
+
+  bool operator==(const Fields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+  out << "{source '" << f.sourceFolder << "', mask '" << f.sourceMask << "', target '"
+      << f.targetFolder << "', mode " << f.overwriteMode << ", positions";
+  for (const std::string& p : f.positions) out << " '" << p << "'";
+  return out << "}";
+}
+
+Fields FieldsOf(const TDataModule_Settings& store) {
+  return {store.SourceFolder, store.SourceMask, store.TargetFolder, store.OverwriteMode,
+          store.Positions};
+}
+
+void Assign(TDataModule_Settings& store, const Fields& fields) {
+  store.SourceFolder = fields.sourceFolder;
+  store.SourceMask = fields.sourceMask;
+  store.TargetFolder = fields.targetFolder;
+  store.OverwriteMode = fields.overwriteMode;
+  store.Positions = fields.positions;
+}
+
+// What the store holds before a load, so that kept values are told apart
+// from values the file set.
+const Fields kBeforeLoad{"old-source", "old-mask", "old-target", 1, {"9"}};
+
+const std::string kExampleContent =
+    "<Source><Folder>C:\\in\\</Folder><Mask>*.txt</Mask></Source>"
+    "<Target><Folder>D:\\out\\</Folder></Target>"
+    "<Options><Overwrite>ifnewest</Overwrite>"
+    "<Position><Item>3</Item><Item>12</Item></Position></Options>";
+const Fields kExampleFields{"C:\\in\\", "*.txt", "D:\\out\\", 2, {"3", "12"}};
+
+// Only the Options element, all else missing.
+std::string OptionsOnly(const std::string& optionsContent) {
+  return TwoLineFile("<Options>" + optionsContent + "</Options>");
+}
+Fields OptionsFields(std::int32_t mode, Strings positions) {
+  return {"", "", "", mode, std::move(positions)};
+}
+
+class SettingsStoreTest : public WorkingFolderTest {
+ protected:
+  TDataModule_Settings store;
+};
+
+// ---- Loading ----------------------------------------------------------------
+
+struct LoadCase {
+  std::string name;
+  std::string file;
+  Fields loaded;
+};
+
+std::ostream& operator<<(std::ostream& out, const LoadCase& c) {
+  return out << c.name;
+}
+
+class LoadSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadSettingsTest, ReplacesTheSettingsFromTheFile) {
+  WriteBytes("Kelvra.Config", GetParam().file);
+  Assign(store, kBeforeLoad);
+  EXPECT_TRUE(store.LoadSettings());
+  EXPECT_EQ(FieldsOf(store), GetParam().loaded);
+  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after a load";
+}
+
+std::vector<LoadCase> OverwriteCases() {
+  auto overwrite = [](const std::string& text) {
+    return OptionsOnly("<Overwrite>" + text + "</Overwrite>");
+  };
+  return {
+      {"IfNewestMixedCase", overwrite("IfNewest"), OptionsFields(2, {})},
+      {"AlwaysWithOneL", overwrite("always"), OptionsFields(0, {})},
+      {"AllwaysUpperCase", overwrite("ALLWAYS"), OptionsFields(1, {})},
+      {"No", overwrite("no"), OptionsFields(0, {})},
+      {"KeywordWithBlank", overwrite(" ifnewest"), OptionsFields(0, {})},
+      {"Number", overwrite("2"), OptionsFields(0, {})},
+      {"EmptyElement", overwrite(""), OptionsFields(0, {})},
+      {"MissingElement", OptionsOnly(""), OptionsFields(0, {})},
+  };
+}
+
+std::vector<LoadCase> PositionCases() {
+  auto position = [](const std::string& content) {
+    return OptionsOnly("<Position>" + content + "</Position>");
+  };
+  return {
+      {"ItemTexts",
+       position("<Item>5</Item><Item> 7</Item><Item>7 </Item><Item>x</Item><Item>-2</Item>"
+                "<Item>046</Item><Item>$1F</Item><Item></Item>"),
+       OptionsFields(0, {"5", "7", "0", "0", "-2", "46", "31", "0"})},
+      {"ElementOfAnotherNameCounts", position("<Item>3</Item><Other>4</Other>"),
+       OptionsFields(0, {"3", "4"})},
+      {"CommentCounts", position("<Item>3</Item><!--8--><Item>4</Item>"),
+       OptionsFields(0, {"3", "8", "4"})},
+      {"RepeatsLargeAndWrappedValues",
+       position("<Item>45</Item><Item>45</Item><Item>2147483648</Item><Item>$FFFFFFFF</Item>"
+                "<Item>0x2D</Item>"),
+       OptionsFields(0, {"45", "45", "0", "-1", "45"})},
+      {"EmptyPositionEmptiesTheList", position(""), OptionsFields(0, {})},
+      {"MissingPositionEmptiesTheList", OptionsOnly(""), OptionsFields(0, {})},
+  };
+}
+
+std::vector<LoadCase> FileFormCases() {
+  const std::string eAcuteUtf8 = "\xC3\xA9";
+  return {
+      {"TwoLineFile", TwoLineFile(kExampleContent), kExampleFields},
+      {"IndentedFile",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<Config>\n"
+       "  <Source>\n    <Folder>C:\\in\\</Folder>\n    <Mask>*.txt</Mask>\n  </Source>\n"
+       "  <Target>\n\t<Folder>D:\\out\\</Folder>\n  </Target>\n"
+       "  <Options>\n    <Overwrite>ifnewest</Overwrite>\n"
+       "    <Position>\n      <Item>3</Item>\n      <Item>12</Item>\n    </Position>\n"
+       "  </Options>\n"
+       "</Config>\n",
+       kExampleFields},
+      {"NoDeclaration", "<Config>" + kExampleContent + "</Config>", kExampleFields},
+      {"CommentBeforeRoot",
+       kDeclaration + "<!-- saved by hand -->\r\n" + "<Config>" + kExampleContent + "</Config>",
+       kExampleFields},
+      {"NoConfigRootKeepsEverything",
+       kDeclaration + "<Settings><Source><Folder>X</Folder></Source></Settings>", kBeforeLoad},
+      {"LowerCaseRootIsNotConfig", kDeclaration + "<config>" + kExampleContent + "</config>",
+       kBeforeLoad},
+      {"EmptyFileKeepsEverything", "", kBeforeLoad},
+      {"EmptyConfigReadsEmptyTexts", TwoLineFile(""), {"", "", "", 0, {}}},
+      {"UnknownElementsIgnored",
+       TwoLineFile("<Extra>1</Extra><Source><Note>n</Note><Mask>*.a</Mask></Source>"),
+       {"", "*.a", "", 0, {}}},
+      {"FirstOfTwoElementsCounts",
+       TwoLineFile("<Source><Mask>first</Mask><Mask>second</Mask></Source>"),
+       {"", "first", "", 0, {}}},
+      {"PrefixedNamesMatchByLocalName",
+       TwoLineFile("<m:Source xmlns:m=\"urn:m\"><m:Mask>*.m</m:Mask></m:Source>"),
+       {"", "*.m", "", 0, {}}},
+      {"NamesAreCaseSensitive",
+       TwoLineFile("<source><Mask>*.a</Mask></source>"),
+       {"", "", "", 0, {}}},
+      {"BlanksInsideTextsKept",
+       TwoLineFile("<Source><Folder>  C:\\in  </Folder><Mask> *.txt</Mask></Source>"),
+       {"  C:\\in  ", " *.txt", "", 0, {}}},
+      {"CharacterReferencesAndCData",
+       TwoLineFile("<Source><Mask>a&#38;b&#x26;c&#60;</Mask></Source>"
+                   "<Target><Folder><![CDATA[D:\\x&y<z\\]]></Folder></Target>"),
+       {"", "a&b&c<", "D:\\x&y<z\\", 0, {}}},
+      {"Utf8TextToAnsi",
+       TwoLineFile("<Source><Mask>" + eAcuteUtf8 + "*.txt</Mask></Source>"),
+       {"", AnsiEAcute() + "*.txt", "", 0, {}}},
+      {"SingleByteEncodingToAnsi",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+       "<Config><Source><Mask>\xE9*.txt</Mask></Source></Config>\r\n",
+       {"", AnsiEAcute() + "*.txt", "", 0, {}}},
+  };
+}
+
+std::string CaseName(const testing::TestParamInfo<LoadCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Overwrite, LoadSettingsTest, testing::ValuesIn(OverwriteCases()),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Position, LoadSettingsTest, testing::ValuesIn(PositionCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(FileForm, LoadSettingsTest, testing::ValuesIn(FileFormCases()), CaseName);
+
+TEST_F(SettingsStoreTest, LoadWithoutFileKeepsEverythingAndSaysSo) {
+  Assign(store, kBeforeLoad);
+  EXPECT_FALSE(store.LoadSettings());
+  EXPECT_EQ(FieldsOf(store), kBeforeLoad);
+}
+
+TEST_F(SettingsStoreTest, FolderNamedLikeTheFileCountsAsNoFile) {
+  std::filesystem::create_directory("Kelvra.Config");
+  Assign(store, kBeforeLoad);
+  EXPECT_FALSE(store.LoadSettings());
+  EXPECT_EQ(FieldsOf(store), kBeforeLoad);
+}
+
+TEST_F(SettingsStoreTest, ConfigFileNameIsResolvedAgainstTheWorkingFolder) {
+  std::filesystem::create_directory("sub");
+  WriteBytes("sub/other.xml", TwoLineFile(kExampleContent));
+  store.ConfigFileName = "sub\\other.xml";
+  EXPECT_TRUE(store.LoadSettings());
+  EXPECT_EQ(FieldsOf(store), kExampleFields);
+}
+
+// ---- Failures while loading ---------------------------------------------------
+
+struct LoadErrorCase {
+  std::string name;
+  std::string file;
+  Fields afterwards;  // fields read before the failure keep their new values
+};
+
+std::ostream& operator<<(std::ostream& out, const LoadErrorCase& c) {
+  return out << c.name;
+}
+
+class LoadSettingsErrorTest : public SettingsStoreTest,
+                              public testing::WithParamInterface<LoadErrorCase> {};
+
+TEST_P(LoadSettingsErrorTest, StopsAtTheElementThatHoldsMoreThanText) {
+  WriteBytes("Kelvra.Config", GetParam().file);
+  Assign(store, kBeforeLoad);
+  try {
+    store.LoadSettings();
+    ADD_FAILURE() << "no error raised";
+  } catch (const fw::Exception& error) {
+    EXPECT_EQ(error.Message(), "Element does not contain a single text node");
+  }
+  EXPECT_EQ(FieldsOf(store), GetParam().afterwards);
+  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after an error";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, LoadSettingsErrorTest,
+    testing::Values(
+        LoadErrorCase{"FolderHoldsElement",
+                      TwoLineFile("<Source><Folder><Sub/></Folder><Mask>m</Mask></Source>"),
+                      kBeforeLoad},
+        LoadErrorCase{"MaskHoldsElement",
+                      TwoLineFile("<Source><Folder>C:\\in</Folder><Mask>a<b/></Mask></Source>"),
+                      {"C:\\in", "old-mask", "old-target", 1, {"9"}}},
+        LoadErrorCase{"OverwriteSplitByComment",
+                      TwoLineFile("<Source><Mask>m</Mask></Source><Options>"
+                                  "<Overwrite>if<!--x-->newest</Overwrite></Options>"),
+                      {"", "m", "", 1, {"9"}}},
+        LoadErrorCase{"SecondItemHoldsElement",
+                      OptionsOnly("<Overwrite>no</Overwrite>"
+                                  "<Position><Item>5</Item><Item><Item>6</Item></Item>"
+                                  "<Item>7</Item></Position>"),
+                      {"", "", "", 0, {"5"}}}),
+    [](const testing::TestParamInfo<LoadErrorCase>& info) { return info.param.name; });
+
+TEST_F(SettingsStoreTest, MalformedFileRaisesTheParseErrorAndChangesNothing) {
+  WriteBytes("Kelvra.Config", kDeclaration + "<Config><Source></Config>\r\n");
+  Assign(store, kBeforeLoad);
+  EXPECT_THROW(store.LoadSettings(), xml::ParseError);
+  EXPECT_EQ(FieldsOf(store), kBeforeLoad);
+}
+
+TEST_F(SettingsStoreTest, FileThatCannotBeOpenedGivesFullPathAndSystemText) {
+  auto blocker = settings_test::MakeUnopenable("Kelvra.Config");
+  std::string systemText;
+  try {
+    os::ReadWholeFile("Kelvra.Config");
+  } catch (const fw::SystemError& error) {
+    systemText = error.Message();
+  }
+  ASSERT_FALSE(systemText.empty()) << "the blocked file could be read";
+
+  Assign(store, kBeforeLoad);
+  try {
+    store.LoadSettings();
+    ADD_FAILURE() << "no error raised";
+  } catch (const fw::Exception& error) {
+    EXPECT_EQ(error.Message(),
+              "Cannot open file \"" + os::FullPath("Kelvra.Config") + "\". " + systemText);
+  }
+  EXPECT_EQ(FieldsOf(store), kBeforeLoad);
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+struct SaveCase {
+  std::string name;
+  Fields saved;
+  std::string configContent;  // line 2 between <Config> and </Config>
+  Fields loadedBack;
+};
+
+std::ostream& operator<<(std::ostream& out, const SaveCase& c) {
+  return out << c.name;
+}
+
+class SaveSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveSettingsTest, WritesExactBytesThatLoadBack) {
+  Assign(store, GetParam().saved);
+  EXPECT_TRUE(store.SaveSettings());
+  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(GetParam().configContent));
+  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after a save";
+  EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
+
+  TDataModule_Settings reader;
+  EXPECT_TRUE(reader.LoadSettings());
+  EXPECT_EQ(FieldsOf(reader), GetParam().loadedBack);
+}
+
+std::vector<SaveCase> SaveCases() {
+  const std::string emptyOptions = "<Options><Overwrite>no</Overwrite><Position></Position>";
+  auto withFolders = [&](const std::string& source, const std::string& target) {
+    return "<Source><Folder>" + source + "</Folder><Mask></Mask></Source><Target><Folder>" +
+           target + "</Folder></Target>" + emptyOptions + "</Options>";
+  };
+  return {
+      {"Example",
+       {"C:\\in", "*.txt", "D:\\out\\", 2, {"3", "12"}},
+       kExampleContent,
+       kExampleFields},
+      {"RoundTripAddsBackslashes",
+       {"C:\\in", "*.*", "D:\\out", 2, {"1", "45"}},
+       "<Source><Folder>C:\\in\\</Folder><Mask>*.*</Mask></Source>"
+       "<Target><Folder>D:\\out\\</Folder></Target>"
+       "<Options><Overwrite>ifnewest</Overwrite>"
+       "<Position><Item>1</Item><Item>45</Item></Position></Options>",
+       {"C:\\in\\", "*.*", "D:\\out\\", 2, {"1", "45"}}},
+      {"EmptySettings", {"", "", "", 0, {}}, withFolders("\\", "\\"), {"\\", "", "\\", 0, {}}},
+      {"FolderRule",
+       {"C:\\", "", "C:\\data\\\\", 0, {}},
+       withFolders("C:\\", "C:\\data\\\\"),
+       {"C:\\", "", "C:\\data\\\\", 0, {}}},
+      {"AllwaysKeyword",
+       {"a", "", "b\\", 1, {}},
+       "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"
+       "<Options><Overwrite>allways</Overwrite><Position></Position></Options>",
+       {"a\\", "", "b\\", 1, {}}},
+      {"ModeWithoutKeyword",
+       {"a", "", "b", 7, {}},
+       "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"
+       "<Options><Overwrite></Overwrite><Position></Position></Options>",
+       {"a\\", "", "b\\", 0, {}}},
+      {"PositionsWrittenAsTheyAre",
+       {"a", "", "b", 0, {"01", "x", "-3", "3"}},
+       "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"
+       "<Options><Overwrite>no</Overwrite>"
+       "<Position><Item>01</Item><Item>x</Item><Item>-3</Item><Item>3</Item></Position>"
+       "</Options>",
+       {"a\\", "", "b\\", 0, {"1", "0", "-3", "3"}}},
+      {"MarkupCharactersAsReferences",
+       {"C:\\R&D", "a&b\"c'd<e>f.txt", "D:\\", 0, {}},
+       "<Source><Folder>C:\\R&#38;D\\</Folder><Mask>a&#38;b&#34;c&#39;d&#60;e&#62;f.txt</Mask>"
+       "</Source><Target><Folder>D:\\</Folder></Target>" +
+           emptyOptions + "</Options>",
+       {"C:\\R&D\\", "a&b\"c'd<e>f.txt", "D:\\", 0, {}}},
+      {"AnsiTextToUtf8",
+       {"C:\\" + AnsiEAcute(), "", "D:\\", 0, {}},
+       withFolders("C:\\\xC3\xA9\\", "D:\\"),
+       {"C:\\" + AnsiEAcute() + "\\", "", "D:\\", 0, {}}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SaveSettingsTest, testing::ValuesIn(SaveCases()),
+                         [](const testing::TestParamInfo<SaveCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(SettingsStoreTest, SaveReplacesAnOlderFileCompletely) {
+  WriteBytes("Kelvra.Config", std::string(5000, 'x'));
+  Assign(store, kExampleFields);
+  EXPECT_TRUE(store.SaveSettings());
+  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(kExampleContent));
+  EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
+}
+
+TEST_F(SettingsStoreTest, SaveDiscardsWhatTheDocumentHeldBefore) {
+  store.XML.AppendRootElement("Leftover");
+  Assign(store, kExampleFields);
+  store.SaveSettings();
+  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(kExampleContent));
+}
+
+// ---- Failures while saving --------------------------------------------------
+
+TEST_F(SettingsStoreTest, SaveIntoMissingFolderGivesFullPathAndSystemText) {
+  store.ConfigFileName = "missing\\Kelvra.Config";
+  std::string systemText;
+  try {
+    os::WriteFileAtomically(store.ConfigFileName, "x");
+  } catch (const fw::SystemError& error) {
+    systemText = error.Message();
+  }
+  ASSERT_FALSE(systemText.empty()) << "a file could be written into a missing folder";
+
+  try {
+    store.SaveSettings();
+    ADD_FAILURE() << "no error raised";
+  } catch (const fw::Exception& error) {
+    EXPECT_EQ(error.Message(),
+              "Cannot create file \"" + os::FullPath(store.ConfigFileName) + "\". " + systemText);
+  }
+  EXPECT_TRUE(FolderNames().empty());
+  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after an error";
+}
+
+TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
+  const std::string previous = TwoLineFile(kExampleContent);
+  WriteBytes("Kelvra.Config", previous);
+  Assign(store, {"C:\\new", "*.new", "D:\\new", 1, {"1", "2", "3"}});
+  std::string message;
+  {
+    auto blocker = settings_test::MakeUnreplaceable("Kelvra.Config");
+    try {
+      store.SaveSettings();
+    } catch (const fw::Exception& error) {
+      message = error.Message();
+    }
+  }
+  const std::string expectedStart =
+      "Cannot create file \"" + os::FullPath("Kelvra.Config") + "\". ";
+  EXPECT_EQ(message.substr(0, expectedStart.size()), expectedStart);
+  EXPECT_GT(message.size(), expectedStart.size()) << "no system text";
+  EXPECT_EQ(ReadBytes("Kelvra.Config"), previous);
+  EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"}) << "the temporary file was left behind";
+}
+
+// ---- Life cycle -------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, CreationSetsDefaultsAndLoadsTheWorkingFolderFile) {
+  WriteBytes("Kelvra.Config", TwoLineFile(kExampleContent));
+  TDataModule_Settings created;
+  created.ConfigFileName = "elsewhere.xml";
+  created.OverwriteMode = 1;
+  created.Positions = {"4"};
+  created.DataModuleCreate();
+  EXPECT_EQ(created.ConfigFileName, "Kelvra.Config");
+  EXPECT_EQ(FieldsOf(created), kExampleFields);
+}
+
+TEST_F(SettingsStoreTest, CreationWithoutFileLeavesTheDefaults) {
+  TDataModule_Settings created;
+  created.DataModuleCreate();
+  EXPECT_EQ(created.ConfigFileName, "Kelvra.Config");
+  EXPECT_EQ(FieldsOf(created), Fields{});
+}
+
+TEST_F(SettingsStoreTest, CreationPassesLoadErrorsToItsCaller) {
+  WriteBytes("Kelvra.Config", TwoLineFile("<Source><Folder><x/></Folder></Source>"));
+  TDataModule_Settings created;
+  EXPECT_THROW(created.DataModuleCreate(), fw::Exception);
+}
+
+}  // namespace
