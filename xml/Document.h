@@ -19,6 +19,13 @@ namespace xml {
 class ParseError : public fw::Exception {
  public:
   ParseError(const std::string& reason, int line, const std::string& textStart);
+
+  const std::string& Reason() const { return reason_; }
+  int Line() const { return line_; }
+
+ private:
+  std::string reason_;
+  int line_;
 };
 
 // Reading the text of an element that holds anything but one text or CDATA node.
@@ -31,18 +38,23 @@ enum class NodeKind { Element, Text, CData, Comment, ProcessingInstruction };
 
 class Node {
  public:
+  // An element (nameOrValue is its name) or a text, CDATA or comment node
+  // (nameOrValue is its character data).
   Node(NodeKind kind, std::string nameOrValue);
+  // A processing instruction.
+  Node(std::string target, std::string data);
   ~Node();  // iterative: a deeply nested tree must not exhaust the stack
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
   NodeKind Kind() const { return kind_; }
   // Element name or processing-instruction target; empty for other kinds.
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const;
   // The name without a "prefix:" part.
   std::string_view LocalName() const;
-  // Character data of a text, CDATA, comment or processing-instruction node.
-  const std::string& Value() const { return value_; }
+  // Character data of a text, CDATA, comment or processing-instruction node;
+  // empty for an element.
+  const std::string& Value() const;
 
   std::size_t ChildCount() const { return children_.size(); }
   Node& Child(std::size_t index) const { return *children_.at(index); }
@@ -59,23 +71,27 @@ class Node {
   // single text or CDATA child, otherwise NotSingleTextNodeError; for other
   // kinds, their value.
   std::string Text() const;
-  // Replaces an element's children with one text node (none for "").
+  // Replaces an element's children with one text node (none for ""); sets
+  // the value of any other kind of node.
   void SetText(std::string text);
 
  private:
   NodeKind kind_;
-  std::string name_;
-  std::string value_;
+  // Name or value, whichever the kind has: nodes are many in a large file,
+  // so they carry one string, not two.
+  std::string text_;
+  std::unique_ptr<std::string> piData_;  // processing instructions only
   std::vector<std::unique_ptr<Node>> children_;
 };
 
 class Document {
  public:
+  // From the declaration when parsed; written into the declaration.
   std::string version = "1.0";
   std::string encoding = "UTF-8";
 
-  // Parses the bytes of a file. Throws ParseError. No bytes at all read as an
-  // empty document without a root element.
+  // Parses the bytes of a file. Throws ParseError. No bytes at all, or only a
+  // byte-order mark, read as an empty document without a root element.
   static Document Parse(std::string_view bytes);
 
   // The top-level nodes: comments, processing instructions and the root element.
@@ -85,9 +101,11 @@ class Document {
   Node* FindRootElement(std::string_view name) const { return top_->FindChildElement(name); }
   Node& AppendRootElement(std::string name) { return top_->AppendElement(std::move(name)); }
 
-  // The file's bytes: declaration, CR LF, the tree on one line, CR LF.
+  // The file's bytes in UTF-8: declaration, CR LF, the tree on one line, CR LF.
+  // Throws fw::Exception when encoding names anything but UTF-8.
   std::string Write() const;
 
+  // Back to a new empty document: version "1.0", encoding "UTF-8", no nodes.
   void Clear();
 
  private:

@@ -1,0 +1,46 @@
+// Character-level helpers of the reader and writer: UTF-8 decoding and
+// encoding, and the character classes of XML 1.0.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xml::detail {
+
+// Decodes the UTF-8 sequence at text[pos]: its code point and length, or
+// nothing when the bytes there are not well-formed UTF-8 (overlong forms,
+// surrogates and values above U+10FFFF included).
+struct Decoded {
+  char32_t codePoint;
+  std::size_t length;
+};
+std::optional<Decoded> DecodeUtf8(std::string_view text, std::size_t pos);
+
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Char, NameStartChar and NameChar of XML 1.0 (fifth edition).
+bool IsXmlChar(char32_t c);
+bool IsNameStartChar(char32_t c);
+bool IsNameChar(char32_t c);
+inline bool IsXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The first place where text is not well-formed UTF-8 or holds a character
+// XML does not allow, with a sentence saying what is wrong there.
+struct TextFault {
+  std::size_t pos;
+  std::string reason;
+};
+std::optional<TextFault> FindTextFault(std::string_view text);
+
+// The first count characters of text, for error messages; bytes that are
+// not UTF-8 each show as U+FFFD.
+std::string LeadingCharacters(std::string_view text, std::size_t count);
+
+// The line (from 1) holding text[pos]; LF, CR LF and a lone CR end a line.
+int LineAt(std::string_view text, std::size_t pos);
+
+}  // namespace xml::detail
