@@ -1,0 +1,59 @@
+#include "ui/Controls.h"
+
+namespace ui {
+
+Scaler Scaler::ForSystem() {
+  HDC screen = ::GetDC(nullptr);
+  int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return Scaler(dpi > 0 ? dpi : 96);
+}
+
+std::string WindowText(HWND window) {
+  int length = ::GetWindowTextLengthA(window);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  int copied = ::GetWindowTextA(window, text.data(), length + 1);
+  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return text;
+}
+
+void SetWindowText(HWND window, const std::string& text) {
+  ::SetWindowTextA(window, text.c_str());
+}
+
+bool TCheckBox::Checked() const {
+  return ::SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::SetChecked(bool checked) {
+  ::SendMessageA(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int TRadioGroup::ItemIndex() const {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (::SendMessageA(items_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  int last = static_cast<int>(items_.size()) - 1;
+  if (index > last) index = last;
+  for (int i = 0; i <= last; ++i) {
+    ::SendMessageA(items_[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  SelectionChanged();
+}
+
+void TRadioGroup::SelectionChanged() {
+  int selected = ItemIndex();
+  if (selected < 0) selected = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    LONG_PTR style = ::GetWindowLongPtrA(items_[i], GWL_STYLE);
+    style = static_cast<int>(i) == selected ? style | WS_TABSTOP : style & ~WS_TABSTOP;
+    ::SetWindowLongPtrA(items_[i], GWL_STYLE, style);
+  }
+}
+
+}  // namespace ui

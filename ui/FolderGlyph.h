@@ -1,0 +1,26 @@
+// The picture on both folder buttons: an open yellow folder on white, 16 x 16
+// pixels in 256 colours. White is the transparent colour.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+
+namespace ui {
+
+inline constexpr int kGlyphSize = 16;
+inline constexpr COLORREF kGlyphTransparent = RGB(255, 255, 255);
+
+// One palette index per pixel, top row first.
+using GlyphPixels = std::array<std::uint8_t, kGlyphSize * kGlyphSize>;
+using GlyphPalette = std::array<RGBQUAD, 256>;
+
+const GlyphPixels& FolderGlyphPixels();
+const GlyphPalette& FolderGlyphPalette();
+
+// A new 8-bit device-independent bitmap holding the folder; the caller owns
+// it. Throws fw::SystemError when the system refuses it.
+HBITMAP CreateFolderGlyph();
+
+}  // namespace ui

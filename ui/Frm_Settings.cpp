@@ -1,0 +1,268 @@
+#include "ui/Frm_Settings.h"
+
+#include <memory>
+#include <string>
+
+#include "framework/Application.h"
+#include "framework/Exceptions.h"
+#include "settings/DM_Settings.h"
+#include "ui/DirDialog.h"
+#include "ui/FolderGlyph.h"
+#include "ui/Win32Error.h"
+
+TForm_Settings* Form_Settings = nullptr;
+
+namespace {
+
+constexpr char kFormClass[] = "MorvelaSettingsForm";
+constexpr char kCaption[] = "Morvela Copy - Settings";
+// A fixed dialog frame and a caption without any buttons: no system menu, so
+// no close, minimise or maximise box either.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+// Tahoma at 8 points, at the screen's density.
+ui::UniqueFont CreateDialogFont(const ui::Scaler& scale, int weight) {
+  HFONT font = ::CreateFontA(-::MulDiv(8, scale.Dpi(), 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
+  if (!font) ui::ThrowLastError();
+  return ui::UniqueFont(font);
+}
+
+void RegisterFormClass(WNDPROC windowProc) {
+  static const ATOM atom = [windowProc] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kFormClass;
+    ATOM registered = ::RegisterClassExA(&windowClass);
+    if (!registered) ui::ThrowLastError();  // the next caller tries again
+    return registered;
+  }();
+  (void)atom;
+}
+
+// The window's frame around a client area of the dialog's size, centred on
+// the screen.
+RECT CentredFrame(const ui::Scaler& scale) {
+  RECT frame{0, 0, scale(ui::kClientWidth), scale(ui::kClientHeight)};
+  ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
+  int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  return RECT{left, top, left + width, top + height};
+}
+
+HWND FirstTabStop(HWND form) {
+  for (HWND child = ::GetWindow(form, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    LONG_PTR style = ::GetWindowLongPtrA(child, GWL_STYLE);
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) return child;
+  }
+  return nullptr;
+}
+
+// The browser's owner is the application's hidden window, not this dialog:
+// the dialog refuses input itself while the browser is open, so that no
+// second browser and no "Ok" can start underneath it.
+class InputBlocked {
+ public:
+  explicit InputBlocked(HWND window) : window_(window) { ::EnableWindow(window_, FALSE); }
+  ~InputBlocked() {
+    ::EnableWindow(window_, TRUE);
+    ::SetForegroundWindow(window_);
+  }
+  InputBlocked(const InputBlocked&) = delete;
+  InputBlocked& operator=(const InputBlocked&) = delete;
+
+ private:
+  HWND window_;
+};
+
+std::unique_ptr<TForm_Settings> ownedForm;
+
+}  // namespace
+
+TForm_Settings::TForm_Settings()
+    : scale_(ui::Scaler::ForSystem()),
+      font_(CreateDialogFont(scale_, FW_NORMAL)),
+      boldFont_(CreateDialogFont(scale_, FW_BOLD)),
+      glyph_(ui::CreateFolderGlyph()) {
+  if (!fw::Application) throw fw::Exception("The settings dialog needs the application object");
+  RegisterFormClass(WindowProc);
+  RECT frame = CentredFrame(scale_);
+  // WM_NCCREATE hands the window to window_.
+  if (!::CreateWindowExA(kExStyle, kFormClass, kCaption, kStyle, frame.left, frame.top,
+                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                         ::GetModuleHandleA(nullptr), this)) {
+    ui::ThrowLastError();
+  }
+  controls_ = ui::CreateSettingsControls(
+      Handle(), scale_, ui::LayoutResources{font_.Get(), boldFont_.Get(), glyph_.Get()});
+  fw::Application->Guard([this] { FormCreate(); });
+}
+
+TForm_Settings::~TForm_Settings() {
+  window_.Reset();
+  if (Form_Settings == this) Form_Settings = nullptr;
+}
+
+void TForm_Settings::FormCreate() {
+  const TDataModule_Settings& settings = *DataModule_Settings;
+  Edit_SourceFolder.SetText(settings.SourceFolder);
+  Edit_SourceMask.SetText(settings.SourceMask);
+  Edit_TargetFolder.SetText(settings.TargetFolder);
+  RadioGroup_Overwrite.SetItemIndex(settings.OverwriteMode);
+  // Entries that name no box ("0", "46", "-3") are passed over.
+  for (const std::string& entry : settings.Positions) {
+    ui::TCheckBox box = FindCheckBox("CB_" + entry);
+    if (box.Handle()) box.SetChecked(true);
+  }
+}
+
+void TForm_Settings::Button2Click() {
+  TDataModule_Settings& settings = *DataModule_Settings;
+  settings.SourceFolder = Edit_SourceFolder.Text();
+  settings.SourceMask = Edit_SourceMask.Text();
+  settings.TargetFolder = Edit_TargetFolder.Text();
+  settings.OverwriteMode = RadioGroup_Overwrite.ItemIndex();
+  settings.Positions.clear();
+  for (int number = 1; number <= ui::kPositionBoxes; ++number) {
+    ui::TCheckBox box = FindCheckBox("CB_" + std::to_string(number));
+    if (box.Handle() && box.Checked()) settings.Positions.push_back(std::to_string(number));
+  }
+  // When saving fails the error is shown and the dialog stays open.
+  settings.SaveSettings();
+  Close();
+}
+
+void TForm_Settings::Button1Click() {
+  Close();
+}
+
+void TForm_Settings::Button_SelectFolder_SourceClick() {
+  SelectFolderInto(Edit_SourceFolder);
+}
+
+void TForm_Settings::Button_SelectFolder_TargetClick() {
+  SelectFolderInto(Edit_TargetFolder);
+}
+
+void TForm_Settings::Close() {
+  window_.Reset();
+}
+
+void TForm_Settings::SelectFolderInto(ui::TEdit& edit) {
+  TDirDialog picker;
+  picker.Title = "Select a folder:";
+  bool chosen = false;
+  {
+    InputBlocked blocked(Handle());
+    chosen = picker.Execute();
+  }
+  if (chosen) edit.SetText(picker.DirName());
+}
+
+ui::TCheckBox TForm_Settings::FindCheckBox(std::string_view name) const {
+  const ui::Component* component = controls_.components.Find(name);
+  if (!component || component->kind != ui::ControlKind::CheckBox) return ui::TCheckBox();
+  return ui::TCheckBox(component->handle);
+}
+
+LRESULT CALLBACK TForm_Settings::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TForm_Settings*>(
+        reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    form->window_ = os::UniqueWindow(window);
+  }
+  auto* form = reinterpret_cast<TForm_Settings*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!form) return ::DefWindowProcA(window, message, wParam, lParam);
+  // Nothing may be thrown into the system: what a handler raises is shown
+  // by the application's exception display, and the dialog carries on.
+  LRESULT result = 0;
+  if (!fw::Application->Guard([&] { result = form->HandleMessage(message, wParam, lParam); })) {
+    return 0;
+  }
+  return result;
+}
+
+LRESULT TForm_Settings::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = Handle();
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      // Opaque labels on the button face: a heading hides the rule under it.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      ::SetBkMode(dc, OPAQUE);
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_ACTIVATE:
+      Activated(LOWORD(wParam) != WA_INACTIVE);
+      return 0;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_DESTROY:
+      ui::ReleaseComponentNames(controls_);
+      break;
+    case WM_NCDESTROY:
+      ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      window_.Release();
+      break;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void TForm_Settings::Command(int id, int code) {
+  // Enter and Escape arrive as IDOK and IDCANCEL, which name no control here.
+  if (code != BN_CLICKED) return;
+  switch (id) {
+    case ui::kIdButton2:
+      Button2Click();
+      break;
+    case ui::kIdButton1:
+      Button1Click();
+      break;
+    case ui::kIdSelectFolderSource:
+      Button_SelectFolder_SourceClick();
+      break;
+    case ui::kIdSelectFolderTarget:
+      Button_SelectFolder_TargetClick();
+      break;
+    default:
+      if (id >= ui::kIdFirstRadioItem && id < ui::kIdFirstCheckBox) {
+        RadioGroup_Overwrite.SelectionChanged();
+      }
+      break;
+  }
+}
+
+// Like a dialog, the window keeps the focus on one of its controls: the one
+// that had it when the window was left, or else the first in the tab order.
+void TForm_Settings::Activated(bool active) {
+  HWND window = Handle();
+  if (!active) {
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(window, focus)) focusWhenInactive_ = focus;
+    return;
+  }
+  HWND target = focusWhenInactive_ && ::IsWindow(focusWhenInactive_) ? focusWhenInactive_
+                                                                     : FirstTabStop(window);
+  if (target) ::SetFocus(target);
+}
+
+void CreateForm_Settings(fw::TApplication& application) {
+  ownedForm = std::make_unique<TForm_Settings>();
+  Form_Settings = ownedForm.get();
+  application.SetMainWindow(Form_Settings->Handle());
+}
