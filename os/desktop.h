@@ -1,4 +1,65 @@
 // What the entry point needs from the window system (command line, the
 // application's hidden window, message boxes, the message loop).
 // Backends: desktop_win32.cpp and desktop_posix.cpp.
+//
+// Linux has no window system here: there is no window at all, an error box
+// becomes one line on standard error, and the message loop has nothing to run.
 #pragma once
+
+#include <string>
+
+#include "framework/UniqueResource.h"
+
+namespace os {
+
+// ---- Command line -----------------------------------------------------------
+
+// The process's command line as the system hands it over. On Windows that is
+// GetCommandLineA: the program name comes first and the caller cuts it off.
+// On Linux the arguments after the program name, joined by single blanks:
+// there is no program name in it.
+struct CommandLine {
+  std::string text;
+  bool startsWithProgramName = false;
+};
+
+CommandLine ProcessCommandLine(int argc, const char* const* argv);
+
+// ---- Windows ----------------------------------------------------------------
+
+// HWND on Windows; never a valid window on Linux.
+using WindowHandle = void*;
+
+struct WindowPolicy {
+  using Handle = WindowHandle;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle window);  // DestroyWindow
+};
+using UniqueWindow = fw::UniqueResource<WindowPolicy>;
+
+// The application's own window: never shown, never on the taskbar, captioned
+// with the application title. It owns message boxes when no window is active.
+// Throws fw::SystemError when the window cannot be created.
+UniqueWindow CreateApplicationWindow(const std::string& title);
+
+void SetWindowCaption(WindowHandle window, const std::string& caption);
+
+// The active window of this thread, if there is one.
+WindowHandle ActiveWindow();
+
+// Gives a top-level window its own taskbar button.
+void ShowOnTaskbar(WindowHandle window);
+
+// ---- Error box and message loop ---------------------------------------------
+
+// A modal message box with the text, an OK button and the stop icon, captioned
+// `caption`, owned by `owner`. Returns when the user pressed OK. On Linux: the
+// text on one line of standard error (line breaks inside become blanks).
+void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption);
+
+// Shows `mainWindow` and dispatches this thread's messages, with dialog
+// keyboard navigation (Tab, arrows) for it, until it has been destroyed.
+// With no main window it returns at once.
+void RunMessageLoop(WindowHandle mainWindow);
+
+}  // namespace os

@@ -1,0 +1,15 @@
+// One process start: run mode, application object, settings store, the job or
+// the settings dialog, the message loop, and the exit code.
+#pragma once
+
+#include "os/desktop.h"
+
+// 1 wins over 2: an error shown anywhere in the run means the job cannot be
+// trusted to have done what the configuration asks.
+enum ExitCode : int {
+  kExitOk = 0,          // finished; every copy attempted succeeded
+  kExitErrorShown = 1,  // the exception display showed at least one error
+  kExitCopyFailed = 2,  // the job ran to its end, but a copy failed
+};
+
+ExitCode RunProgram(const os::CommandLine& commandLine);

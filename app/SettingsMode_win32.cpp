@@ -1,0 +1,5 @@
+#include "app/SettingsMode.h"
+
+#include "ui/Frm_Settings.h"
+
+void CreateSettingsDialog(fw::TApplication& application) { CreateForm_Settings(application); }

@@ -1,0 +1,8 @@
+// The program's entry point, the same on every system. On Windows it is
+// linked for the GUI subsystem: no console window ever opens.
+#include "app/Program.h"
+#include "os/desktop.h"
+
+int main(int argc, char** argv) {
+  return RunProgram(os::ProcessCommandLine(argc, argv));
+}

@@ -1,0 +1,67 @@
+#include "framework/Application.h"
+
+#include <exception>
+
+#include "framework/Exceptions.h"
+
+namespace fw {
+
+TApplication* Application = nullptr;
+
+std::string WithClosingPeriod(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
+TApplication::TApplication() {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  while (!components_.empty()) components_.pop_back();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (!window_) window_ = os::CreateApplicationWindow(title_);
+}
+
+void TApplication::SetTitle(std::string title) {
+  title_ = std::move(title);
+  if (window_) os::SetWindowCaption(window_.Get(), title_);
+}
+
+void TApplication::SetMainWindow(os::WindowHandle window) {
+  if (mainWindow_) return;
+  mainWindow_ = window;
+  if (MainFormOnTaskBar && mainWindow_) os::ShowOnTaskbar(mainWindow_);
+}
+
+void TApplication::Own(std::shared_ptr<void> component) {
+  components_.push_back(std::move(component));
+}
+
+void TApplication::Run() {
+  os::RunMessageLoop(mainWindow_);
+}
+
+void TApplication::ShowException(const std::string& message) {
+  ++errorsShown_;
+  os::WindowHandle owner = os::ActiveWindow();
+  if (!owner) owner = window_.Get();
+  os::ShowErrorBox(owner, WithClosingPeriod(message), title_);
+}
+
+void TApplication::HandleException() {
+  std::exception_ptr current = std::current_exception();
+  if (!current) return;
+  try {
+    std::rethrow_exception(current);
+  } catch (const Exception& error) {
+    ShowException(error.Message());
+  } catch (...) {
+    ShowException("");
+  }
+}
+
+}  // namespace fw

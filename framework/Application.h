@@ -1,0 +1,96 @@
+// The application object: title, hidden application window, main window,
+// message loop and the exception display every escaping error goes through.
+//
+// Window procedures must not let exceptions out into the system; they catch
+// and hand over to the same display:
+//
+//   case WM_COMMAND:
+//     fw::Application->Guard([&] { Button2Click(); });
+//
+// or, in a catch block of their own, fw::Application->HandleException().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "os/desktop.h"
+
+namespace fw {
+
+// The text the exception display shows for a message: a period is appended
+// when the message is not empty and its last character's code (unsigned) is
+// greater than that of the period.
+std::string WithClosingPeriod(std::string message);
+
+class TApplication {
+ public:
+  // Becomes the process's Application.
+  TApplication();
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Creates the hidden application window. Throws fw::SystemError.
+  void Initialize();
+
+  // Gives the main window its own taskbar button when it is set.
+  bool MainFormOnTaskBar = false;
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title);
+
+  // The hidden application window: owner of message boxes when no window is
+  // active, and of the folder browser.
+  os::WindowHandle Handle() const { return window_.Get(); }
+
+  // The window the message loop shows and runs for; its destruction ends
+  // the loop. The first window set stays the main window.
+  void SetMainWindow(os::WindowHandle window);
+  os::WindowHandle MainWindow() const { return mainWindow_; }
+
+  // Keeps a component (a form, say) alive until the application ends; the
+  // components are freed in the reverse order of adoption, before the hidden
+  // window goes.
+  void Own(std::shared_ptr<void> component);
+
+  // Runs the message loop until the main window is destroyed; returns at
+  // once when there is none.
+  void Run();
+
+  // Shows a message in an error box (OK button, stop icon, captioned with the
+  // title) owned by the active window or else the hidden window.
+  void ShowException(const std::string& message);
+
+  // Shows the exception being handled; call it inside a catch block. One of
+  // the fw::Exception family shows its message, anything else an empty box.
+  void HandleException();
+
+  // Runs `step`; whatever escapes it is shown. False when something was shown.
+  template <typename Step>
+  bool Guard(Step&& step) noexcept {
+    try {
+      std::forward<Step>(step)();
+      return true;
+    } catch (...) {
+      HandleException();
+      return false;
+    }
+  }
+
+  // How many errors the exception display has shown so far.
+  int ErrorsShown() const { return errorsShown_; }
+
+ private:
+  std::string title_;
+  os::UniqueWindow window_;
+  os::WindowHandle mainWindow_ = nullptr;
+  int errorsShown_ = 0;
+  std::vector<std::shared_ptr<void>> components_;
+};
+
+// The application object of the process, while one exists.
+extern TApplication* Application;
+
+}  // namespace fw

@@ -1,0 +1,93 @@
+// The window-system seam on Windows: user32 and comctl32, ANSI entry points.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "framework/Exceptions.h"
+#include "os/desktop.h"
+
+namespace os {
+
+namespace {
+
+std::string SystemText(DWORD error) {
+  char* buffer = nullptr;
+  DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = length ? std::string(buffer, length) : "Error " + std::to_string(error);
+  ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+HWND AsHwnd(WindowHandle window) {
+  return static_cast<HWND>(window);
+}
+
+// Ends the message loop when the main window is gone, however it was closed
+// (its own button, WM_CLOSE from outside, DestroyWindow from a handler).
+constexpr UINT_PTR kMainWindowWatch = 1;
+
+LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR id, DWORD_PTR) {
+  if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(window, WatchMainWindow, id);
+    ::PostQuitMessage(0);
+  }
+  return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+CommandLine ProcessCommandLine(int, const char* const*) {
+  return CommandLine{::GetCommandLineA(), true};
+}
+
+void WindowPolicy::Close(Handle window) {
+  ::DestroyWindow(AsHwnd(window));
+}
+
+UniqueWindow CreateApplicationWindow(const std::string& title) {
+  // A popup of the system's static class needs no class of our own; the tool
+  // window style keeps it off the taskbar and out of Alt+Tab.
+  HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", title.c_str(), WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  if (!window) throw fw::SystemError(SystemText(::GetLastError()));
+  return UniqueWindow(window);
+}
+
+void SetWindowCaption(WindowHandle window, const std::string& caption) {
+  ::SetWindowTextA(AsHwnd(window), caption.c_str());
+}
+
+WindowHandle ActiveWindow() {
+  return ::GetActiveWindow();
+}
+
+void ShowOnTaskbar(WindowHandle window) {
+  LONG_PTR style = ::GetWindowLongPtrA(AsHwnd(window), GWL_EXSTYLE);
+  ::SetWindowLongPtrA(AsHwnd(window), GWL_EXSTYLE, (style & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW);
+}
+
+void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption) {
+  ::MessageBoxA(AsHwnd(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void RunMessageLoop(WindowHandle mainWindow) {
+  HWND main = AsHwnd(mainWindow);
+  if (!main || !::IsWindow(main)) return;
+  ::SetWindowSubclass(main, WatchMainWindow, kMainWindowWatch, 0);
+  ::ShowWindow(main, SW_SHOW);
+  ::UpdateWindow(main);
+  MSG message;
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (::IsWindow(main) && ::IsDialogMessageA(main, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
+}  // namespace os

@@ -1,0 +1,262 @@
+// Starts a program with an exact command line and watches it like a user
+// would: every message box captioned "Morvela Copy" is read and its OK button
+// pressed; any other window the program shows is reported. Prints one line per
+// event, then "exit <code>" (or "timeout") on standard output.
+//
+//   boxwatch.exe [--timeout SECONDS] [--cancel CAPTION] [--] "COMMAND LINE"
+//
+// --cancel presses the "Cancel" button of a window captioned CAPTION (after
+// reporting it), so that runs opening a dialog can end.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "framework/UniqueResource.h"
+
+namespace {
+
+struct HandlePolicy {
+  using Handle = HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { ::CloseHandle(handle); }
+};
+using UniqueHandle = fw::UniqueResource<HandlePolicy>;
+
+struct WinEventHookPolicy {
+  using Handle = HWINEVENTHOOK;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle hook) { ::UnhookWinEvent(hook); }
+};
+using UniqueWinEventHook = fw::UniqueResource<WinEventHookPolicy>;
+
+const char kBoxCaption[] = "Morvela Copy";
+
+struct Options {
+  DWORD timeoutMs = 30000;
+  std::string cancelCaption;
+  std::string commandLine;
+  bool valid = false;
+};
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--timeout" && i + 1 < argc) {
+      options.timeoutMs = static_cast<DWORD>(std::atoi(argv[++i])) * 1000;
+    } else if (arg == "--cancel" && i + 1 < argc) {
+      options.cancelCaption = argv[++i];
+    } else if (arg == "--") {
+      ++i;
+      break;
+    } else {
+      break;
+    }
+  }
+  if (i + 1 == argc) {
+    options.commandLine = argv[i];
+    options.valid = true;
+  }
+  return options;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string TextOf(HWND window) {
+  char buffer[4096] = {};
+  ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
+                        SMTO_ABORTIFHUNG, 2000, nullptr);
+  return buffer;
+}
+
+std::string ClassOf(HWND window) {
+  char buffer[256] = {};
+  ::GetClassNameA(window, buffer, sizeof buffer);
+  return buffer;
+}
+
+void Report(const std::string& line) {
+  std::string out = line + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+struct Children {
+  std::string buttons;  // visible button captions, comma-separated, in z-order
+  bool icon = false;
+  HWND ok = nullptr;
+  HWND cancel = nullptr;
+};
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
+  auto& children = *reinterpret_cast<Children*>(param);
+  if (!::IsWindowVisible(child)) return TRUE;
+  const std::string cls = ClassOf(child);
+  const LONG style = ::GetWindowLongA(child, GWL_STYLE);
+  if (cls == "Button") {
+    const std::string caption = TextOf(child);
+    children.buttons += (children.buttons.empty() ? "" : ",") + caption;
+    if (::GetDlgCtrlID(child) == IDOK) children.ok = child;
+    if (caption == "Cancel") children.cancel = child;
+  } else if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+    children.icon = true;
+  }
+  return TRUE;
+}
+
+Children ChildrenOf(HWND window) {
+  Children children;
+  ::EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+std::string OwnerOf(HWND window) {
+  HWND owner = ::GetWindow(window, GW_OWNER);
+  if (!owner) return "none";
+  return std::string(::IsWindowVisible(owner) ? "window" : "hidden") + ":\"" + TextOf(owner) + "\"";
+}
+
+struct Watch {
+  DWORD processId = 0;
+  std::string cancelCaption;
+  std::set<HWND> reported;  // other windows already reported
+  HWND box = nullptr;       // a message box waiting to be pressed
+};
+
+bool IsMessageBox(HWND window) {
+  return ClassOf(window) == "#32770" && TextOf(window) == kBoxCaption &&
+         ::GetDlgItem(window, 0xFFFF) != nullptr;
+}
+
+void HandleBox(HWND box) {
+  Children children = ChildrenOf(box);
+  char text[4096] = {};
+  ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  Report("box owner=" + OwnerOf(box) + " icon=" + (children.icon ? "yes" : "no") +
+         " buttons=" + children.buttons + " text=" + Escaped(text));
+  if (children.ok) ::PostMessageA(children.ok, BM_CLICK, 0, 0);
+}
+
+void HandleOtherWindow(Watch& watch, HWND window) {
+  if (!watch.reported.insert(window).second) return;
+  if (!::IsWindow(window)) {
+    Report("window closed before it could be read");
+    return;
+  }
+  const std::string caption = TextOf(window);
+  Report("window class=" + ClassOf(window) + " caption=\"" + Escaped(caption) + "\"");
+  if (!watch.cancelCaption.empty() && caption == watch.cancelCaption) {
+    Children children = ChildrenOf(window);
+    if (children.cancel) ::PostMessageA(children.cancel, BM_CLICK, 0, 0);
+  }
+}
+
+BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param) {
+  auto& watch = *reinterpret_cast<Watch*>(param);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != watch.processId || !::IsWindowVisible(window)) return TRUE;
+  if (IsMessageBox(window)) {
+    if (!watch.box) {
+      watch.box = window;
+      HandleBox(window);
+    }
+  } else {
+    HandleOtherWindow(watch, window);
+  }
+  return TRUE;
+}
+
+// Windows shown between two polls are caught here, so that nothing can
+// flash by unseen.
+Watch* activeWatch = nullptr;
+
+void CALLBACK OnShow(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object != OBJID_WINDOW || child != CHILDID_SELF || !window || !activeWatch) return;
+  if (::GetAncestor(window, GA_ROOT) != window) return;
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != activeWatch->processId || IsMessageBox(window)) return;
+  HandleOtherWindow(*activeWatch, window);
+}
+
+void PumpOwnMessages() {
+  MSG message;
+  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+}
+
+// Waits for the process to end while watching its windows; false on timeout.
+bool WatchUntilExit(HANDLE process, Watch& watch, DWORD timeoutMs) {
+  activeWatch = &watch;
+  UniqueWinEventHook hook(::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, OnShow,
+                                            watch.processId, 0, WINEVENT_OUTOFCONTEXT));
+  const DWORD start = ::GetTickCount();
+  bool exited = false;
+  while (!exited && ::GetTickCount() - start < timeoutMs) {
+    exited = ::MsgWaitForMultipleObjects(1, &process, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0;
+    PumpOwnMessages();
+    if (watch.box && !::IsWindow(watch.box)) watch.box = nullptr;
+    if (!exited) ::EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&watch));
+  }
+  hook.Reset();
+  activeWatch = nullptr;
+  return exited;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  Options options = ParseOptions(argc, argv);
+  if (!options.valid) {
+    std::fputs("usage: boxwatch [--timeout S] [--cancel CAPTION] [--] \"COMMAND LINE\"\n", stderr);
+    return 64;
+  }
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  std::string commandLine = options.commandLine;
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+    std::fprintf(stderr, "cannot start: error %lu\n", ::GetLastError());
+    return 65;
+  }
+  UniqueHandle process(started.hProcess);
+  UniqueHandle thread(started.hThread);
+
+  Watch watch;
+  watch.processId = started.dwProcessId;
+  watch.cancelCaption = options.cancelCaption;
+  if (!WatchUntilExit(process.Get(), watch, options.timeoutMs)) {
+    ::TerminateProcess(process.Get(), 99);
+    ::WaitForSingleObject(process.Get(), 5000);
+    Report("timeout");
+    return 3;
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.Get(), &code);
+  Report("exit " + std::to_string(code));
+  return 0;
+}

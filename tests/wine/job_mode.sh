@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Windows program in job mode, started like a scheduler would, in fresh
+# folders: which message boxes appear, in which order, what they say, that no
+# other window appears, the exit code, and what was copied.
+source "$(dirname "$0")/lib.sh"
+
+program="$(winpath "$PROGRAM")"
+
+# The watcher itself: a window shown for an instant does not escape it.
+expect_lines "watcher sees a window that flashes" \
+  "$(watch "$scratch" -- "\"$(winpath "$PROBE")\" flash")" "window *" "exit 0"
+
+# A source folder with files of known ages (a oldest, c newest), an empty
+# target folder, and a working folder for the configuration.
+layout() {
+  local root="$1"
+  mkdir -p "$root/work" "$root/in" "$root/out"
+  echo oldest >"$root/in/a.txt" && touch -d '2001-01-01 10:00:00 UTC' "$root/in/a.txt"
+  echo newest >"$root/in/c.txt" && touch -d '2003-01-01 10:00:00 UTC' "$root/in/c.txt"
+  echo middle >"$root/in/b.txt" && touch -d '2002-01-01 10:00:00 UTC' "$root/in/b.txt"
+  echo other >"$root/in/z.log" && touch -d '2000-01-01 10:00:00 UTC' "$root/in/z.log"
+}
+
+# config ROOT OVERWRITE ITEMS [TARGET]: the two-line configuration file.
+config() {
+  local root="$1" target="${4:-$root/out}"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config><Source><Folder>%s\\</Folder><Mask>*.txt</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>%s</Overwrite><Position>%s</Position></Options></Config>\r\n' \
+    "$(winpath "$root/in")" "$(winpath "$target")" "$2" "$3" >"$root/work/Kelvra.Config"
+}
+
+target_files() { (cd "$1/out" && ls -A | tr '\n' ' '); }
+
+# case NAME SETUP EXPECTED-TARGET-FILES EXPECTED-LINES...
+case_() {
+  local name="$1" setup="$2" files="$3"
+  shift 3
+  local root="$scratch/$name"
+  layout "$root"
+  eval "$setup"
+  expect_lines "$name" "$(watch "$root/work" "\"$program\"")" "$@"
+  report "$name: target folder" "$([ "$(target_files "$root")" = "$files" ] && echo 1)" \
+    "expected: '$files'  actual: '$(target_files "$root")'"
+}
+
+case_ no-configuration ":" "" "$(job_box 'Range check error.')" "exit 1"
+
+case_ malformed-configuration \
+  "printf '<?xml version=\"1.0\"?>\r\n<Config><Source>' >\"\$root/work/Kelvra.Config\"" "" \
+  "$(job_box '*Line*')" "$(job_box 'Range check error.')" "exit 1"
+
+case_ negative-position "config \"\$root\" no '<Item>1</Item><Item>-2</Item>'" "" \
+  "$(job_box 'List index out of bounds (-2)')" "exit 1"
+
+case_ copies-without-any-window "config \"\$root\" no '<Item>2</Item><Item>1</Item>'" \
+  "b.txt c.txt " "exit 0"
+
+case_ position-beyond-the-files "config \"\$root\" no '<Item>3</Item><Item>45</Item>'" "" "exit 0"
+
+case_ failed-copy-exit-2 \
+  "config \"\$root\" no '<Item>1</Item>' \"\$root/missing\"" "" "exit 2"
+
+case_ error-shown-wins-over-failed-copy \
+  "config \"\$root\" no '<Item>1</Item><Item><x/></Item>' \"\$root/missing\"" "" \
+  "$(job_box 'Element does not contain a single text node.')" "exit 1"
+
+# The folder holding the program is not where the configuration is looked for.
+root="$scratch/other-working-folder"
+layout "$root"
+config "$root" no '<Item>1</Item>'
+mkdir -p "$root/elsewhere"
+expect_lines other-working-folder "$(watch "$root/elsewhere" "\"$program\"")" \
+  "$(job_box 'Range check error.')" "exit 1"
+
+finish

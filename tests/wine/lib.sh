@@ -1,0 +1,75 @@
+# Shared by the Wine end-to-end scripts. Expects BOXWATCH, PROBE, PROGRAM and
+# WINE from CTest, and DISPLAY and WINEPREFIX from scripts/wine-env.
+set -uo pipefail
+
+if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
+  echo "DISPLAY and WINEPREFIX must be set: run through scripts/test, or source" \
+       "scripts/wine-env and call wine_env_start first." >&2
+  exit 1
+fi
+: "${BOXWATCH:?}" "${PROBE:?}" "${PROGRAM:?}" "${WINE:=wine}"
+
+failures=0
+cases=0
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvela-wine-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+
+# The Windows form of a Linux path as Wine shows it.
+winpath() {
+  local path
+  path="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# watch DIR [boxwatch options] COMMAND-LINE: runs the command line exactly as
+# given, from DIR, and prints what boxwatch saw, one line per event.
+watch() {
+  local dir="$1"
+  shift
+  (cd "$dir" && timeout 120 "$WINE" "$BOXWATCH" --timeout 60 "$@") 2>/dev/null | tr -d '\r'
+}
+
+# expect_lines NAME ACTUAL PATTERN...: every line of ACTUAL matches the pattern
+# in the same place (bash glob patterns), and there are as many lines.
+expect_lines() {
+  local name="$1" actual="$2"
+  shift 2
+  local -a lines=()
+  [ -n "$actual" ] && mapfile -t lines <<<"$actual"
+  local ok=1 i
+  if [ "${#lines[@]}" -ne "$#" ]; then
+    ok=0
+  else
+    i=0
+    for pattern in "$@"; do
+      # shellcheck disable=SC2053
+      [[ "${lines[$i]}" == $pattern ]] || ok=0
+      i=$((i + 1))
+    done
+  fi
+  report "$name" "$ok" "expected:$(printf '\n  %s' "$@")
+actual:$(printf '\n  %s' "${lines[@]}")"
+}
+
+# report NAME OK DETAILS
+report() {
+  cases=$((cases + 1))
+  if [ "$2" = 1 ]; then
+    echo "ok   $1"
+  else
+    failures=$((failures + 1))
+    echo "FAIL $1"
+    echo "$3" | sed 's/^/     /'
+  fi
+}
+
+finish() {
+  echo "$cases cases, $failures failed"
+  [ "$failures" -eq 0 ]
+}
+
+# The box the exception display shows in job mode: owned by the hidden
+# application window, stop icon, one OK button.
+job_box() {
+  printf 'box owner=hidden:"Morvela Copy" icon=yes buttons=OK text=%s' "$1"
+}
