@@ -45,7 +45,7 @@ struct ProgramCase {
   std::vector<std::string> inTarget;  // the target folder afterwards, sorted
 };
 
-struct Run {
+struct Outcome {
   std::string standardError;
   int exitCode = -1;
 };
@@ -95,7 +95,7 @@ class ProgramTest : public testing::TestWithParam<ProgramCase> {
     WriteFile(root_ / "work" / "Kelvra.Config", config);
   }
 
-  Run RunProgram(const std::vector<std::string>& args) {
+  Outcome RunProgram(const std::vector<std::string>& args) {
     const fs::path errors = root_ / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -109,7 +109,7 @@ class ProgramTest : public testing::TestWithParam<ProgramCase> {
     const int spawned =
         ::posix_spawn(&child, MORVELA_PROGRAM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    Run run;
+    Outcome run;
     if (spawned != 0) return run;
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -133,7 +133,7 @@ class ProgramTest : public testing::TestWithParam<ProgramCase> {
 TEST_P(ProgramTest, ReportsThroughStandardErrorAndExitCode) {
   const ProgramCase& c = GetParam();
   if (c.config) PutConfig(c.config);
-  const Run run = RunProgram(c.args);
+  const Outcome run = RunProgram(c.args);
   EXPECT_THAT(run.standardError, c.standardError);
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(TargetNames(), c.inTarget);
@@ -203,7 +203,7 @@ TEST_F(ProgramTest, OneCopyFailingDoesNotStopTheNext) {
   // A folder where c.txt should land makes that copy fail; b.txt still arrives.
   PutConfig(Config("allways", "<Item>2</Item><Item>1</Item>"));
   fs::create_directory(root_ / "out" / "c.txt");
-  const Run run = RunProgram({});
+  const Outcome run = RunProgram({});
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(root_ / "out" / "b.txt"), "middle");
@@ -213,7 +213,7 @@ TEST_F(ProgramTest, OneCopyFailingDoesNotStopTheNext) {
 TEST_F(ProgramTest, ModeNoLeavesAnExistingTargetAndSucceeds) {
   PutConfig(kSuccess);
   WriteFileAt(root_ / "out" / "b.txt", "kept", 900000000);
-  const Run run = RunProgram({});
+  const Outcome run = RunProgram({});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(ReadFile(root_ / "out" / "b.txt"), "kept");
   EXPECT_EQ(ReadFile(root_ / "out" / "c.txt"), "newest");
@@ -223,7 +223,7 @@ TEST_F(ProgramTest, ReadsTheConfigurationOfTheWorkingFolderOnly) {
   PutConfig(kSuccess);
   fs::create_directory(root_ / "elsewhere");
   fs::rename(root_ / "work" / "Kelvra.Config", root_ / "elsewhere" / "Kelvra.Config");
-  const Run run = RunProgram({});
+  const Outcome run = RunProgram({});
   EXPECT_EQ(run.standardError, "Range check error.\n");
   EXPECT_EQ(run.exitCode, 1);
 }

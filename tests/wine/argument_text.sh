@@ -3,7 +3,8 @@
 # boxwatch (Wine would rebuild any command line it starts itself). Each line is
 # first given to the probe, which writes back what it received, so that the
 # text is known to arrive unchanged; then to the program, in an empty folder:
-# job mode shows "Range check error." there, settings mode does not.
+# job mode shows "Range check error." there, settings mode the settings dialog
+# (whose "Cancel" boxwatch presses).
 source "$(dirname "$0")/lib.sh"
 
 program="$(winpath "$PROGRAM")"
@@ -28,22 +29,23 @@ check() {
 received: [$(cat "$received" 2>/dev/null)]"
 
   local seen
-  seen="$(watch "$work" --cancel "$settings_caption" -- "$for_program" |
-    grep -vx "window class=.* caption=\"$settings_caption\"")"
+  seen="$(watch "$work" --cancel "$settings_caption" -- "$for_program")"
   if [ "$mode" = settings ]; then
-    expect_lines "$name: settings mode" "$seen" "exit 0"
+    expect_lines "$name: settings mode" "$seen" \
+      "window class=* caption=\"$settings_caption\"" "exit 0"
   else
     expect_lines "$name: job mode" "$seen" "$(job_box 'Range check error.')" "exit 1"
   fi
 }
 
+# Leading blanks are cut too (see the unit tests), but CreateProcessA cannot
+# start a command line that begins with one, so no such case runs here.
 check quoted-name-slash-c settings '"P" /c'
 check upper-case settings '"P" /C'
 check no-blank-after-quote settings '"P"/c'
 check unquoted-name settings 'P /c'
 check tab-separated settings '"P"\t/c'
 check blanks-and-tabs settings '"P" \t  /c'
-check leading-blanks settings '  "P" /c'
 check no-arguments job '"P"'
 check unquoted-no-arguments job 'P'
 check trailing-blank job '"P" /c '

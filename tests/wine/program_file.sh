@@ -11,7 +11,7 @@ report "GUI subsystem" "$(grep -qE 'Subsystem[[:space:]]+0+2[[:space:]]+\(Window
 
 dlls="$(grep 'DLL Name' <<<"$headers" | awk '{print tolower($3)}' | sort | tr '\n' ' ')"
 unexpected="$(tr ' ' '\n' <<<"$dlls" | grep -v -e '^$' -e '^kernel32.dll$' -e '^user32.dll$' \
-  -e '^comctl32.dll$' -e '^gdi32.dll$' -e '^shell32.dll$' -e '^ole32.dll$' -e '^msvcrt.dll$' \
+  -e '^comctl32.dll$' -e '^gdi32.dll$' -e '^msimg32.dll$' -e '^shell32.dll$' -e '^ole32.dll$' -e '^msvcrt.dll$' \
   -e '^advapi32.dll$' -e '^api-ms-win-crt-.*\.dll$' -e '^ucrtbase.dll$' -e '^comdlg32.dll$' || true)"
 report "only system DLLs" "$([ -z "$unexpected" ] && echo 1)" "imports: $dlls"
 

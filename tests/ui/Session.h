@@ -1,0 +1,104 @@
+// Drives the settings dialog of the real program from another process, the
+// way a user would: starts "MorvelaCopy.exe /c" in a folder of its own, finds
+// the dialog and its controls by component name, reads and changes them,
+// presses keys, and watches for the message boxes and the folder browser.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/UniqueResource.h"
+
+namespace ui_test {
+
+struct HandlePolicy {
+  using Handle = HANDLE;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { ::CloseHandle(handle); }
+};
+using UniqueHandle = fw::UniqueResource<HandlePolicy>;
+
+inline constexpr char kDialogCaption[] = "Morvela Copy - Settings";
+inline constexpr char kTitle[] = "Morvela Copy";
+
+// The program under test, as a Windows path.
+std::string ProgramPath();
+
+// A window's text, read through WM_GETTEXT (which works across processes).
+std::string TextOf(HWND window);
+std::string ClassOf(HWND window);
+// The window's component name, from its "Name" property; empty when none.
+std::string NameOf(HWND window);
+// The rectangle of `window` in the client coordinates of `reference`.
+RECT RectIn(HWND window, HWND reference);
+
+class Session {
+ public:
+  // Starts the program with "/c" in `folder` and waits for its dialog.
+  explicit Session(const std::string& folder);
+  // Ends the program if it is still running.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  HWND Dialog() const { return dialog_; }
+  DWORD ProcessId() const { return processId_; }
+
+  // The control of that component name; fails the test when there is none.
+  HWND Control(std::string_view name) const;
+  // All named controls, by name.
+  std::map<std::string, HWND> NamedControls() const;
+  // The radio buttons of the overwrite group, top to bottom.
+  std::vector<HWND> RadioItems() const;
+
+  std::string Text(std::string_view name) const { return TextOf(Control(name)); }
+  void SetText(std::string_view name, const std::string& text) const;
+  bool Checked(HWND control) const;
+  bool Checked(std::string_view name) const { return Checked(Control(name)); }
+  // Clicks and waits for the click to be handled.
+  void Click(HWND control) const;
+  void Click(std::string_view name) const { Click(Control(name)); }
+  // Clicks without waiting: for clicks that open a modal window or end the
+  // program.
+  void PostClick(std::string_view name) const;
+
+  // Brings the dialog to the front and types one key, Shift held or not.
+  void PressKey(WORD key, bool shift = false) const;
+  // The control holding the keyboard focus in the program.
+  HWND Focus() const;
+  // Waits until the focus is on another control than `before`.
+  HWND WaitForFocusChange(HWND before) const;
+
+  // A visible top-level window of the program with that class (any class
+  // when null) and caption,
+  // waited for up to `timeoutMs`; null when none appears.
+  HWND WaitForWindow(const char* windowClass, const char* caption, DWORD timeoutMs = 10000) const;
+  // Waits for the window to be gone; false when it stayed.
+  bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000) const;
+  // Waits until the dialog takes input again; false when it stays disabled.
+  bool WaitUntilEnabled(DWORD timeoutMs = 10000) const;
+  // Waits for the program to end; its exit code, or STILL_ACTIVE.
+  DWORD WaitForExit(DWORD timeoutMs = 10000) const;
+  bool Running() const;
+
+ private:
+  UniqueHandle process_;
+  UniqueHandle thread_;
+  DWORD processId_ = 0;
+  DWORD threadId_ = 0;
+  HWND dialog_ = nullptr;
+};
+
+// A message box of the program: its text, and pressing its OK button.
+struct MessageBoxSeen {
+  HWND window = nullptr;
+  std::string text;
+};
+MessageBoxSeen WaitForMessageBox(const Session& session, DWORD timeoutMs = 10000);
+void PressOk(HWND box);
+
+}  // namespace ui_test

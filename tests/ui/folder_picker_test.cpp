@@ -1,0 +1,161 @@
+// The folder buttons under Wine: the system's folder browser opens, owned by
+// the application's hidden window, with the prompt; the folder picked there
+// lands in the edit of the button, cancelling leaves the edit alone, and the
+// mask edit is never touched.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/ui/Folder.h"
+#include "tests/ui/Session.h"
+
+namespace ui_test {
+namespace {
+
+constexpr char kBrowserCaption[] = "Browse for Folder";
+constexpr int kTreeId = 14145;
+
+// Memory inside the program, for messages that carry pointers.
+class RemoteMemory {
+ public:
+  RemoteMemory(DWORD processId, SIZE_T size)
+      : process_(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                               processId)),
+        address_(process_ ? ::VirtualAllocEx(process_.Get(), nullptr, size,
+                                             MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                          : nullptr) {}
+  ~RemoteMemory() {
+    if (address_) ::VirtualFreeEx(process_.Get(), address_, 0, MEM_RELEASE);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  char* At(SIZE_T offset) const { return static_cast<char*>(address_) + offset; }
+  bool Write(SIZE_T offset, const void* data, SIZE_T size) const {
+    return ::WriteProcessMemory(process_.Get(), At(offset), data, size, nullptr) != 0;
+  }
+  bool Read(SIZE_T offset, void* data, SIZE_T size) const {
+    return ::ReadProcessMemory(process_.Get(), At(offset), data, size, nullptr) != 0;
+  }
+  bool Valid() const { return address_ != nullptr; }
+
+ private:
+  UniqueHandle process_;
+  void* address_;
+};
+
+// The text of the browser's selected tree item.
+std::string SelectedItemText(HWND tree, const RemoteMemory& memory) {
+  constexpr SIZE_T kItem = 1024, kText = 2048;
+  auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return std::string();
+  TVITEMA request{};
+  request.mask = TVIF_TEXT;
+  request.hItem = item;
+  request.pszText = memory.At(kText);
+  request.cchTextMax = 256;
+  memory.Write(kItem, &request, sizeof request);
+  ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory.At(kItem)));
+  char text[256] = {};
+  memory.Read(kText, text, sizeof text - 1);
+  return text;
+}
+
+// Selects `path` in the browser. The browser may still be filling its tree
+// and pass over the first requests, so ask until the selection shows.
+bool SelectInBrowser(const Session& session, HWND browser, const std::string& path,
+                     const std::string& leaf) {
+  RemoteMemory memory(session.ProcessId(), 4096);
+  if (!memory.Valid() || !memory.Write(0, path.c_str(), path.size() + 1)) return false;
+  HWND tree = ::GetDlgItem(browser, kTreeId);
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(memory.At(0)),
+                          SMTO_ABORTIFHUNG, 5000, &ignored);
+    if (SelectedItemText(tree, memory) == leaf) return true;
+    ::Sleep(100);
+  }
+  return false;
+}
+
+struct ChildSearch {
+  const char* text;
+  bool found = false;
+};
+
+BOOL CALLBACK FindChildText(HWND child, LPARAM context) {
+  auto* search = reinterpret_cast<ChildSearch*>(context);
+  if (TextOf(child) == search->text) search->found = true;
+  return !search->found;
+}
+
+struct PickCase {
+  const char* button;
+  const char* edit;
+  const char* otherFolderEdit;
+  bool confirm;
+};
+
+class FolderPickerTest : public testing::TestWithParam<PickCase> {};
+
+TEST_P(FolderPickerTest, PutsThePickedFolderIntoItsEditOnly) {
+  const PickCase& c = GetParam();
+  TestFolder folder;
+  folder.Write(kConfigName, ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {}));
+  const std::string leaf = "Picked Folder";
+  const std::string picked = folder.MakeFolder(leaf);
+  Session session(folder.Path());
+  ASSERT_NE(session.Dialog(), nullptr);
+  const std::string before = session.Text(c.edit);
+  const std::string otherBefore = session.Text(c.otherFolderEdit);
+
+  session.PostClick(c.button);
+  HWND browser = session.WaitForWindow("#32770", kBrowserCaption);
+  ASSERT_NE(browser, nullptr) << "no folder browser";
+  HWND owner = ::GetWindow(browser, GW_OWNER);
+  EXPECT_NE(owner, session.Dialog());
+  EXPECT_FALSE(::IsWindowVisible(owner)) << "the owner is the hidden application window";
+  EXPECT_EQ(TextOf(owner), kTitle);
+  ChildSearch prompt{"Select a folder:"};
+  ::EnumChildWindows(browser, FindChildText, reinterpret_cast<LPARAM>(&prompt));
+  EXPECT_TRUE(prompt.found) << "the prompt is missing";
+  EXPECT_FALSE(::IsWindowEnabled(session.Dialog())) << "the dialog takes input under the browser";
+
+  ASSERT_TRUE(SelectInBrowser(session, browser, picked, leaf));
+  ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(c.confirm ? IDOK : IDCANCEL, BN_CLICKED), 0);
+  ASSERT_TRUE(session.WaitUntilGone(browser));
+  // The handler has returned once the dialog takes input again.
+  EXPECT_TRUE(session.WaitUntilEnabled());
+
+  EXPECT_EQ(session.Text(c.edit), c.confirm ? picked : before);
+  EXPECT_EQ(session.Text(c.otherFolderEdit), otherBefore);
+  EXPECT_EQ(session.Text("Edit_SourceMask"), "*.txt");
+
+  session.PostClick("Button2");
+  EXPECT_EQ(session.WaitForExit(), 0u);
+  std::string source =
+      std::string(c.edit) == "Edit_SourceFolder" && c.confirm ? picked + "\\" : "C:\\in\\";
+  std::string target =
+      std::string(c.edit) == "Edit_TargetFolder" && c.confirm ? picked + "\\" : "D:\\out\\";
+  EXPECT_EQ(folder.Read(kConfigName), ConfigBytes(source, "*.txt", target, "no", {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, FolderPickerTest,
+    testing::Values(
+        PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", true},
+        PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", false},
+        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", true},
+        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", false}),
+    [](const testing::TestParamInfo<PickCase>& info) {
+      return std::string(info.param.confirm ? "Confirm" : "Cancel") +
+             (std::string(info.param.edit) == "Edit_SourceFolder" ? "Source" : "Target");
+    });
+
+}  // namespace
+}  // namespace ui_test

@@ -1,0 +1,119 @@
+// Keyboard use of the live dialog: Tab and Shift+Tab walk the controls in
+// their order, and Enter and Escape do nothing at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/Folder.h"
+#include "tests/ui/Session.h"
+
+namespace ui_test {
+namespace {
+
+const std::string kConfig = ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "allways", {"3"});
+
+class KeyboardTest : public testing::Test {
+ protected:
+  KeyboardTest() { folder_.Write(kConfigName, kConfig); }
+
+  // The tab order, starting at the selected radio item ("Allways").
+  std::vector<HWND> TabOrder() const {
+    std::vector<HWND> order = {session_.RadioItems().at(1), session_.Control("Edit_SourceFolder"),
+                               session_.Control("Edit_SourceMask"),
+                               session_.Control("Edit_TargetFolder")};
+    for (int k = 1; k <= 45; ++k) order.push_back(session_.Control("CB_" + std::to_string(k)));
+    order.push_back(session_.Control("Button1"));
+    order.push_back(session_.Control("Button2"));
+    return order;
+  }
+
+  std::string Label(HWND control) const {
+    std::string name = NameOf(control);
+    return name.empty() ? "\"" + TextOf(control) + "\"" : name;
+  }
+
+  HWND InitialFocus() const {
+    HWND focus = session_.Focus();
+    if (!focus) focus = session_.WaitForFocusChange(nullptr);
+    return focus;
+  }
+
+  // Tabs forward until `target` has the focus.
+  void FocusByTab(HWND target) const {
+    for (int i = 0; i < 60 && session_.Focus() != target; ++i) {
+      HWND before = session_.Focus();
+      session_.PressKey(VK_TAB);
+      session_.WaitForFocusChange(before);
+    }
+    ASSERT_EQ(session_.Focus(), target) << Label(target);
+  }
+
+  TestFolder folder_;
+  Session session_{folder_.Path()};
+};
+
+TEST_F(KeyboardTest, TabAndShiftTabWalkTheControlsInOrder) {
+  std::vector<HWND> order = TabOrder();
+  ASSERT_EQ(InitialFocus(), order.front()) << "the selected radio item starts with the focus";
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    HWND expected = order[step % order.size()];
+    HWND before = session_.Focus();
+    session_.PressKey(VK_TAB);
+    HWND now = session_.WaitForFocusChange(before);
+    ASSERT_EQ(now, expected) << "Tab " << step << ": " << Label(now) << " instead of "
+                             << Label(expected);
+  }
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    HWND expected = order[(order.size() - step) % order.size()];
+    HWND before = session_.Focus();
+    session_.PressKey(VK_TAB, true);
+    HWND now = session_.WaitForFocusChange(before);
+    ASSERT_EQ(now, expected) << "Shift+Tab " << step << ": " << Label(now) << " instead of "
+                             << Label(expected);
+  }
+}
+
+struct QuietKeyCase {
+  const char* focusOn;  // component name
+  WORD key;
+  const char* keyName;
+};
+
+class QuietKeyTest : public KeyboardTest, public testing::WithParamInterface<QuietKeyCase> {};
+
+TEST_P(QuietKeyTest, DoesNothing) {
+  const QuietKeyCase& c = GetParam();
+  const FILETIME written = folder_.LastWriteTime(kConfigName);
+  ASSERT_NE(InitialFocus(), nullptr);
+  HWND target = session_.Control(c.focusOn);
+  FocusByTab(target);
+  session_.PressKey(c.key);
+  // Keys arrive in order: once Tab has moved the focus, the key before it
+  // has been handled.
+  session_.PressKey(VK_TAB);
+  EXPECT_NE(session_.WaitForFocusChange(target), target);
+
+  EXPECT_TRUE(::IsWindow(session_.Dialog())) << c.keyName << " closed the dialog";
+  EXPECT_EQ(session_.WaitForWindow("#32770", kTitle, 200), nullptr);
+  EXPECT_TRUE(session_.Checked("CB_3"));
+  EXPECT_EQ(folder_.Read(kConfigName), kConfig);
+  const FILETIME now = folder_.LastWriteTime(kConfigName);
+  EXPECT_EQ(::CompareFileTime(&written, &now), 0);
+}
+
+// Enter on a focused push button presses it, as everywhere; Escape never does.
+INSTANTIATE_TEST_SUITE_P(EnterAndEscape, QuietKeyTest,
+                         testing::Values(QuietKeyCase{"Edit_SourceFolder", VK_RETURN, "Enter"},
+                                         QuietKeyCase{"Edit_SourceFolder", VK_ESCAPE, "Escape"},
+                                         QuietKeyCase{"Edit_SourceMask", VK_RETURN, "Enter"},
+                                         QuietKeyCase{"CB_3", VK_RETURN, "Enter"},
+                                         QuietKeyCase{"CB_3", VK_ESCAPE, "Escape"},
+                                         QuietKeyCase{"Button2", VK_ESCAPE, "Escape"},
+                                         QuietKeyCase{"Button1", VK_ESCAPE, "Escape"}),
+                         [](const testing::TestParamInfo<QuietKeyCase>& info) {
+                           return std::string(info.param.keyName) + "On" + info.param.focusOn;
+                         });
+
+}  // namespace
+}  // namespace ui_test

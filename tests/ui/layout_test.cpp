@@ -1,0 +1,171 @@
+// The live dialog against its layout table: every control's class, kind,
+// text, position and size at 96 dpi, the check boxes' names and captions,
+// the radio items, the window's frame, size and place on the screen.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/ui/Folder.h"
+#include "tests/ui/Session.h"
+
+namespace ui_test {
+namespace {
+
+constexpr int kAnyType = -1;
+
+struct Expected {
+  std::string name;
+  const char* windowClass;
+  int type;   // BS_ or SS_ type of a Button or Static; kAnyType for others
+  RECT rect;  // left, top, right, bottom in the parent's client area
+  std::string text;
+  std::string parent;  // empty: the dialog itself
+};
+
+RECT At(int left, int top, int width, int height) {
+  return RECT{left, top, left + width, top + height};
+}
+
+std::string TwoDigits(int number) {
+  return (number < 10 ? "0" : "") + std::to_string(number);
+}
+
+std::vector<Expected> ExpectedControls() {
+  std::vector<Expected> controls = {
+      {"Label1", "Static", SS_LEFT, At(10, 10, 42, 13), "Source ", ""},
+      {"Bevel1", "Static", SS_ETCHEDHORZ, At(10, 17, 680, 2), "", ""},
+      {"Edit_SourceFolder", "Edit", kAnyType, At(10, 31, 589, 21), "C:\\in\\", ""},
+      {"Button_SelectFolder_Source", "MorvelaFlatButton", kAnyType, At(607, 31, 23, 22), "", ""},
+      {"Edit_SourceMask", "Edit", kAnyType, At(640, 31, 50, 21), "*.txt", ""},
+      {"Label3", "Static", SS_LEFT, At(10, 60, 41, 13), "Terget ", ""},
+      {"Bevel2", "Static", SS_ETCHEDHORZ, At(10, 67, 680, 2), "", ""},
+      {"Edit_TargetFolder", "Edit", kAnyType, At(10, 81, 649, 21), "D:\\out\\", ""},
+      {"Button_SelectFolder_Target", "MorvelaFlatButton", kAnyType, At(667, 81, 23, 22), "", ""},
+      {"Label2", "Static", SS_LEFT, At(10, 110, 46, 13), "Options ", ""},
+      {"Bevel3", "Static", SS_ETCHEDHORZ, At(10, 117, 680, 2), "", ""},
+      {"RadioGroup_Overwrite", "Button", BS_GROUPBOX, At(10, 131, 100, 90), " Overwrite ", ""},
+      {"GroupBox_Position", "Button", BS_GROUPBOX, At(118, 131, 572, 92), " Positions ", ""},
+      {"Bevel4", "Static", SS_ETCHEDHORZ, At(10, 229, 680, 2), "", ""},
+      {"Button2", "Button", BS_PUSHBUTTON, At(534, 239, 75, 25), "Ok", ""},
+      {"Button1", "Button", BS_PUSHBUTTON, At(615, 239, 75, 25), "Cancel", ""},
+  };
+  const int rowTops[] = {16, 41, 65};
+  for (int k = 1; k <= 45; ++k) {
+    int row = (k - 1) / 15;
+    int column = (k - 1) % 15;
+    controls.push_back({"CB_" + std::to_string(k), "Button", BS_AUTOCHECKBOX,
+                        At(8 + 38 * column, rowTops[row], 30, 17), TwoDigits(k),
+                        "GroupBox_Position"});
+  }
+  return controls;
+}
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+class LayoutTest : public testing::Test {
+ protected:
+  LayoutTest() {
+    folder_.Write(kConfigName,
+                  ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "allways", {"3", "17", "45"}));
+  }
+  TestFolder folder_;
+  Session session_{folder_.Path()};
+};
+
+TEST_F(LayoutTest, EveryControlHasItsClassTextPlaceAndSize) {
+  ASSERT_NE(session_.Dialog(), nullptr);
+  for (const Expected& expected : ExpectedControls()) {
+    SCOPED_TRACE(expected.name);
+    HWND control = session_.Control(expected.name);
+    if (!control) continue;
+    EXPECT_STRCASEEQ(ClassOf(control).c_str(), expected.windowClass);
+    LONG style = ::GetWindowLongA(control, GWL_STYLE);
+    if (expected.type != kAnyType) {
+      int typeMask = std::string(expected.windowClass) == "Static" ? SS_TYPEMASK : BS_TYPEMASK;
+      EXPECT_EQ(style & typeMask, expected.type);
+    }
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_EQ(TextOf(control), expected.text);
+    // Positions count from the dialog's client area, or from the group box a
+    // check box sits in.
+    RECT rect = RectIn(control, session_.Dialog());
+    if (!expected.parent.empty()) {
+      RECT parent = RectIn(session_.Control(expected.parent), session_.Dialog());
+      ::OffsetRect(&rect, -parent.left, -parent.top);
+    }
+    EXPECT_EQ(Describe(rect), Describe(expected.rect));
+  }
+}
+
+TEST_F(LayoutTest, NoOtherControlHasAName) {
+  std::set<std::string> expected;
+  for (const Expected& control : ExpectedControls()) expected.insert(control.name);
+  std::set<std::string> seen;
+  for (const auto& [name, control] : session_.NamedControls()) seen.insert(name);
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(LayoutTest, OnlyThePositionsOfTheFileAreChecked) {
+  const std::set<int> checked = {3, 17, 45};
+  for (int k = 1; k <= 45; ++k) {
+    EXPECT_EQ(session_.Checked("CB_" + std::to_string(k)), checked.count(k) == 1) << "CB_" << k;
+  }
+}
+
+TEST_F(LayoutTest, RadioGroupHoldsTheThreeModesInOneColumn) {
+  std::vector<HWND> items = session_.RadioItems();
+  ASSERT_EQ(items.size(), 3u);
+  const char* texts[] = {"No", "Allways", "If Newest"};
+  RECT group = RectIn(session_.Control("RadioGroup_Overwrite"), session_.Dialog());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(TextOf(items[i]), texts[i]);
+    RECT item = RectIn(items[i], session_.Dialog());
+    RECT inside{};
+    EXPECT_TRUE(::IntersectRect(&inside, &item, &group) && ::EqualRect(&inside, &item))
+        << Describe(item) << " is not inside " << Describe(group);
+    EXPECT_EQ(item.left, RectIn(items[0], session_.Dialog()).left);
+    EXPECT_EQ(session_.Checked(items[i]), i == 1);  // "allways" in the file
+  }
+}
+
+TEST_F(LayoutTest, WindowIsAFixedCentredDialogWithoutTitleBarButtons) {
+  HWND dialog = session_.Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(dialog), kDialogCaption);
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  EXPECT_EQ(Describe(client), Describe(At(0, 0, 700, 274)));
+
+  LONG style = ::GetWindowLongA(dialog, GWL_STYLE);
+  LONG exStyle = ::GetWindowLongA(dialog, GWL_EXSTYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_FALSE(style & WS_SYSMENU) << "a system menu brings a close box";
+  EXPECT_FALSE(style & WS_THICKFRAME) << "resizable";
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_FALSE(style & WS_CHILD);
+  EXPECT_TRUE(exStyle & WS_EX_DLGMODALFRAME);
+  EXPECT_TRUE(exStyle & WS_EX_APPWINDOW) << "own taskbar button";
+  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), nullptr);
+
+  RECT frame{};
+  ::GetWindowRect(dialog, &frame);
+  int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+  int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_LE(std::abs(frame.left - (screenWidth - frame.right)), 1) << Describe(frame);
+  EXPECT_LE(std::abs(frame.top - (screenHeight - frame.bottom)), 1) << Describe(frame);
+}
+
+TEST_F(LayoutTest, FolderButtonsAreNoTabStops) {
+  for (const char* name : {"Button_SelectFolder_Source", "Button_SelectFolder_Target"}) {
+    EXPECT_FALSE(::GetWindowLongA(session_.Control(name), GWL_STYLE) & WS_TABSTOP) << name;
+  }
+}
+
+}  // namespace
+}  // namespace ui_test
