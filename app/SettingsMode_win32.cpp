@@ -2,4 +2,6 @@
 
 #include "ui/Frm_Settings.h"
 
-void CreateSettingsDialog(fw::TApplication& application) { CreateForm_Settings(application); }
+void CreateSettingsDialog(fw::TApplication& application) {
+  CreateForm_Settings(application);
+}
