@@ -22,9 +22,16 @@ function(morvela_add_unit_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  if(MORVELA_CAN_RUN_TESTS)
-    # PRE_TEST: listing the cases happens at test time, never by running an
-    # .exe during the build.
+  if(NOT MORVELA_CAN_RUN_TESTS)
+    return()
+  endif()
+  if(CMAKE_CROSSCOMPILING)
+    # Under Wine every process start costs a good fraction of a second: run
+    # each test program once, all its cases in one process.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  else()
+    # PRE_TEST: the cases are listed at test time, never during the build.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          PROPERTIES TIMEOUT 300)
   endif()
