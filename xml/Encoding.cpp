@@ -134,7 +134,8 @@ DecodedText DecodeDocumentBytes(std::string_view bytes) {
   if (hasBom)
     fail("The file starts with a UTF-8 byte-order mark but declares the encoding " + quoted);
   if (!os::DecodeSingleByte(charset, result.unconverted, result.converted))
-    fail("The system cannot decode the encoding " + quoted);
+    fail("This system cannot decode the file as " + quoted +
+         ": it lacks the encoding, or the file holds a byte the encoding leaves undefined");
   result.wasConverted = true;
   return result;
 }

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"Iso8859_7", "ISO-8859-7", "\xE1", "α"},
                     DecodeCase{"Iso8859_9", "ISO-8859-9", "\xFD", "ı"},
                     DecodeCase{"Iso8859_15", "ISO-8859-15", "\xA4", "€"},
-                    DecodeCase{"Iso8859_16", "ISO-8859-16", "\xA1", "Ą"},
+                    DecodeCase{"Iso8859_13", "ISO-8859-13", "\xE0", "ą"},
                     DecodeCase{"Koi8R", "KOI8-R", "\xC1", "а"},
                     DecodeCase{"Macintosh", "macintosh", "\x8E", "é"},
                     DecodeCase{"Windows1250", "windows-1250", "\x8A", "Š"},
@@ -117,6 +117,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "starts with a UTF-8 byte-order mark but declares the encoding",
                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1"}),
     [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+TEST(RejectsEncoding, ByteTheEncodingLeavesUndefined) {
+  try {
+    Document::Parse(Declared("ISO-8859-7", "<a>\xAE</a>"));
+    FAIL() << "parsed without error";
+  } catch (const ParseError& error) {
+    EXPECT_EQ(error.Reason(),
+              "This system cannot decode the file as \"ISO-8859-7\": it lacks the encoding, or the "
+              "file holds a byte the encoding leaves undefined");
+  }
+}
+
+// Windows has no code page for ISO-8859-10, -11, -14 and -16; iconv has them all.
+TEST(DecodesDeclaredEncoding, Iso8859_16WhereTheSystemHasIt) {
+  const std::string input = Declared("ISO-8859-16", "<a>\xA1</a>");
+#ifdef _WIN32
+  EXPECT_THROW(Document::Parse(input), ParseError);
+#else
+  EXPECT_EQ(Document::Parse(input).FindRootElement("a")->Text(), "Ą");
+#endif
+}
 
 // Decoding does not bypass the character check.
 TEST(RejectsEncoding, ControlCharacterInDecodedText) {
