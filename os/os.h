@@ -98,7 +98,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // Decodes bytes in a single-byte character set to UTF-8 through the system
 // (MultiByteToWideChar, iconv). Charset is one of "ISO-8859-1" ... "ISO-8859-16",
 // "KOI8-R", "MACINTOSH", "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252".
-// False when the system cannot decode it.
+// False when the system cannot decode it: a byte the charset leaves undefined,
+// or a charset the system has no tables for (Windows has none for
+// ISO-8859-10, -14 and -16).
 bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8);
 
 // Lower case under the user's locale.

@@ -214,9 +214,10 @@ char32_t LowerCode(char32_t code) {
 // ---- Wildcards --------------------------------------------------------------
 
 // A wildcard mask with the meaning the Windows directory search gives it:
-// "*" any run of characters, "?" one character (or none at a dot or at the
-// end of the name), a dot followed only by wildcards may also match the end
-// of a name (so "*.*" matches every name), letters without regard to case.
+// "*" any run of characters, "?" exactly one character, a dot followed only
+// by wildcards (or ending the mask) may also match the end of a name, so that
+// "*.*" matches every name and "name.*" matches "name"; letters without regard
+// to case.
 class WildcardMask {
  public:
   explicit WildcardMask(std::string_view mask) {
@@ -262,8 +263,7 @@ class WildcardMask {
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       if (!states_[i]) continue;
       const char32_t token = tokens_[i];
-      const bool skips = token == '*' || (token == '?' && (code == '.' || code == kEndOfName)) ||
-                         (token == kDosDot && code == kEndOfName);
+      const bool skips = token == '*' || (token == kDosDot && code == kEndOfName);
       if (skips) states_[i + 1] = true;
     }
   }
@@ -273,7 +273,7 @@ class WildcardMask {
     if (token == '*') {
       next_[i] = true;
     } else if (token == '?') {
-      if (code != '.') next_[i + 1] = true;
+      next_[i + 1] = true;
     } else if (token == kDosDot) {
       if (code == '.') next_[i + 1] = true;
     } else if (token == code) {

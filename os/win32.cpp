@@ -98,18 +98,19 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 // The code page of a single-byte charset; 0 for one the system has none for.
+// Windows has no ISO-8859-11 page of its own; its Thai page 874 agrees with it
+// on every printable character. It has none at all for ISO-8859-10, -14 and
+// -16, so those cannot be decoded here.
 UINT CodePageOf(std::string_view charset) {
   static constexpr struct {
     const char* name;
     UINT codePage;
   } kCodePages[] = {
-      {"ISO-8859-1", 28591},  {"ISO-8859-2", 28592},  {"ISO-8859-3", 28593},
-      {"ISO-8859-4", 28594},  {"ISO-8859-5", 28595},  {"ISO-8859-6", 28596},
-      {"ISO-8859-7", 28597},  {"ISO-8859-8", 28598},  {"ISO-8859-9", 28599},
-      {"ISO-8859-10", 28600}, {"ISO-8859-11", 28601}, {"ISO-8859-13", 28603},
-      {"ISO-8859-14", 28604}, {"ISO-8859-15", 28605}, {"ISO-8859-16", 28606},
-      {"KOI8-R", 20866},      {"MACINTOSH", 10000},   {"WINDOWS-1250", 1250},
-      {"WINDOWS-1251", 1251}, {"WINDOWS-1252", 1252},
+      {"ISO-8859-1", 28591},  {"ISO-8859-2", 28592}, {"ISO-8859-3", 28593},  {"ISO-8859-4", 28594},
+      {"ISO-8859-5", 28595},  {"ISO-8859-6", 28596}, {"ISO-8859-7", 28597},  {"ISO-8859-8", 28598},
+      {"ISO-8859-9", 28599},  {"ISO-8859-11", 874},  {"ISO-8859-13", 28603}, {"ISO-8859-15", 28605},
+      {"KOI8-R", 20866},      {"MACINTOSH", 10000},  {"WINDOWS-1250", 1250}, {"WINDOWS-1251", 1251},
+      {"WINDOWS-1252", 1252},
   };
   for (const auto& entry : kCodePages) {
     if (EqualsIgnoringAsciiCase(charset, entry.name)) return entry.codePage;

@@ -1,0 +1,127 @@
+#include "os/tests/TempFolder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace testing_fs {
+namespace {
+
+#ifdef _WIN32
+fs::path Native(const std::string& path) {
+  return fs::path(path);
+}
+#else
+fs::path Native(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return fs::path(path);
+}
+#endif
+
+// The tests write and remove only inside their own folders, so a read-only
+// file there is one they made: make it writable before removing it.
+void RemoveTree(const fs::path& root) {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root, ignored);
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  const fs::path folder = fs::temp_directory_path() / ("morvela-test" + os::TemporaryName());
+  fs::create_directory(folder);
+  path_ = folder.string();
+}
+
+TempFolder::~TempFolder() {
+  RemoveTree(Native(path_));
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("test fixture cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(Native(path), std::ios::binary);
+  if (!in) throw std::runtime_error("test fixture cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void MakeFolder(const std::string& path) {
+  fs::create_directories(Native(path));
+}
+
+#ifdef _WIN32
+void SetLastWrite(const std::string& path, os::FileTime time) {
+  HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("test fixture cannot open " + path);
+  const FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  const BOOL set = ::SetFileTime(file, nullptr, nullptr, &fileTime);
+  ::CloseHandle(file);
+  if (!set) throw std::runtime_error("test fixture cannot set the time of " + path);
+}
+#else
+void SetLastWrite(const std::string& path, os::FileTime time) {
+  constexpr os::FileTime kTicksPerSecond = 10'000'000;
+  constexpr long long kSecondsFrom1601To1970 = 11'644'473'600;
+  const timespec mtime{
+      static_cast<time_t>(static_cast<long long>(time / kTicksPerSecond) - kSecondsFrom1601To1970),
+      static_cast<long>(time % kTicksPerSecond * 100)};
+  const timespec times[2] = {mtime, mtime};
+  if (::utimensat(AT_FDCWD, Native(path).c_str(), times, 0) != 0) {
+    throw std::runtime_error("test fixture cannot set the time of " + path);
+  }
+}
+#endif
+
+void SetReadOnly(const std::string& path, bool readOnly) {
+  fs::permissions(Native(path),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+bool IsReadOnly(const std::string& path) {
+  return (fs::status(Native(path)).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Native(folder))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+os::FileTime MakeFileTime(int year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                          unsigned second, unsigned millisecond) {
+  // Days since 1 January 1601 by counting whole years and months.
+  const auto isLeap = [](long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  long long days = 0;
+  for (long long y = 1601; y < year; ++y) days += isLeap(y) ? 366 : 365;
+  constexpr unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (unsigned m = 1; m < month; ++m) days += kMonthDays[m - 1] + (m == 2 && isLeap(year));
+  days += day - 1;
+  const long long seconds = ((days * 24 + hour) * 60 + minute) * 60 + second;
+  return static_cast<os::FileTime>(seconds) * 10'000'000 + millisecond * 10'000ULL;
+}
+
+}  // namespace testing_fs

@@ -1,0 +1,44 @@
+// Real temporary folders for tests of code that works on the file system.
+// Paths handed out are in the core's form: backslash separators, which the
+// POSIX backend reads as slashes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+
+namespace testing_fs {
+
+// A fresh, empty folder under the system's temporary folder, removed with
+// everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder, without a trailing separator.
+  const std::string& Path() const { return path_; }
+  // The folder, a backslash and name.
+  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+void MakeFolder(const std::string& path);
+void SetLastWrite(const std::string& path, os::FileTime time);
+void SetReadOnly(const std::string& path, bool readOnly);
+bool IsReadOnly(const std::string& path);
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> NamesIn(const std::string& folder);
+
+// 100-nanosecond ticks since 1601 of a UTC date and time.
+os::FileTime MakeFileTime(int year, unsigned month, unsigned day, unsigned hour = 0,
+                          unsigned minute = 0, unsigned second = 0, unsigned millisecond = 0);
+
+}  // namespace testing_fs

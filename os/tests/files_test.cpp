@@ -1,0 +1,199 @@
+// Files in real temporary folders: existence, identity, times, copying,
+// replacing, and the settings file's whole-file reads and atomic writes.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstring>
+#endif
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/Exceptions.h"
+#include "os/os.h"
+#include "os/tests/TempFolder.h"
+
+namespace {
+
+using testing_fs::NamesIn;
+using testing_fs::ReadFile;
+using testing_fs::TempFolder;
+using testing_fs::WriteFile;
+using Names = std::vector<std::string>;
+
+#ifdef _WIN32
+std::string FileNotFoundText() {
+  char text[512];
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) --length;
+  return std::string(text, length);
+}
+constexpr char kSeparator = '\\';
+#else
+std::string FileNotFoundText() {
+  return std::strerror(ENOENT);
+}
+constexpr char kSeparator = '/';
+#endif
+
+// The message of the fw::SystemError that call throws; fails the test if it
+// throws nothing or something else.
+template <typename Call>
+std::string SystemErrorOf(Call call) {
+  try {
+    call();
+  } catch (const fw::SystemError& error) {
+    return error.Message();
+  }
+  ADD_FAILURE() << "no fw::SystemError thrown";
+  return {};
+}
+
+const std::string kBinary("line 1\r\nzero \0 byte\xFF\n", 21);
+
+class FilesTest : public testing::Test {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_F(FilesTest, FileExistsOnlyForFiles) {
+  WriteFile(folder_ / "a.txt", "a");
+  testing_fs::MakeFolder(folder_ / "sub");
+  EXPECT_TRUE(os::FileExists(folder_ / "a.txt"));
+  EXPECT_FALSE(os::FileExists(folder_ / "sub"));
+  EXPECT_FALSE(os::FileExists(folder_ / "missing.txt"));
+  EXPECT_FALSE(os::FileExists(folder_ / "missing\\a.txt"));
+}
+
+TEST_F(FilesTest, IsSameFileSeesThroughOtherSpellings) {
+  WriteFile(folder_ / "a.txt", "same");
+  WriteFile(folder_ / "b.txt", "same");
+  testing_fs::MakeFolder(folder_ / "sub");
+  EXPECT_TRUE(os::IsSameFile(folder_ / "a.txt", folder_ / "a.txt"));
+  EXPECT_TRUE(os::IsSameFile(folder_ / "a.txt", folder_ / "sub\\..\\a.txt"));
+  EXPECT_FALSE(os::IsSameFile(folder_ / "a.txt", folder_ / "b.txt"));
+  EXPECT_FALSE(os::IsSameFile(folder_ / "a.txt", folder_ / "missing.txt"));
+  EXPECT_FALSE(os::IsSameFile(folder_ / "missing.txt", folder_ / "missing.txt"));
+}
+
+TEST_F(FilesTest, OpenedFileLastWriteReadsTheTimeToTheMillisecond) {
+  const os::FileTime time = testing_fs::MakeFileTime(2011, 3, 9, 4, 5, 6, 7);
+  WriteFile(folder_ / "a.txt", "a");
+  testing_fs::SetLastWrite(folder_ / "a.txt", time);
+  EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "a.txt"), time);
+  EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "missing.txt"), std::nullopt);
+  testing_fs::MakeFolder(folder_ / "sub");
+  EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "sub"), std::nullopt);
+}
+
+TEST_F(FilesTest, CopyFileNewCarriesContentTimeAndReadOnly) {
+  const os::FileTime time = testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45);
+  WriteFile(folder_ / "from.bin", kBinary);
+  testing_fs::SetLastWrite(folder_ / "from.bin", time);
+  testing_fs::SetReadOnly(folder_ / "from.bin", true);
+
+  os::CopyFileNew(folder_ / "from.bin", folder_ / "to.bin");
+
+  EXPECT_EQ(ReadFile(folder_ / "to.bin"), kBinary);
+  EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "to.bin"), time);
+  EXPECT_TRUE(testing_fs::IsReadOnly(folder_ / "to.bin"));
+}
+
+TEST_F(FilesTest, CopyFileNewLeavesAnExistingTargetAlone) {
+  WriteFile(folder_ / "from.txt", "new");
+  WriteFile(folder_ / "to.txt", "old");
+  EXPECT_THROW(os::CopyFileNew(folder_ / "from.txt", folder_ / "to.txt"), fw::SystemError);
+  EXPECT_EQ(ReadFile(folder_ / "to.txt"), "old");
+}
+
+TEST_F(FilesTest, CopyFileNewFromAMissingSourceCreatesNothing) {
+  EXPECT_EQ(SystemErrorOf([&] { os::CopyFileNew(folder_ / "missing.txt", folder_ / "to.txt"); }),
+            FileNotFoundText());
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{});
+}
+
+TEST_F(FilesTest, CopyFileNewIntoAMissingFolderFails) {
+  WriteFile(folder_ / "from.txt", "new");
+  EXPECT_THROW(os::CopyFileNew(folder_ / "from.txt", folder_ / "missing\\to.txt"), fw::SystemError);
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"from.txt"});
+}
+
+TEST_F(FilesTest, ReplaceFileReplacesInOneStep) {
+  WriteFile(folder_ / "new.tmp", "new");
+  WriteFile(folder_ / "target.txt", "old");
+  os::ReplaceFile(folder_ / "new.tmp", folder_ / "target.txt");
+  EXPECT_EQ(ReadFile(folder_ / "target.txt"), "new");
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"target.txt"});
+}
+
+TEST_F(FilesTest, ReplaceFileFromAMissingFileKeepsTheTarget) {
+  WriteFile(folder_ / "target.txt", "old");
+  EXPECT_THROW(os::ReplaceFile(folder_ / "missing.tmp", folder_ / "target.txt"), fw::SystemError);
+  EXPECT_EQ(ReadFile(folder_ / "target.txt"), "old");
+}
+
+TEST_F(FilesTest, RemoveFileSaysWhetherItRemovedOne) {
+  WriteFile(folder_ / "a.txt", "a");
+  EXPECT_TRUE(os::RemoveFile(folder_ / "a.txt"));
+  EXPECT_FALSE(os::RemoveFile(folder_ / "a.txt"));
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{});
+}
+
+TEST_F(FilesTest, ReadWholeFileReadsEveryByte) {
+  WriteFile(folder_ / "a.bin", kBinary);
+  EXPECT_EQ(os::ReadWholeFile(folder_ / "a.bin"), kBinary);
+  WriteFile(folder_ / "empty", "");
+  EXPECT_EQ(os::ReadWholeFile(folder_ / "empty"), "");
+}
+
+TEST_F(FilesTest, ReadWholeFileOfAMissingFileGivesTheSystemsText) {
+  EXPECT_EQ(SystemErrorOf([&] { os::ReadWholeFile(folder_ / "missing.txt"); }), FileNotFoundText());
+}
+
+TEST_F(FilesTest, WriteFileAtomicallyCreatesAndReplacesLeavingNothingBehind) {
+  os::WriteFileAtomically(folder_ / "Kelvra.Config", kBinary);
+  EXPECT_EQ(ReadFile(folder_ / "Kelvra.Config"), kBinary);
+  os::WriteFileAtomically(folder_ / "Kelvra.Config", "second");
+  EXPECT_EQ(ReadFile(folder_ / "Kelvra.Config"), "second");
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"Kelvra.Config"});
+}
+
+TEST_F(FilesTest, WriteFileAtomicallyOverAFolderFailsAndLeavesNothingBehind) {
+  testing_fs::MakeFolder(folder_ / "Kelvra.Config");
+  WriteFile(folder_ / "Kelvra.Config\\inside.txt", "kept");
+  const std::string message =
+      SystemErrorOf([&] { os::WriteFileAtomically(folder_ / "Kelvra.Config", "new"); });
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"Kelvra.Config"});
+  EXPECT_EQ(ReadFile(folder_ / "Kelvra.Config\\inside.txt"), "kept");
+}
+
+TEST_F(FilesTest, WriteFileAtomicallyIntoAMissingFolderFails) {
+  EXPECT_THROW(os::WriteFileAtomically(folder_ / "missing\\Kelvra.Config", "new"), fw::SystemError);
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{});
+}
+
+TEST(FullPath, ResolvesAgainstTheWorkingFolder) {
+  const std::string folder = std::filesystem::current_path().string();
+  const std::string expected =
+      folder + (folder.back() == kSeparator ? "" : std::string(1, kSeparator)) + "Kelvra.Config";
+  EXPECT_EQ(os::FullPath("Kelvra.Config"), expected);
+}
+
+TEST(TemporaryName, IsFreshEveryTimeAndRecognisable) {
+  const std::string first = os::TemporaryName();
+  const std::string second = os::TemporaryName();
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    EXPECT_EQ(name.rfind("~mvc", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+    EXPECT_EQ(name.find_first_of("\\/:"), std::string::npos) << name;
+  }
+}
+
+}  // namespace
