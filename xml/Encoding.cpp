@@ -78,8 +78,9 @@ struct DeclaredEncoding {
 };
 
 // A light look at the XML declaration, before the characters can be decoded:
-// finds the encoding pseudo-attribute's value. Anything malformed is left
-// for the reader to report with its proper reason.
+// finds the encoding pseudo-attribute's value. Anything malformed, an invalid
+// encoding name included, is left for the reader to report with its proper
+// reason.
 std::optional<DeclaredEncoding> FindDeclaredEncoding(std::string_view text) {
   if (!text.starts_with("<?xml") || text.size() < 6 || !IsXmlSpace(text[5])) return std::nullopt;
   std::size_t pos = 5;
@@ -98,12 +99,23 @@ std::optional<DeclaredEncoding> FindDeclaredEncoding(std::string_view text) {
     if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\'')) return std::nullopt;
     const std::size_t end = text.find(text[pos], pos + 1);
     if (end == std::string_view::npos) return std::nullopt;
-    if (name == "encoding") return DeclaredEncoding{text.substr(pos + 1, end - pos - 1), pos + 1};
+    const std::string_view value = text.substr(pos + 1, end - pos - 1);
+    if (name == "encoding" && !IsEncodingName(value)) return std::nullopt;
+    if (name == "encoding") return DeclaredEncoding{value, pos + 1};
     pos = end + 1;
   }
 }
 
 }  // namespace
+
+bool IsEncodingName(std::string_view name) {
+  auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (name.empty() || !isLetter(name[0])) return false;
+  for (char c : name) {
+    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
+  }
+  return true;
+}
 
 bool IsUtf8Name(std::string_view name) {
   return UpperAscii(name) == "UTF-8";

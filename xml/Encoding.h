@@ -22,6 +22,9 @@ struct DecodedText {
 // reader's job.
 DecodedText DecodeDocumentBytes(std::string_view bytes);
 
+// EncName of XML 1.0: a letter, then letters, digits, '.', '_' or '-'.
+bool IsEncodingName(std::string_view name);
+
 // True for the names of UTF-8 an encoding declaration may use.
 bool IsUtf8Name(std::string_view name);
 

@@ -3,6 +3,7 @@
 // DOCTYPE, which is checked for its shape and then skipped.
 #include <string>
 
+#include "xml/Encoding.h"
 #include "xml/Reader.h"
 #include "xml/Utf8.h"
 
@@ -25,9 +26,6 @@ std::string WithLfLineEnds(std::string_view raw) {
   return out;
 }
 
-bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 bool IsAsciiDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -36,14 +34,6 @@ bool IsVersionNumber(std::string_view value) {
   if (!value.starts_with("1.") || value.size() == 2) return false;
   for (char c : value.substr(2)) {
     if (!IsAsciiDigit(c)) return false;
-  }
-  return true;
-}
-
-bool IsEncodingName(std::string_view value) {
-  if (value.empty() || !IsAsciiLetter(value[0])) return false;
-  for (char c : value) {
-    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '.' && c != '_' && c != '-') return false;
   }
   return true;
 }

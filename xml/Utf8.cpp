@@ -107,12 +107,13 @@ std::string LeadingCharacters(std::string_view text, std::size_t count) {
   std::string out;
   std::size_t pos = 0;
   for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken) {
-    if (std::optional<Decoded> decoded = DecodeUtf8(text, pos)) {
+    const std::optional<Decoded> decoded = DecodeUtf8(text, pos);
+    if (decoded && IsXmlChar(decoded->codePoint)) {
       out.append(text.substr(pos, decoded->length));
       pos += decoded->length;
     } else {
       AppendUtf8(out, 0xFFFD);
-      ++pos;
+      pos += decoded ? decoded->length : 1;
     }
   }
   return out;

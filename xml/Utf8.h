@@ -37,7 +37,8 @@ struct TextFault {
 std::optional<TextFault> FindTextFault(std::string_view text);
 
 // The first count characters of text, for error messages; bytes that are
-// not UTF-8 each show as U+FFFD.
+// not UTF-8, and characters XML does not allow (NUL would cut the message
+// short), each show as U+FFFD.
 std::string LeadingCharacters(std::string_view text, std::size_t count);
 
 // The line (from 1) holding text[pos]; LF, CR LF and a lone CR end a line.

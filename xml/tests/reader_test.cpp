@@ -211,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unexpected encoding"},
         MalformedCase{"PseudoAttributesWithoutBlank", "<?xml version='1.0'encoding='UTF-8'?>", 1,
                       "Expected whitespace"},
+        MalformedCase{"InvalidEncodingName", "<?xml version='1.0' encoding='9x'?><a/>", 1,
+                      "Invalid encoding name \"9x\""},
         MalformedCase{"UnclosedDeclaration", "<?xml version='1.0'\n", 2,
                       "end of file inside the XML declaration"}),
     CaseName<MalformedCase>);
@@ -280,6 +282,12 @@ TEST(ParseErrorMessage, ShowsInvalidBytesAsReplacementCharacters) {
   EXPECT_EQ(MessageOf("<a>\xE9</a>"),
             "Invalid UTF-8 byte 0xE9 (a file in another encoding must name it in the XML "
             "declaration)\r\nLine: 1\r\n<a>\xEF\xBF\xBD</a>");
+}
+
+TEST(ParseErrorMessage, ShowsCharactersXmlForbidsAsReplacementCharacters) {
+  EXPECT_EQ(MessageOf("<a>\0</a>"s),
+            "The character U+0000 is not allowed in an XML document\r\nLine: 1\r\n"
+            "<a>\xEF\xBF\xBD</a>");
 }
 
 // ---- Depth ----------------------------------------------------------------------
