@@ -1,6 +1,7 @@
 #include "settings/DM_Settings.h"
 
 #include <string>
+#include <utility>
 
 #include "framework/Exceptions.h"
 #include "os/os.h"
