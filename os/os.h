@@ -64,11 +64,12 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // must not exist yet. Throws fw::SystemError with the failing call's text.
 void CopyFileNew(const std::string& from, const std::string& to);
 
-// Moves `from` over `to` in one step, replacing `to` if it exists.
+// Moves `from` over `to` in one step, replacing `to` if it exists. (Not
+// named ReplaceFile: <windows.h> makes that name a macro.)
 // Throws fw::SystemError with the failing call's text.
-void ReplaceFile(const std::string& from, const std::string& to);
+void MoveFileReplacing(const std::string& from, const std::string& to);
 
-// Removes a file; false when it could not be removed.
+// Removes a file, read-only or not; false when it could not be removed.
 bool RemoveFile(const std::string& path);
 
 // The full path of a file name relative to the current working directory.

@@ -420,7 +420,7 @@ void CopyFileNew(const std::string& from, const std::string& to) {
   }
 }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
+void MoveFileReplacing(const std::string& from, const std::string& to) {
   RenameOrThrow(NativePath(from), NativePath(to));
 }
 

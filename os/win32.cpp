@@ -200,15 +200,23 @@ void CopyFileNew(const std::string& from, const std::string& to) {
   if (!::CopyFileA(from.c_str(), to.c_str(), TRUE)) ThrowLastError();
 }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
+void MoveFileReplacing(const std::string& from, const std::string& to) {
   if (!::MoveFileExA(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowLastError();
   }
 }
 
+// Our temporary copies carry the source's attributes, read-only included,
+// and must still be removable when the replace fails.
 bool RemoveFile(const std::string& path) {
-  return ::DeleteFileA(path.c_str()) != 0;
+  if (::DeleteFileA(path.c_str())) return true;
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+    return false;
+  }
+  return ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
+         ::DeleteFileA(path.c_str());
 }
 
 std::string FullPath(const std::string& path) {
@@ -243,7 +251,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     WriteAll(file.Get(), bytes);
     if (!::FlushFileBuffers(file.Get())) ThrowLastError();
     CloseOrThrow(file);
-    ReplaceFile(temporary, path);
+    MoveFileReplacing(temporary, path);
   } catch (...) {
     file.Reset();
     ::DeleteFileA(temporary.c_str());

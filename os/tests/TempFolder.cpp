@@ -78,7 +78,17 @@ void SetLastWrite(const std::string& path, os::FileTime time) {
   ::CloseHandle(file);
   if (!set) throw std::runtime_error("test fixture cannot set the time of " + path);
 }
+
+void SetHidden(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      !::SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN)) {
+    throw std::runtime_error("test fixture cannot hide " + path);
+  }
+}
 #else
+void SetHidden(const std::string&) {}
+
 void SetLastWrite(const std::string& path, os::FileTime time) {
   constexpr os::FileTime kTicksPerSecond = 10'000'000;
   constexpr long long kSecondsFrom1601To1970 = 11'644'473'600;

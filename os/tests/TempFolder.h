@@ -34,6 +34,9 @@ void MakeFolder(const std::string& path);
 void SetLastWrite(const std::string& path, os::FileTime time);
 void SetReadOnly(const std::string& path, bool readOnly);
 bool IsReadOnly(const std::string& path);
+// Sets the hidden attribute on Windows; elsewhere a leading dot in the name is
+// what hides a file, so there it does nothing.
+void SetHidden(const std::string& path);
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> NamesIn(const std::string& folder);
 

@@ -123,23 +123,27 @@ TEST_F(FilesTest, CopyFileNewIntoAMissingFolderFails) {
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"from.txt"});
 }
 
-TEST_F(FilesTest, ReplaceFileReplacesInOneStep) {
+TEST_F(FilesTest, MoveFileReplacingReplacesInOneStep) {
   WriteFile(folder_ / "new.tmp", "new");
   WriteFile(folder_ / "target.txt", "old");
-  os::ReplaceFile(folder_ / "new.tmp", folder_ / "target.txt");
+  os::MoveFileReplacing(folder_ / "new.tmp", folder_ / "target.txt");
   EXPECT_EQ(ReadFile(folder_ / "target.txt"), "new");
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"target.txt"});
 }
 
-TEST_F(FilesTest, ReplaceFileFromAMissingFileKeepsTheTarget) {
+TEST_F(FilesTest, MoveFileReplacingFromAMissingFileKeepsTheTarget) {
   WriteFile(folder_ / "target.txt", "old");
-  EXPECT_THROW(os::ReplaceFile(folder_ / "missing.tmp", folder_ / "target.txt"), fw::SystemError);
+  EXPECT_THROW(os::MoveFileReplacing(folder_ / "missing.tmp", folder_ / "target.txt"),
+               fw::SystemError);
   EXPECT_EQ(ReadFile(folder_ / "target.txt"), "old");
 }
 
 TEST_F(FilesTest, RemoveFileSaysWhetherItRemovedOne) {
   WriteFile(folder_ / "a.txt", "a");
+  WriteFile(folder_ / "read-only.txt", "r");
+  testing_fs::SetReadOnly(folder_ / "read-only.txt", true);
   EXPECT_TRUE(os::RemoveFile(folder_ / "a.txt"));
+  EXPECT_TRUE(os::RemoveFile(folder_ / "read-only.txt"));
   EXPECT_FALSE(os::RemoveFile(folder_ / "a.txt"));
   EXPECT_EQ(NamesIn(folder_.Path()), Names{});
 }

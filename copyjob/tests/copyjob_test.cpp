@@ -1,0 +1,321 @@
+// The whole job against real source and target folders.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "copyjob/CopyJob.h"
+#include "copyjob/tests/Blockers.h"
+#include "framework/Exceptions.h"
+#include "os/tests/TempFolder.h"
+#include "settings/DM_Settings.h"
+
+namespace {
+
+using testing_fs::MakeFileTime;
+using testing_fs::NamesIn;
+using testing_fs::ReadFile;
+using testing_fs::TempFolder;
+using Names = std::vector<std::string>;
+
+const os::FileTime kOldest = MakeFileTime(2020, 1, 1, 8, 0, 0, 100);
+const os::FileTime kMiddle = MakeFileTime(2020, 1, 2, 8, 0, 0, 200);
+const os::FileTime kNewest = MakeFileTime(2020, 1, 3, 8, 0, 0, 300);
+
+class CopyJobTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_.SourceFolder = source_.Path() + "\\";
+    settings_.SourceMask = "*.txt";
+    settings_.TargetFolder = target_.Path() + "\\";
+    settings_.OverwriteMode = 0;
+  }
+
+  static void Put(const std::string& path, const std::string& content, os::FileTime time) {
+    testing_fs::WriteFile(path, content);
+    testing_fs::SetLastWrite(path, time);
+  }
+
+  // a.txt oldest, b.txt, c.txt newest; each holds "source <name>".
+  void PutThreeFiles() {
+    Put(source_ / "a.txt", "source a.txt", kOldest);
+    Put(source_ / "b.txt", "source b.txt", kMiddle);
+    Put(source_ / "c.txt", "source c.txt", kNewest);
+  }
+
+  CopyJobOutcome Run(std::vector<std::string> positions) {
+    settings_.Positions = std::move(positions);
+    return RunCopyJob(settings_);
+  }
+
+  std::string Target(const std::string& name) const { return ReadFile(target_ / name); }
+
+  TempFolder source_;
+  TempFolder target_;
+  TDataModule_Settings settings_;
+};
+
+void ExpectOutcome(const CopyJobOutcome& outcome, std::size_t attempted, std::size_t failed) {
+  EXPECT_EQ(outcome.copiesAttempted, attempted);
+  EXPECT_EQ(outcome.copiesFailed, failed);
+}
+
+// ---- Positions ------------------------------------------------------------
+
+struct PositionsCase {
+  std::vector<std::string> positions;
+  Names copied;
+};
+
+std::ostream& operator<<(std::ostream& out, const PositionsCase& c) {
+  out << "positions";
+  for (const auto& position : c.positions) out << ' ' << position;
+  return out;
+}
+
+class PositionsTest : public CopyJobTest, public testing::WithParamInterface<PositionsCase> {};
+
+TEST_P(PositionsTest, CopiesTheFilesAtZeroBasedPositionsOldestFirst) {
+  PutThreeFiles();
+  const CopyJobOutcome outcome = Run(GetParam().positions);
+  EXPECT_EQ(NamesIn(target_.Path()), GetParam().copied);
+  for (const std::string& name : GetParam().copied) {
+    EXPECT_EQ(Target(name), "source " + name);
+    EXPECT_EQ(os::OpenedFileLastWrite(target_ / name), os::OpenedFileLastWrite(source_ / name));
+  }
+  ExpectOutcome(outcome, GetParam().copied.size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PositionsTest,
+                         testing::Values(PositionsCase{{"1", "2"}, {"b.txt", "c.txt"}},
+                                         PositionsCase{{"3", "45"}, {}},
+                                         PositionsCase{{"2", "1"}, {"b.txt", "c.txt"}},
+                                         PositionsCase{{"0"}, {"a.txt"}}, PositionsCase{{}, {}}));
+
+TEST_F(CopyJobTest, CopiesANameSelectedTwiceTwice) {
+  PutThreeFiles();
+  settings_.OverwriteMode = 1;
+  ExpectOutcome(Run({"1", "1"}), 2, 0);
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
+}
+
+TEST_F(CopyJobTest, OrdersEqualStampsByNameWithoutRegardToCase) {
+  for (const char* name : {"b.txt", "C.txt", "A.txt"}) Put(source_ / name, name, kMiddle);
+  Put(source_ / "z.txt", "z.txt", kOldest);
+  Run({"1", "3"});
+  EXPECT_EQ(NamesIn(target_.Path()), (Names{"A.txt", "C.txt"}));
+}
+
+TEST_F(CopyJobTest, NeverListsSubFoldersMatchingTheMask) {
+  PutThreeFiles();
+  testing_fs::MakeFolder(source_ / "folder.txt");
+  testing_fs::SetLastWrite(source_ / "folder.txt", MakeFileTime(2000, 1, 1));
+  Run({"0", "3"});
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
+}
+
+TEST_F(CopyJobTest, ListsHiddenAndReadOnlyFiles) {
+  Put(source_ / ".hidden.txt", "hidden", kOldest);
+  testing_fs::SetHidden(source_ / ".hidden.txt");
+  Put(source_ / "read-only.txt", "read-only", kMiddle);
+  testing_fs::SetReadOnly(source_ / "read-only.txt", true);
+  ExpectOutcome(Run({"0", "1"}), 2, 0);
+  EXPECT_EQ(NamesIn(target_.Path()), (Names{".hidden.txt", "read-only.txt"}));
+  EXPECT_TRUE(testing_fs::IsReadOnly(target_ / "read-only.txt"));
+}
+
+TEST_F(CopyJobTest, TakesFoldersWithoutTheTrailingBackslash) {
+  PutThreeFiles();
+  Put(source_ / "other.doc", "not matching", kOldest - 1);
+  settings_.SourceFolder = source_.Path();
+  settings_.TargetFolder = target_.Path();
+  Run({"1"});
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
+  EXPECT_EQ(Target("b.txt"), "source b.txt");
+}
+
+// ---- Overwrite modes --------------------------------------------------------
+
+enum class TargetState { kMissing, kOlder, kEqual, kEqualToTheMillisecond, kNewer };
+
+struct ModeCase {
+  std::int32_t mode;
+  TargetState target;
+  bool copied;
+};
+
+std::ostream& operator<<(std::ostream& out, const ModeCase& c) {
+  constexpr const char* kStates[] = {"missing", "older", "equal", "equal-to-the-ms", "newer"};
+  return out << "mode " << c.mode << ", target " << kStates[static_cast<int>(c.target)];
+}
+
+class OverwriteModeTest : public CopyJobTest, public testing::WithParamInterface<ModeCase> {};
+
+std::optional<os::FileTime> TargetTime(TargetState state) {
+  switch (state) {
+    case TargetState::kMissing:
+      return std::nullopt;
+    case TargetState::kOlder:
+      return kMiddle - 10'000;  // one millisecond
+    case TargetState::kEqual:
+      return kMiddle;
+    case TargetState::kEqualToTheMillisecond:
+      return kMiddle + 5'000;
+    case TargetState::kNewer:
+      return kMiddle + 10'000;
+  }
+  return std::nullopt;
+}
+
+TEST_P(OverwriteModeTest, FollowsTheOverwriteRule) {
+  Put(source_ / "b.txt", "new", kMiddle);
+  if (const auto time = TargetTime(GetParam().target)) Put(target_ / "b.txt", "old", *time);
+  settings_.OverwriteMode = GetParam().mode;
+
+  const CopyJobOutcome outcome = Run({"0"});
+
+  EXPECT_EQ(Target("b.txt"), GetParam().copied ? "new" : "old");
+  if (GetParam().copied) {
+    EXPECT_EQ(os::OpenedFileLastWrite(target_ / "b.txt"), kMiddle);
+  }
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
+  ExpectOutcome(outcome, GetParam().copied ? 1 : 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OverwriteModeTest,
+    testing::Values(
+        ModeCase{0, TargetState::kMissing, true}, ModeCase{0, TargetState::kOlder, false},
+        ModeCase{0, TargetState::kEqual, false}, ModeCase{0, TargetState::kNewer, false},
+        ModeCase{1, TargetState::kMissing, true}, ModeCase{1, TargetState::kOlder, true},
+        ModeCase{1, TargetState::kEqual, true}, ModeCase{1, TargetState::kNewer, true},
+        ModeCase{2, TargetState::kMissing, true}, ModeCase{2, TargetState::kOlder, true},
+        ModeCase{2, TargetState::kEqual, false},
+        ModeCase{2, TargetState::kEqualToTheMillisecond, false},
+        ModeCase{2, TargetState::kNewer, false}, ModeCase{7, TargetState::kMissing, true},
+        ModeCase{7, TargetState::kOlder, false}, ModeCase{-1, TargetState::kOlder, false}));
+
+// ---- Target folder equal to the source folder ------------------------------
+
+class SameFolderTest : public CopyJobTest, public testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(SameFolderTest, LeavesEveryFileAsItWas) {
+  PutThreeFiles();
+  settings_.TargetFolder = source_.Path();
+  settings_.OverwriteMode = GetParam();
+
+  const CopyJobOutcome outcome = Run({"0", "1", "2"});
+
+  EXPECT_EQ(NamesIn(source_.Path()), (Names{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(ReadFile(source_ / "b.txt"), "source b.txt");
+  EXPECT_EQ(os::OpenedFileLastWrite(source_ / "b.txt"), kMiddle);
+  // Copying a file onto itself counts as done; only "always" tries it.
+  ExpectOutcome(outcome, GetParam() == 1 ? 3 : 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SameFolderTest, testing::Values(0, 1, 2));
+
+// ---- Failures ---------------------------------------------------------------
+
+TEST_F(CopyJobTest, AnEmptySourceFolderIsARangeError) {
+  PutThreeFiles();
+  settings_.SourceFolder = "";
+  try {
+    Run({"0"});
+    ADD_FAILURE() << "no error for an empty source folder";
+  } catch (const fw::RangeError& error) {
+    EXPECT_EQ(error.Message(), "Range check error");
+  }
+  EXPECT_EQ(NamesIn(target_.Path()), Names{});
+}
+
+TEST_F(CopyJobTest, FindingNothingEndsTheJobBeforeThePositions) {
+  PutThreeFiles();
+  for (const auto& [folder, mask] : {std::pair{source_ / "missing", std::string("*.txt")},
+                                     std::pair{source_.Path(), std::string("*.doc")}}) {
+    settings_.SourceFolder = folder;
+    settings_.SourceMask = mask;
+    ExpectOutcome(Run({"-1", "0"}), 0, 0);
+  }
+  EXPECT_EQ(NamesIn(target_.Path()), Names{});
+}
+
+TEST_F(CopyJobTest, ANegativePositionStopsTheJobBeforeAnyCopy) {
+  PutThreeFiles();
+  try {
+    Run({"1", "-1", "2"});
+    ADD_FAILURE() << "no error for a negative position";
+  } catch (const fw::ListIndexError& error) {
+    EXPECT_EQ(error.Message(), "List index out of bounds (-1)");
+  }
+  EXPECT_EQ(NamesIn(target_.Path()), Names{});
+}
+
+TEST_F(CopyJobTest, ANegativePositionCountsEvenWhenOnlyFoldersMatch) {
+  testing_fs::MakeFolder(source_ / "folder.txt");
+  EXPECT_THROW(Run({"-3"}), fw::ListIndexError);
+  ExpectOutcome(Run({"0"}), 0, 0);
+}
+
+TEST_F(CopyJobTest, AMissingTargetFolderFailsEachCopyAndTheJobGoesOn) {
+  PutThreeFiles();
+  settings_.TargetFolder = target_ / "missing";
+  ExpectOutcome(Run({"0", "2"}), 2, 2);
+  EXPECT_EQ(NamesIn(target_.Path()), Names{});
+}
+
+TEST_F(CopyJobTest, AnUnreadableSourceKeepsTheOldTargetAndTheJobGoesOn) {
+  Put(source_ / "a.txt", "source a.txt", kOldest);
+  Put(source_ / "b.txt", "source b.txt", kMiddle);
+  Put(target_ / "a.txt", "old", kOldest);
+  settings_.OverwriteMode = 1;
+  const auto blocker = copyjob_test::MakeUnreadable(source_ / "a.txt");
+
+  ExpectOutcome(Run({"0", "1"}), 2, 1);
+
+  EXPECT_EQ(Target("a.txt"), "old");
+  EXPECT_EQ(Target("b.txt"), "source b.txt");
+  EXPECT_EQ(NamesIn(target_.Path()), (Names{"a.txt", "b.txt"}));
+}
+
+TEST_F(CopyJobTest, AnUnreadableSourceStampNeverReplacesInIfNewestMode) {
+  Put(source_ / "a.txt", "source a.txt", kNewest);
+  Put(target_ / "a.txt", "old", kOldest);
+  settings_.OverwriteMode = 2;
+  const auto blocker = copyjob_test::MakeUnreadable(source_ / "a.txt");
+  ExpectOutcome(Run({"0"}), 0, 0);
+  EXPECT_EQ(Target("a.txt"), "old");
+}
+
+TEST_F(CopyJobTest, ACopyFailingPartWayKeepsTheOldTargetAndLeavesNothingBehind) {
+  Put(source_ / "a.txt", std::string(4096, 'n'), kNewest);
+  Put(target_ / "a.txt", "old", kOldest);
+  settings_.OverwriteMode = 1;
+  const auto blocker = copyjob_test::MakeWritesFailPartWay();
+  if (!blocker) GTEST_SKIP() << "this system cannot make one process's writes fail";
+
+  const CopyJobOutcome outcome = Run({"0"});
+
+  ExpectOutcome(outcome, 1, 1);
+  EXPECT_EQ(Target("a.txt"), "old");
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
+}
+
+// A folder where the target file would go: the copy itself succeeds, the
+// replace fails, and the temporary copy (read-only, like its source) must go.
+TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
+  Put(source_ / "a.txt", "source a.txt", kOldest);
+  testing_fs::SetReadOnly(source_ / "a.txt", true);
+  testing_fs::MakeFolder(target_ / "a.txt");
+  testing_fs::WriteFile(target_ / "a.txt\\inside", "kept");
+  settings_.OverwriteMode = 1;
+
+  ExpectOutcome(Run({"0"}), 1, 1);
+
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
+  EXPECT_EQ(ReadFile(target_ / "a.txt\\inside"), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Ordering, selection and stamp comparison, on lists made up in the test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "copyjob/CopyJob.h"
+#include "copyjob/FileList.h"
+#include "framework/Exceptions.h"
+#include "os/tests/TempFolder.h"
+
+namespace {
+
+using copyjob::ListedFile;
+using Names = std::vector<std::string>;
+
+std::uint64_t Milliseconds(int year, unsigned month = 1, unsigned day = 1,
+                           unsigned millisecond = 0) {
+  return testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond) / 10'000;
+}
+
+Names NamesOf(const std::vector<ListedFile>& files) {
+  Names names;
+  for (const ListedFile& file : files) names.push_back(file.name);
+  return names;
+}
+
+TEST(SortOldestFirst, OrdersByTimeThenByNameWithoutRegardToCase) {
+  std::vector<ListedFile> files = {
+      {Milliseconds(2020, 3), "newest.txt"},  {Milliseconds(2020, 1, 1, 5), "b.txt"},
+      {Milliseconds(2020, 1, 1, 5), "a.txt"}, {Milliseconds(2020, 1, 1, 5), "C.txt"},
+      {Milliseconds(2020, 1, 1, 4), "z.txt"}, {Milliseconds(2020, 1, 1, 5), "A.txt"}};
+  copyjob::SortOldestFirst(files);
+  EXPECT_EQ(NamesOf(files), (Names{"z.txt", "A.txt", "a.txt", "b.txt", "C.txt", "newest.txt"}));
+}
+
+// The order must not depend on the order the file system lists names in.
+TEST(SortOldestFirst, GivesOneOrderWhateverTheListingOrder) {
+  const Names names = {"a.txt", "A.TXT", "a.TXT", "b.txt", "B.txt", "a-b.txt", "ab.txt"};
+  std::vector<ListedFile> forward;
+  std::vector<ListedFile> backward;
+  for (const std::string& name : names) forward.push_back({Milliseconds(2020), name});
+  backward.assign(forward.rbegin(), forward.rend());
+  copyjob::SortOldestFirst(forward);
+  copyjob::SortOldestFirst(backward);
+  EXPECT_EQ(NamesOf(forward), NamesOf(backward));
+}
+
+TEST(SortOldestFirst, PutsFiveDigitYearsAfterFourDigitYears) {
+  std::vector<ListedFile> files = {{Milliseconds(10000), "far.txt"},
+                                   {Milliseconds(9999, 12, 31), "late.txt"},
+                                   {Milliseconds(1601), "early.txt"}};
+  copyjob::SortOldestFirst(files);
+  EXPECT_EQ(NamesOf(files), (Names{"early.txt", "late.txt", "far.txt"}));
+  // The name comes out whole, whatever the length of the stamp before it.
+  EXPECT_EQ(copyjob::SelectNames(files, {"2"}), Names{"far.txt"});
+}
+
+const std::vector<ListedFile> kThreeFiles = {{1, "a.txt"}, {2, "b.txt"}, {3, "c.txt"}};
+
+struct SelectCase {
+  std::vector<std::string> positions;
+  Names selected;
+};
+
+std::ostream& operator<<(std::ostream& out, const SelectCase& c) {
+  out << "positions";
+  for (const auto& position : c.positions) out << ' ' << position;
+  return out;
+}
+
+class SelectNamesTest : public testing::TestWithParam<SelectCase> {};
+
+TEST_P(SelectNamesTest, TakesZeroBasedPositionsInListOrder) {
+  EXPECT_EQ(copyjob::SelectNames(kThreeFiles, GetParam().positions), GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, SelectNamesTest,
+    testing::Values(SelectCase{{"1", "2"}, {"b.txt", "c.txt"}}, SelectCase{{"3", "45"}, {}},
+                    SelectCase{{"2", "1"}, {"c.txt", "b.txt"}}, SelectCase{{"0"}, {"a.txt"}},
+                    SelectCase{{"1", "1"}, {"b.txt", "b.txt"}},
+                    SelectCase{{"2147483647", "0"}, {"a.txt"}}, SelectCase{{}, {}}));
+
+TEST(SelectNames, RefusesANegativePositionWhereverItStands) {
+  for (const std::vector<std::string>& positions :
+       {std::vector<std::string>{"-1"}, {"1", "2", "-7"}, {"-2147483648", "0"}}) {
+    try {
+      copyjob::SelectNames(kThreeFiles, positions);
+      ADD_FAILURE() << "no error for a negative position";
+    } catch (const fw::ListIndexError& error) {
+      const std::string& negative = positions.back() == "0" ? positions.front() : positions.back();
+      EXPECT_EQ(error.Message(), "List index out of bounds (" + negative + ")");
+    }
+  }
+  EXPECT_THROW(copyjob::SelectNames({}, {"-1"}), fw::ListIndexError);
+}
+
+TEST(SelectNames, RefusesAPositionThatIsNoNumber) {
+  try {
+    copyjob::SelectNames(kThreeFiles, {"1", "x"});
+    ADD_FAILURE() << "no error for a position that is no number";
+  } catch (const fw::Exception& error) {
+    EXPECT_EQ(error.Message(), "'x' is not a valid integer value");
+  }
+}
+
+struct NewerCase {
+  const char* source;
+  const char* target;
+  bool newer;
+};
+
+std::ostream& operator<<(std::ostream& out, const NewerCase& c) {
+  return out << '"' << c.source << "\" over \"" << c.target << '"';
+}
+
+class StampIsNewerTest : public testing::TestWithParam<NewerCase> {};
+
+TEST_P(StampIsNewerTest, ComparesStamps) {
+  EXPECT_EQ(copyjob::StampIsNewer(GetParam().source, GetParam().target), GetParam().newer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, StampIsNewerTest,
+    testing::Values(NewerCase{"2008-10-14 00:10:23:0046", "2008-10-14 00:10:23:0045", true},
+                    NewerCase{"2008-10-14 00:10:23:0045", "2008-10-14 00:10:23:0045", false},
+                    NewerCase{"2008-10-14 00:10:23:0045", "2009-01-01 00:00:00:0000", false},
+                    NewerCase{"2008-10-14 00:10:23:0045", "", true},
+                    NewerCase{"", "2008-10-14 00:10:23:0045", false}, NewerCase{"", "", false},
+                    NewerCase{"10000-01-01 00:00:00:0000", "9999-12-31 23:59:59:0999", true},
+                    NewerCase{"9999-12-31 23:59:59:0999", "10000-01-01 00:00:00:0000", false}));
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Stamp texts, zero padding, path joining and reading a file's stamp.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "copyjob/CopyJob.h"
+#include "os/tests/TempFolder.h"
+
+namespace {
+
+struct PadCase {
+  const char* text;
+  std::size_t width;
+  const char* padded;
+};
+
+std::ostream& operator<<(std::ostream& out, const PadCase& c) {
+  return out << '"' << c.text << "\" to " << c.width;
+}
+
+class PadLeftZerosTest : public testing::TestWithParam<PadCase> {};
+
+TEST_P(PadLeftZerosTest, PadsButNeverCuts) {
+  EXPECT_EQ(PadLeftZeros(GetParam().text, GetParam().width), GetParam().padded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PadLeftZerosTest,
+                         testing::Values(PadCase{"123", 2, "123"}, PadCase{"", 2, "00"},
+                                         PadCase{"7", 4, "0007"}, PadCase{"12", 2, "12"},
+                                         PadCase{"5", 0, "5"}, PadCase{"", 0, ""}));
+
+struct StampCase {
+  os::UtcFields fields;
+  const char* stamp;
+};
+
+std::ostream& operator<<(std::ostream& out, const StampCase& c) {
+  return out << c.stamp;
+}
+
+class StampTextTest : public testing::TestWithParam<StampCase> {};
+
+TEST_P(StampTextTest, WritesTheFixedForm) {
+  EXPECT_EQ(StampText(GetParam().fields), GetParam().stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, StampTextTest,
+    testing::Values(StampCase{{2008, 10, 14, 0, 10, 23, 45}, "2008-10-14 00:10:23:0045"},
+                    StampCase{{2011, 3, 9, 4, 5, 6, 7}, "2011-03-09 04:05:06:0007"},
+                    StampCase{{2011, 12, 31, 23, 59, 59, 0}, "2011-12-31 23:59:59:0000"},
+                    StampCase{{1601, 1, 1, 0, 0, 0, 999}, "1601-01-01 00:00:00:0999"},
+                    StampCase{{10000, 1, 1, 0, 0, 0, 0}, "10000-01-01 00:00:00:0000"}));
+
+TEST(StampText, IsTwentyFourCharactersForFourDigitYearsAndOneMoreForFive) {
+  EXPECT_EQ(StampText({9999, 12, 31, 23, 59, 59, 999}).size(), 24u);
+  EXPECT_EQ(StampText({10000, 1, 1, 0, 0, 0, 0}).size(), 25u);
+}
+
+struct JoinCase {
+  const char* folder;
+  const char* name;
+  const char* joined;
+};
+
+std::ostream& operator<<(std::ostream& out, const JoinCase& c) {
+  return out << c.joined;
+}
+
+class JoinPathTest : public testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinPathTest, PutsOneBackslashBetween) {
+  EXPECT_EQ(JoinPath(GetParam().folder, GetParam().name), GetParam().joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, JoinPathTest,
+                         testing::Values(JoinCase{"C:\\in\\", "a.txt", "C:\\in\\a.txt"},
+                                         JoinCase{"C:\\in", "a.txt", "C:\\in\\a.txt"},
+                                         JoinCase{"C:\\in\\\\", "a.txt", "C:\\in\\\\a.txt"},
+                                         JoinCase{"", "a.txt", "a.txt"},
+                                         JoinCase{"C:\\", "*.txt", "C:\\*.txt"},
+                                         JoinCase{"/tmp/in", "a.txt", "/tmp/in\\a.txt"}));
+
+TEST(FileStamp, ReadsTheLastWriteTimeOfAFile) {
+  testing_fs::TempFolder folder;
+  testing_fs::WriteFile(folder / "a.txt", "a");
+  testing_fs::SetLastWrite(folder / "a.txt", testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45));
+  EXPECT_EQ(FileStamp(folder / "a.txt"), "2008-10-14 00:10:23:0045");
+}
+
+TEST(FileStamp, IsEmptyWhenTheFileCannotBeOpened) {
+  testing_fs::TempFolder folder;
+  testing_fs::MakeFolder(folder / "sub");
+  EXPECT_EQ(FileStamp(folder / "missing.txt"), "");
+  EXPECT_EQ(FileStamp(folder / "sub"), "");
+}
+
+}  // namespace
