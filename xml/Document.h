@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ class NotSingleTextNodeError : public fw::Exception {
   NotSingleTextNodeError() : fw::Exception("Element does not contain a single text node") {}
 };
 
-enum class NodeKind { Element, Text, CData, Comment, ProcessingInstruction };
+enum class NodeKind : std::uint8_t { Element, Text, CData, Comment, ProcessingInstruction };
 
 class Node {
  public:
@@ -56,8 +57,9 @@ class Node {
   // empty for an element.
   const std::string& Value() const;
 
-  std::size_t ChildCount() const { return children_.size(); }
-  Node& Child(std::size_t index) const { return *children_.at(index); }
+  std::size_t ChildCount() const { return childCount_; }
+  // Throws std::out_of_range for an index not below ChildCount().
+  Node& Child(std::size_t index) const;
 
   // The first child element whose name or local name equals name; null if none.
   Node* FindChildElement(std::string_view name) const;
@@ -76,12 +78,21 @@ class Node {
   void SetText(std::string text);
 
  private:
-  NodeKind kind_;
-  // Name or value, whichever the kind has: nodes are many in a large file,
-  // so they carry one string, not two.
-  std::string text_;
+  // Nodes are many in a large file, so each is kept small: one string for
+  // the name or the value, and a single child held without an array.
+  Node* const* Slots() const { return capacityLog2_ == 0 ? &single_ : array_; }
+  void HandOverChildren(std::vector<Node*>& parents);
+  void ClearChildren();
+
+  std::string text_;                     // the name or the value, whichever the kind has
   std::unique_ptr<std::string> piData_;  // processing instructions only
-  std::vector<std::unique_ptr<Node>> children_;
+  union {
+    Node* single_;  // capacityLog2_ == 0: room for one child
+    Node** array_;  // otherwise: room for 2^capacityLog2_ children
+  };
+  std::uint32_t childCount_ = 0;
+  std::uint8_t capacityLog2_ = 0;
+  NodeKind kind_;
 };
 
 class Document {

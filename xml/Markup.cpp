@@ -89,7 +89,7 @@ bool Reader::ReadPseudoAttribute(std::string_view& name, std::string_view& value
   if (!spaced) Fail("Expected whitespace or '?>' in the XML declaration");
   name = ReadName("a name or '?>' in the XML declaration");
   SkipSpace();
-  Expect("=", "Expected '=' after " + std::string(name) + " in the XML declaration");
+  Expect("=", "Expected '=' after ", name, " in the XML declaration");
   SkipSpace();
   value = ReadQuoted("a quoted value in the XML declaration");
   return true;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -23,24 +25,58 @@ ParseError::ParseError(const std::string& reason, int line, const std::string& t
       reason_(reason),
       line_(line) {}
 
-Node::Node(NodeKind kind, std::string nameOrValue) : kind_(kind), text_(std::move(nameOrValue)) {}
+Node::Node(NodeKind kind, std::string nameOrValue)
+    : text_(std::move(nameOrValue)), single_(nullptr), kind_(kind) {}
 
 Node::Node(std::string target, std::string data)
-    : kind_(NodeKind::ProcessingInstruction),
-      text_(std::move(target)),
-      piData_(std::make_unique<std::string>(std::move(data))) {}
+    : text_(std::move(target)),
+      piData_(std::make_unique<std::string>(std::move(data))),
+      single_(nullptr),
+      kind_(NodeKind::ProcessingInstruction) {}
 
 Node::~Node() {
   // Destroying children recursively would take one stack frame per level of
-  // nesting; instead, flatten the subtree into a work list. Every node taken
-  // from it has had its children moved out, so its own destructor is flat.
-  std::vector<std::unique_ptr<Node>> pending = std::move(children_);
+  // nesting; instead, walk the subtree with a work list of the nodes that
+  // still have children. Each node is deleted only once it has handed its
+  // children over, so its own destructor is flat.
+  if (childCount_ == 0) return;
+  std::vector<Node*> pending;
+  HandOverChildren(pending);
   while (!pending.empty()) {
-    std::unique_ptr<Node> node = std::move(pending.back());
+    Node* node = pending.back();
     pending.pop_back();
-    for (auto& child : node->children_) pending.push_back(std::move(child));
-    node->children_.clear();
+    node->HandOverChildren(pending);
+    delete node;
   }
+}
+
+// Deletes the children without children of their own at once and moves the
+// others into parents, leaving this node childless.
+void Node::HandOverChildren(std::vector<Node*>& parents) {
+  Node* const* slots = Slots();
+  // Room for them all at once, growing geometrically: a large flat list of
+  // children should not make the list reallocate step by step.
+  const std::size_t needed =
+      parents.size() + std::count_if(slots, slots + childCount_,
+                                     [](const Node* child) { return child->childCount_ != 0; });
+  if (needed > parents.capacity()) parents.reserve(std::max(needed, 2 * parents.capacity()));
+  for (std::uint32_t i = 0; i < childCount_; ++i) {
+    if (slots[i]->childCount_ == 0) {
+      delete slots[i];
+    } else {
+      parents.push_back(slots[i]);
+    }
+  }
+  if (capacityLog2_ != 0) delete[] array_;
+  single_ = nullptr;
+  childCount_ = 0;
+  capacityLog2_ = 0;
+}
+
+void Node::ClearChildren() {
+  std::vector<Node*> parents;
+  HandOverChildren(parents);
+  for (Node* parent : parents) delete parent;  // each one flat, as above
 }
 
 const std::string& Node::Name() const {
@@ -59,10 +95,20 @@ const std::string& Node::Value() const {
   return text_;
 }
 
+Node& Node::Child(std::size_t index) const {
+  if (index >= childCount_) {
+    throw std::out_of_range("child " + std::to_string(index) + " of " +
+                            std::to_string(childCount_));
+  }
+  return *Slots()[index];
+}
+
 Node* Node::FindChildElement(std::string_view name) const {
-  for (const auto& child : children_) {
+  Node* const* slots = Slots();
+  for (std::uint32_t i = 0; i < childCount_; ++i) {
+    Node* child = slots[i];
     if (child->kind_ == NodeKind::Element && (child->text_ == name || child->LocalName() == name))
-      return child.get();
+      return child;
   }
   return nullptr;
 }
@@ -77,15 +123,29 @@ Node& Node::AppendElement(std::string name) {
 }
 
 Node& Node::AppendChild(std::unique_ptr<Node> child) {
-  children_.push_back(std::move(child));
-  return *children_.back();
+  if (childCount_ == 0 && capacityLog2_ == 0) {
+    single_ = child.release();
+    childCount_ = 1;
+    return *single_;
+  }
+  if (childCount_ == (1u << capacityLog2_)) {
+    if (capacityLog2_ == 31) throw std::length_error("too many child nodes");
+    const std::uint8_t grownLog2 = capacityLog2_ == 0 ? 2 : capacityLog2_ + 1;
+    Node** grown = new Node*[std::size_t{1} << grownLog2];
+    std::copy(Slots(), Slots() + childCount_, grown);
+    if (capacityLog2_ != 0) delete[] array_;
+    array_ = grown;
+    capacityLog2_ = grownLog2;
+  }
+  array_[childCount_] = child.release();
+  return *array_[childCount_++];
 }
 
 std::string Node::Text() const {
   if (kind_ != NodeKind::Element) return Value();
-  if (children_.empty()) return {};
-  const Node& only = *children_.front();
-  if (children_.size() > 1 || (only.kind_ != NodeKind::Text && only.kind_ != NodeKind::CData))
+  if (childCount_ == 0) return {};
+  const Node& only = *Slots()[0];
+  if (childCount_ > 1 || (only.kind_ != NodeKind::Text && only.kind_ != NodeKind::CData))
     throw NotSingleTextNodeError();
   return only.text_;
 }
@@ -93,9 +153,8 @@ std::string Node::Text() const {
 void Node::SetText(std::string text) {
   switch (kind_) {
     case NodeKind::Element:
-      children_.clear();
-      if (!text.empty())
-        children_.push_back(std::make_unique<Node>(NodeKind::Text, std::move(text)));
+      ClearChildren();
+      if (!text.empty()) AppendChild(std::make_unique<Node>(NodeKind::Text, std::move(text)));
       break;
     case NodeKind::ProcessingInstruction:
       piData_ = std::make_unique<std::string>(std::move(text));

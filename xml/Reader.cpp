@@ -82,8 +82,9 @@ void Reader::RequireSpace(const char* where) {
   if (!SkipSpace()) Fail(std::string("Expected whitespace ") + where);
 }
 
-void Reader::Expect(std::string_view s, const std::string& reason) {
-  if (!LookingAt(s)) Fail(reason);
+void Reader::Expect(std::string_view s, std::string_view reason, std::string_view subject,
+                    std::string_view reasonEnd) {
+  if (!LookingAt(s)) Fail(std::string(reason).append(subject).append(reasonEnd));
   pos_ += s.size();
 }
 
@@ -151,7 +152,7 @@ void Reader::ParseStartTag() {
 // Attributes are checked but not kept: the documents this reader serves
 // carry their data in elements.
 bool Reader::ParseAttributes(std::string_view element) {
-  const std::string tag = "<" + std::string(element) + ">";
+  auto tag = [&] { return "<" + std::string(element) + ">"; };
   std::vector<std::pair<std::string_view, std::size_t>> seen;
   bool empty = false;
   for (;;) {
@@ -161,12 +162,12 @@ bool Reader::ParseAttributes(std::string_view element) {
       pos_ += empty ? 2 : 1;
       break;
     }
-    if (AtEnd()) Fail("Unexpected end of file inside the start tag " + tag);
-    if (!spaced) Fail("Expected whitespace, '>' or '/>' in the start tag " + tag);
+    if (AtEnd()) Fail("Unexpected end of file inside the start tag " + tag());
+    if (!spaced) Fail("Expected whitespace, '>' or '/>' in the start tag " + tag());
     const std::size_t at = pos_;
     const std::string_view name = ReadName("an attribute name, '>' or '/>'");
     SkipSpace();
-    Expect("=", "Expected '=' after the attribute name " + std::string(name));
+    Expect("=", "Expected '=' after the attribute name ", name);
     SkipSpace();
     ParseAttributeValue();
     seen.emplace_back(name, at);
@@ -175,7 +176,7 @@ bool Reader::ParseAttributes(std::string_view element) {
   for (std::size_t i = 1; i < seen.size(); ++i) {
     if (seen[i].first == seen[i - 1].first) {
       FailAt(seen[i].second,
-             "The attribute " + std::string(seen[i].first) + " appears twice in " + tag);
+             "The attribute " + std::string(seen[i].first) + " appears twice in " + tag());
     }
   }
   return empty;
@@ -203,13 +204,14 @@ void Reader::ParseAttributeValue() {
 void Reader::ParseEndTag() {
   const std::size_t start = pos_;
   pos_ += 2;  // "</"
-  const std::string name(ReadName("an element name after '</'"));
+  const std::string_view name = ReadName("an element name after '</'");
   SkipSpace();
-  Expect(">", "Expected '>' to close the end tag </" + name + ">");
-  if (open_.empty()) FailAt(start, "The end tag </" + name + "> has no start tag");
+  Expect(">", "Expected '>' to close the end tag </", name, ">");
+  if (open_.empty()) FailAt(start, "The end tag </" + std::string(name) + "> has no start tag");
   const std::string& expected = open_.back()->Name();
   if (name != expected) {
-    FailAt(start, "The end tag </" + name + "> does not match: </" + expected + "> was expected");
+    FailAt(start, "The end tag </" + std::string(name) + "> does not match: </" + expected +
+                      "> was expected");
   }
   open_.pop_back();
 }
@@ -255,9 +257,9 @@ void Reader::AppendReference(std::string& out) {
   const std::size_t start = pos_;
   ++pos_;  // '&'
   if (Peek() == '#') return AppendCharacterReference(out, start);
-  const std::string name(
-      ReadName("an entity name or '#' after '&' (an ampersand is written &#38;)"));
-  Expect(";", "Expected ';' after the entity reference &" + name);
+  const std::string_view name =
+      ReadName("an entity name or '#' after '&' (an ampersand is written &#38;)");
+  Expect(";", "Expected ';' after the entity reference &", name);
   static constexpr std::pair<std::string_view, char> kPredefined[] = {
       {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
   for (const auto& [entity, character] : kPredefined) {
@@ -269,7 +271,7 @@ void Reader::AppendReference(std::string& out) {
   // Entities declared in a DOCTYPE are never expanded, so a reference to one
   // is as undefined as any other: these files have no use for them, and
   // expanding them would open the door to entity bombs.
-  FailAt(start, "Undefined entity &" + name + ";");
+  FailAt(start, "Undefined entity &" + std::string(name) + ";");
 }
 
 void Reader::AppendCharacterReference(std::string& out, std::size_t start) {

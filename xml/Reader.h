@@ -24,7 +24,10 @@ class Reader {
   bool LookingAt(std::string_view s) const { return text_.substr(pos_).starts_with(s); }
   bool SkipSpace();
   void RequireSpace(const char* where);
-  void Expect(std::string_view s, const std::string& reason);
+  // Consumes s; otherwise fails with the reason and subject joined (built
+  // only then: this runs for every tag).
+  void Expect(std::string_view s, std::string_view reason, std::string_view subject = {},
+              std::string_view reasonEnd = {});
   std::string_view ReadName(const char* what);
   std::string_view ReadQuoted(const char* what);
   // Up to the terminator (consumed), with line ends normalised; fails at the end of text.
