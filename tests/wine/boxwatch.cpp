@@ -142,6 +142,7 @@ struct Watch {
   DWORD processId = 0;
   std::string cancelCaption;
   std::set<HWND> reported;  // other windows already reported
+  std::set<HWND> boxes;     // message boxes already read and pressed
   HWND box = nullptr;       // a message box waiting to be pressed
 };
 
@@ -178,9 +179,12 @@ BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param) {
   DWORD owner = 0;
   ::GetWindowThreadProcessId(window, &owner);
   if (owner != watch.processId || !::IsWindowVisible(window)) return TRUE;
+  // A box already pressed may vanish while it is looked at.
+  if (watch.boxes.count(window)) return TRUE;
   if (IsMessageBox(window)) {
     if (!watch.box) {
       watch.box = window;
+      watch.boxes.insert(window);
       HandleBox(window);
     }
   } else {
@@ -198,7 +202,9 @@ void CALLBACK OnShow(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child,
   if (::GetAncestor(window, GA_ROOT) != window) return;
   DWORD owner = 0;
   ::GetWindowThreadProcessId(window, &owner);
-  if (owner != activeWatch->processId || IsMessageBox(window)) return;
+  if (owner != activeWatch->processId) return;
+  // The notice may come late: a box already pressed is gone by then.
+  if (activeWatch->boxes.count(window) || IsMessageBox(window)) return;
   HandleOtherWindow(*activeWatch, window);
 }
 
