@@ -148,6 +148,7 @@ DecodedText DecodeDocumentBytes(std::string_view bytes) {
   if (!os::DecodeSingleByte(charset, result.unconverted, result.converted))
     fail("This system cannot decode the file as " + quoted +
          ": it lacks the encoding, or the file holds a byte the encoding leaves undefined");
+  result.converted.shrink_to_fit();  // a decoder may reserve for the longest outcome
   result.wasConverted = true;
   return result;
 }

@@ -45,7 +45,7 @@ Document Document::Parse(std::string_view bytes) {
 namespace detail {
 
 void Reader::Run() {
-  if (LookingAt("<?xml") && text_.size() > 5 && (IsXmlSpace(text_[5]) || text_[5] == '?'))
+  if (LookingAt("<?xml") && (text_.size() == 5 || IsXmlSpace(text_[5]) || text_[5] == '?'))
     ParseDeclaration();
   while (!AtEnd()) {
     if (open_.empty()) {

@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"InvalidEncodingName", "<?xml version='1.0' encoding='9x'?><a/>", 1,
                       "Invalid encoding name \"9x\""},
         MalformedCase{"UnclosedDeclaration", "<?xml version='1.0'\n", 2,
+                      "end of file inside the XML declaration"},
+        MalformedCase{"TruncatedDeclaration", "<?xml", 1,
                       "end of file inside the XML declaration"}),
     CaseName<MalformedCase>);
 
