@@ -29,7 +29,11 @@ class SettingsStore {
   std::unique_ptr<TDataModule_Settings> store_;
 };
 
-ExitCode ExitCodeOf(const fw::TApplication& application, const CopyJobOutcome& outcome) {
+ExitCode ExitCodeOf(const fw::TApplication& application, const CopyJobOutcome& outcome,
+                    bool settingsDialogShown) {
+  // Settings mode is a person at the dialog who has seen every message box;
+  // the exit code speaks to schedulers, which only ever start the job.
+  if (settingsDialogShown) return kExitOk;
   if (application.ErrorsShown() > 0) return kExitErrorShown;
   if (outcome.copiesFailed > 0) return kExitCopyFailed;
   return kExitOk;
@@ -45,6 +49,7 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
   application.SetTitle(kTitle);
   std::unique_ptr<SettingsStore> store;
   CopyJobOutcome outcome;
+  bool settingsDialogShown = false;
 
   application.Guard([&] {
     application.Initialize();
@@ -57,10 +62,11 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
 
     if (mode == RunMode::Settings) {
       CreateSettingsDialog(application);
+      settingsDialogShown = true;
     } else {
       outcome = RunCopyJob(**store);
     }
     application.Run();
   });
-  return ExitCodeOf(application, outcome);
+  return ExitCodeOf(application, outcome, settingsDialogShown);
 }

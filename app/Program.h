@@ -4,8 +4,9 @@
 
 #include "os/desktop.h"
 
-// 1 wins over 2: an error shown anywhere in the run means the job cannot be
-// trusted to have done what the configuration asks.
+// 1 wins over 2: an error shown anywhere in a job run means the job cannot be
+// trusted to have done what the configuration asks. Once the settings dialog
+// was shown the code is 0, whatever the person at it saw.
 enum ExitCode : int {
   kExitOk = 0,          // finished; every copy attempted succeeded
   kExitErrorShown = 1,  // the exception display showed at least one error
