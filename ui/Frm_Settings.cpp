@@ -206,6 +206,9 @@ LRESULT TForm_Settings::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       ::SetBkMode(dc, OPAQUE);
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_DRAWITEM:
+      if (ui::DrawRule(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+      break;
     case WM_ACTIVATE:
       Activated(LOWORD(wParam) != WA_INACTIVE);
       return 0;

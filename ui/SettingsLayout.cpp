@@ -176,7 +176,8 @@ SettingsControls CreateSettingsControls(HWND form, const Scaler& scale,
     builder.Create("STATIC", label, ControlKind::Label, SS_LEFT | SS_NOPREFIX, builder.NextId());
   }
   for (const Placed& rule : kRules) {
-    builder.Create("STATIC", rule, ControlKind::Rule, SS_ETCHEDHORZ | WS_CLIPSIBLINGS,
+    // Drawn by DrawRule: a system-drawn etched line would size itself.
+    builder.Create("STATIC", rule, ControlKind::Rule, SS_OWNERDRAW | WS_CLIPSIBLINGS,
                    builder.NextId());
   }
   builder.CreateFlat(kSelectFolderSource, kIdSelectFolderSource);
@@ -207,6 +208,13 @@ SettingsControls CreateSettingsControls(HWND form, const Scaler& scale,
   controls.Edit_TargetFolder = edit(kTargetFolder.name);
   controls.RadioGroup_Overwrite.SetItemIndex(-1);
   return std::move(controls);
+}
+
+bool DrawRule(const DRAWITEMSTRUCT& item) {
+  if (item.CtlType != ODT_STATIC) return false;
+  RECT rule = item.rcItem;
+  ::DrawEdge(item.hDC, &rule, EDGE_ETCHED, BF_TOP);
+  return true;
 }
 
 void ReleaseComponentNames(const SettingsControls& controls) {

@@ -69,6 +69,9 @@ inline constexpr char kNameProperty[] = "Name";
 SettingsControls CreateSettingsControls(HWND form, const Scaler& scale,
                                         const LayoutResources& resources);
 
+// Draws a rule: an etched line two pixels high. False for other items.
+bool DrawRule(const DRAWITEMSTRUCT& item);
+
 // Takes the name properties off the controls again; call before they go.
 void ReleaseComponentNames(const SettingsControls& controls);
 

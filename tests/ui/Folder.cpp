@@ -89,6 +89,11 @@ std::string TestFolder::Listing() const {
   return out.str();
 }
 
+std::string WithConfig(const TestFolder& folder, const std::string& configBytes) {
+  folder.Write(kConfigName, configBytes);
+  return folder.Path();
+}
+
 std::string ConfigBytes(const std::string& sourceFolder, const std::string& mask,
                         const std::string& targetFolder, const std::string& overwrite,
                         std::initializer_list<const char*> items) {

@@ -36,6 +36,9 @@ class TestFolder {
   std::string path_;
 };
 
+// Writes the configuration file into the folder; the folder's path.
+std::string WithConfig(const TestFolder& folder, const std::string& configBytes);
+
 // The configuration file exactly as the program writes it: the XML
 // declaration and the Config element on one line each, CR LF after both.
 // Texts go in as they stand in the file (escapes included).

@@ -57,7 +57,57 @@ std::vector<HWND> Children(HWND parent) {
   return children;
 }
 
+constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+constexpr char kLogPixels[] = "LogPixels";
+
+// Positions of another program's windows must arrive as they are, whatever
+// density that program runs at.
+void SeeUnscaledCoordinates() {
+  static const bool done = [] {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    auto set = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("user32.dll"), "SetProcessDpiAwarenessContext")));
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE
+    if (set && set(reinterpret_cast<HANDLE>(-3))) return true;
+    return ::SetProcessDPIAware() != FALSE;
+  }();
+  (void)done;
+}
+
 }  // namespace
+
+ScreenDensity::ScreenDensity(int dpi) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    ADD_FAILURE() << "cannot open HKCU\\" << kDesktopKey;
+    return;
+  }
+  DWORD size = sizeof previous_;
+  DWORD type = 0;
+  hadValue_ = ::RegQueryValueExA(key, kLogPixels, nullptr, &type,
+                                 reinterpret_cast<BYTE*>(&previous_), &size) == ERROR_SUCCESS &&
+              type == REG_DWORD;
+  DWORD value = static_cast<DWORD>(dpi);
+  EXPECT_EQ(::RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value),
+                             sizeof value),
+            ERROR_SUCCESS);
+  ::RegCloseKey(key);
+}
+
+ScreenDensity::~ScreenDensity() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+    return;
+  }
+  if (hadValue_) {
+    ::RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<BYTE*>(&previous_),
+                     sizeof previous_);
+  } else {
+    ::RegDeleteValueA(key, kLogPixels);
+  }
+  ::RegCloseKey(key);
+}
 
 std::string ProgramPath() {
   // The build hands over the Linux path; Wine shows the root as drive Z:.
@@ -95,6 +145,7 @@ RECT RectIn(HWND window, HWND reference) {
 }
 
 Session::Session(const std::string& folder) {
+  SeeUnscaledCoordinates();
   const std::string program = ProgramPath();
   std::string commandLine = "\"" + program + "\" /c";
   STARTUPINFOA startup{};
@@ -122,9 +173,9 @@ Session::~Session() {
 }
 
 HWND Session::Control(std::string_view name) const {
-  auto controls = NamedControls();
-  auto found = controls.find(std::string(name));
-  if (found == controls.end()) {
+  NamedControls();
+  auto found = namedControls_.find(std::string(name));
+  if (found == namedControls_.end()) {
     ADD_FAILURE() << "no control named " << name;
     return nullptr;
   }
@@ -132,13 +183,13 @@ HWND Session::Control(std::string_view name) const {
 }
 
 std::map<std::string, HWND> Session::NamedControls() const {
-  std::map<std::string, HWND> controls;
-  if (!dialog_) return controls;
-  for (HWND child : Children(dialog_)) {
-    std::string name = NameOf(child);
-    if (!name.empty()) controls[name] = child;
+  if (namedControls_.empty() && dialog_) {
+    for (HWND child : Children(dialog_)) {
+      std::string name = NameOf(child);
+      if (!name.empty()) namedControls_[name] = child;
+    }
   }
-  return controls;
+  return namedControls_;
 }
 
 std::vector<HWND> Session::RadioItems() const {

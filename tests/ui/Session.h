@@ -36,6 +36,20 @@ std::string NameOf(HWND window);
 // The rectangle of `window` in the client coordinates of `reference`.
 RECT RectIn(HWND window, HWND reference);
 
+// Sets the screen density (dots per inch) Wine gives the programs started
+// from now on, and puts the previous setting back when it goes.
+class ScreenDensity {
+ public:
+  explicit ScreenDensity(int dpi);
+  ~ScreenDensity();
+  ScreenDensity(const ScreenDensity&) = delete;
+  ScreenDensity& operator=(const ScreenDensity&) = delete;
+
+ private:
+  bool hadValue_ = false;
+  DWORD previous_ = 0;
+};
+
 class Session {
  public:
   // Starts the program with "/c" in `folder` and waits for its dialog.
@@ -91,6 +105,8 @@ class Session {
   DWORD processId_ = 0;
   DWORD threadId_ = 0;
   HWND dialog_ = nullptr;
+  // The controls live as long as the dialog: their names are read once.
+  mutable std::map<std::string, HWND> namedControls_;
 };
 
 // A message box of the program: its text, and pressing its OK button.

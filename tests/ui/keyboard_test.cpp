@@ -15,8 +15,6 @@ const std::string kConfig = ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "allwa
 
 class KeyboardTest : public testing::Test {
  protected:
-  KeyboardTest() { folder_.Write(kConfigName, kConfig); }
-
   // The tab order, starting at the selected radio item ("Allways").
   std::vector<HWND> TabOrder() const {
     std::vector<HWND> order = {session_.RadioItems().at(1), session_.Control("Edit_SourceFolder"),
@@ -50,7 +48,7 @@ class KeyboardTest : public testing::Test {
   }
 
   TestFolder folder_;
-  Session session_{folder_.Path()};
+  Session session_{WithConfig(folder_, kConfig)};
 };
 
 TEST_F(KeyboardTest, TabAndShiftTabWalkTheControlsInOrder) {

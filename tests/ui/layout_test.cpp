@@ -35,19 +35,19 @@ std::string TwoDigits(int number) {
 std::vector<Expected> ExpectedControls() {
   std::vector<Expected> controls = {
       {"Label1", "Static", SS_LEFT, At(10, 10, 42, 13), "Source ", ""},
-      {"Bevel1", "Static", SS_ETCHEDHORZ, At(10, 17, 680, 2), "", ""},
+      {"Bevel1", "Static", kAnyType, At(10, 17, 680, 2), "", ""},
       {"Edit_SourceFolder", "Edit", kAnyType, At(10, 31, 589, 21), "C:\\in\\", ""},
       {"Button_SelectFolder_Source", "MorvelaFlatButton", kAnyType, At(607, 31, 23, 22), "", ""},
       {"Edit_SourceMask", "Edit", kAnyType, At(640, 31, 50, 21), "*.txt", ""},
       {"Label3", "Static", SS_LEFT, At(10, 60, 41, 13), "Terget ", ""},
-      {"Bevel2", "Static", SS_ETCHEDHORZ, At(10, 67, 680, 2), "", ""},
+      {"Bevel2", "Static", kAnyType, At(10, 67, 680, 2), "", ""},
       {"Edit_TargetFolder", "Edit", kAnyType, At(10, 81, 649, 21), "D:\\out\\", ""},
       {"Button_SelectFolder_Target", "MorvelaFlatButton", kAnyType, At(667, 81, 23, 22), "", ""},
       {"Label2", "Static", SS_LEFT, At(10, 110, 46, 13), "Options ", ""},
-      {"Bevel3", "Static", SS_ETCHEDHORZ, At(10, 117, 680, 2), "", ""},
+      {"Bevel3", "Static", kAnyType, At(10, 117, 680, 2), "", ""},
       {"RadioGroup_Overwrite", "Button", BS_GROUPBOX, At(10, 131, 100, 90), " Overwrite ", ""},
       {"GroupBox_Position", "Button", BS_GROUPBOX, At(118, 131, 572, 92), " Positions ", ""},
-      {"Bevel4", "Static", SS_ETCHEDHORZ, At(10, 229, 680, 2), "", ""},
+      {"Bevel4", "Static", kAnyType, At(10, 229, 680, 2), "", ""},
       {"Button2", "Button", BS_PUSHBUTTON, At(534, 239, 75, 25), "Ok", ""},
       {"Button1", "Button", BS_PUSHBUTTON, At(615, 239, 75, 25), "Cancel", ""},
   };
@@ -67,17 +67,25 @@ std::string Describe(const RECT& r) {
          std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-class LayoutTest : public testing::Test {
+const std::string kConfig =
+    ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "allways", {"3", "17", "45"});
+
+// The dialog at the screen density the test names: every position and size
+// is the one at 96 dpi grown in proportion.
+class ScaledLayoutTest : public testing::TestWithParam<int> {
  protected:
-  LayoutTest() {
-    folder_.Write(kConfigName,
-                  ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "allways", {"3", "17", "45"}));
+  int Scaled(int pixelsAt96) const { return ::MulDiv(pixelsAt96, GetParam(), 96); }
+  RECT Scaled(const RECT& at96) const {
+    return At(Scaled(at96.left), Scaled(at96.top), Scaled(at96.right - at96.left),
+              Scaled(at96.bottom - at96.top));
   }
+
+  ScreenDensity density_{GetParam()};
   TestFolder folder_;
-  Session session_{folder_.Path()};
+  Session session_{WithConfig(folder_, kConfig)};
 };
 
-TEST_F(LayoutTest, EveryControlHasItsClassTextPlaceAndSize) {
+TEST_P(ScaledLayoutTest, EveryControlHasItsClassTextPlaceAndSize) {
   ASSERT_NE(session_.Dialog(), nullptr);
   for (const Expected& expected : ExpectedControls()) {
     SCOPED_TRACE(expected.name);
@@ -98,9 +106,44 @@ TEST_F(LayoutTest, EveryControlHasItsClassTextPlaceAndSize) {
       RECT parent = RectIn(session_.Control(expected.parent), session_.Dialog());
       ::OffsetRect(&rect, -parent.left, -parent.top);
     }
-    EXPECT_EQ(Describe(rect), Describe(expected.rect));
+    EXPECT_EQ(Describe(rect), Describe(Scaled(expected.rect)));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ScaledLayoutTest, testing::Values(96, 120, 144),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "At" + std::to_string(info.param);
+                         });
+
+// The window as a whole, at the densities where it fits on the test screen
+// (1024 x 768): at 144 dpi it is wider than that.
+class ScaledWindowTest : public ScaledLayoutTest {};
+
+TEST_P(ScaledWindowTest, ClientAreaIsCentredOnTheScreen) {
+  HWND dialog = session_.Dialog();
+  ASSERT_NE(dialog, nullptr);
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  EXPECT_EQ(Describe(client), Describe(At(0, 0, Scaled(700), Scaled(274))));
+  RECT frame{};
+  ::GetWindowRect(dialog, &frame);
+  int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+  int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_LE(std::abs(frame.left - (screenWidth - frame.right)), 1) << Describe(frame);
+  EXPECT_LE(std::abs(frame.top - (screenHeight - frame.bottom)), 1) << Describe(frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ScaledWindowTest, testing::Values(96, 120),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "At" + std::to_string(info.param);
+                         });
+
+// The dialog at the density the Wine prefix has (96 dpi).
+class LayoutTest : public testing::Test {
+ protected:
+  TestFolder folder_;
+  Session session_{WithConfig(folder_, kConfig)};
+};
 
 TEST_F(LayoutTest, NoOtherControlHasAName) {
   std::set<std::string> expected;
@@ -134,14 +177,10 @@ TEST_F(LayoutTest, RadioGroupHoldsTheThreeModesInOneColumn) {
   }
 }
 
-TEST_F(LayoutTest, WindowIsAFixedCentredDialogWithoutTitleBarButtons) {
+TEST_F(LayoutTest, WindowIsAFixedDialogWithoutTitleBarButtons) {
   HWND dialog = session_.Dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(TextOf(dialog), kDialogCaption);
-  RECT client{};
-  ::GetClientRect(dialog, &client);
-  EXPECT_EQ(Describe(client), Describe(At(0, 0, 700, 274)));
-
   LONG style = ::GetWindowLongA(dialog, GWL_STYLE);
   LONG exStyle = ::GetWindowLongA(dialog, GWL_EXSTYLE);
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
@@ -152,13 +191,6 @@ TEST_F(LayoutTest, WindowIsAFixedCentredDialogWithoutTitleBarButtons) {
   EXPECT_TRUE(exStyle & WS_EX_DLGMODALFRAME);
   EXPECT_TRUE(exStyle & WS_EX_APPWINDOW) << "own taskbar button";
   EXPECT_EQ(::GetWindow(dialog, GW_OWNER), nullptr);
-
-  RECT frame{};
-  ::GetWindowRect(dialog, &frame);
-  int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
-  int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_LE(std::abs(frame.left - (screenWidth - frame.right)), 1) << Describe(frame);
-  EXPECT_LE(std::abs(frame.top - (screenHeight - frame.bottom)), 1) << Describe(frame);
 }
 
 TEST_F(LayoutTest, FolderButtonsAreNoTabStops) {
