@@ -43,10 +43,12 @@ struct FolderEntry {
 };
 
 // Lists the entries of a folder that match a wildcard pattern such as
-// "C:\in\*.txt" (folder, then mask after the last separator; "*" and "?" as
-// on Windows, case-insensitive, "*.*" matching every name). Calls visit once
-// per entry, in the order the file system delivers them, "." and ".." and
-// directories included. False when the search finds nothing or cannot start.
+// "C:\in\*.txt" (folder, then mask after the last separator; "*" any run of
+// characters, "?" exactly one, letters without regard to case, "*.*"
+// matching every name). Calls visit once per entry, in the order the file
+// system delivers them, "." and ".." and directories included. False when the
+// search finds nothing or cannot start. The POSIX backend gives times to the
+// millisecond, the finest a stamp shows.
 bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit);
 
 // The last-write time of the file at path, read by opening the file for
@@ -76,9 +78,9 @@ bool RemoveFile(const std::string& path);
 std::string FullPath(const std::string& path);
 
 // A file name no other process and no earlier call uses, for a temporary file
-// that is about to replace another: "~mvc" + process id + "-" + the process's
-// start time in hex + "-" + a running count + ".tmp". Such names mark the
-// leftovers of a run that was killed half-way.
+// that is about to replace another: "~mvc" + process id + "-" + the time of
+// the process's first call in hex + "-" + a running count + ".tmp". Such
+// names mark the leftovers of a run that was killed half-way.
 std::string TemporaryName();
 
 // Reads a whole file. Throws fw::SystemError with the failing call's text.

@@ -380,8 +380,12 @@ bool ListFolder(const std::string& pattern, const std::function<void(const Folde
   return found;
 }
 
+// Opening a named pipe for reading waits for a writer; a job that meets one
+// in a folder must not hang on it.
+constexpr int kNeverWait = O_NONBLOCK;
+
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
-  UniqueFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | kNeverWait));
   struct stat status {};
   if (!fd || ::fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
   return ToFileTime(status.st_mtim);
@@ -401,7 +405,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void CopyFileNew(const std::string& from, const std::string& to) {
-  UniqueFd source = OpenOrThrow(NativePath(from), O_RDONLY);
+  UniqueFd source = OpenOrThrow(NativePath(from), O_RDONLY | kNeverWait);
   struct stat status {};
   if (::fstat(source.Get(), &status) != 0) ThrowErrno();
   const std::string nativeTo = NativePath(to);

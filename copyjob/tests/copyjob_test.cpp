@@ -108,6 +108,14 @@ TEST_F(CopyJobTest, OrdersEqualStampsByNameWithoutRegardToCase) {
   EXPECT_EQ(NamesIn(target_.Path()), (Names{"A.txt", "C.txt"}));
 }
 
+// Stamps show milliseconds; finer differences must not order files.
+TEST_F(CopyJobTest, OrdersFilesWithinOneMillisecondByName) {
+  Put(source_ / "a.txt", "a.txt", kMiddle + 8'000);
+  Put(source_ / "B.txt", "B.txt", kMiddle + 2'000);
+  Run({"0"});
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
+}
+
 TEST_F(CopyJobTest, NeverListsSubFoldersMatchingTheMask) {
   PutThreeFiles();
   testing_fs::MakeFolder(source_ / "folder.txt");

@@ -5,9 +5,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/stat.h>
+
 #include <cstring>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -122,6 +125,19 @@ TEST_F(FilesTest, CopyFileNewIntoAMissingFolderFails) {
   EXPECT_THROW(os::CopyFileNew(folder_ / "from.txt", folder_ / "missing\\to.txt"), fw::SystemError);
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"from.txt"});
 }
+
+#ifndef _WIN32
+// A named pipe without a writer would block an open for reading for good.
+TEST_F(FilesTest, NamedPipesNeverHoldUpStampsOrCopies) {
+  const std::string pipe = folder_ / "pipe.txt";
+  std::string nativePipe = pipe;
+  std::replace(nativePipe.begin(), nativePipe.end(), '\\', '/');
+  ASSERT_EQ(::mkfifo(nativePipe.c_str(), 0600), 0) << std::strerror(errno);
+  EXPECT_TRUE(os::OpenedFileLastWrite(pipe).has_value());
+  os::CopyFileNew(pipe, folder_ / "copy.txt");
+  EXPECT_EQ(ReadFile(folder_ / "copy.txt"), "");
+}
+#endif
 
 TEST_F(FilesTest, MoveFileReplacingReplacesInOneStep) {
   WriteFile(folder_ / "new.tmp", "new");
