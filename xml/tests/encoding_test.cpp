@@ -130,14 +130,16 @@ TEST(RejectsEncoding, ByteTheEncodingLeavesUndefined) {
 }
 
 // Windows has no code page for ISO-8859-10, -11, -14 and -16; iconv has them all.
-TEST(DecodesDeclaredEncoding, Iso8859_16WhereTheSystemHasIt) {
-  const std::string input = Declared("ISO-8859-16", "<a>\xA1</a>");
 #ifdef _WIN32
-  EXPECT_THROW(Document::Parse(input), ParseError);
-#else
-  EXPECT_EQ(Document::Parse(input).FindRootElement("a")->Text(), "Ą");
-#endif
+TEST(DecodesDeclaredEncoding, Iso8859_16RefusedWhereTheSystemLacksIt) {
+  EXPECT_THROW(Document::Parse(Declared("ISO-8859-16", "<a>\xA1</a>")), ParseError);
 }
+#else
+TEST(DecodesDeclaredEncoding, Iso8859_16WhereTheSystemHasIt) {
+  EXPECT_EQ(Document::Parse(Declared("ISO-8859-16", "<a>\xA1</a>")).FindRootElement("a")->Text(),
+            "Ą");
+}
+#endif
 
 // Decoding does not bypass the character check.
 TEST(RejectsEncoding, ControlCharacterInDecodedText) {
