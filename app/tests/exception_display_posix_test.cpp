@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,11 @@ struct GuardCase {
   std::function<void()> step;
   std::string line;  // what standard error shows, "" when nothing is shown
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const GuardCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class GuardTest : public testing::TestWithParam<GuardCase> {};
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct ProgramCase {
   int exitCode;
   std::vector<std::string> inTarget;  // the target folder afterwards, sorted
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 struct Outcome {
   std::string standardError;
