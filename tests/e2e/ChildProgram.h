@@ -1,0 +1,48 @@
+// Starts the real program as a child in a working folder of its own, bounded
+// in time and, where the build allows, in address space; gives back its
+// standard error, exit code and peak memory.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace e2e {
+
+struct ChildLimits {
+  unsigned seconds = 60;                     // wall clock and CPU time
+  unsigned long long addressSpaceMb = 2048;  // not applied under AddressSanitizer
+};
+
+struct ChildOutcome {
+  std::string standardError;
+  int exitCode = -1;  // 128 + signal when killed
+  long peakMemoryKb = 0;
+};
+
+class ChildProgram {
+ public:
+  // Standard error goes to errorFile.
+  ChildProgram(const std::filesystem::path& workFolder, const std::filesystem::path& errorFile,
+               const ChildLimits& limits = {});
+  ~ChildProgram();
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+
+  ChildOutcome Wait();
+
+ private:
+  std::filesystem::path errorFile_;
+  pid_t pid_ = -1;
+};
+
+// Starts the program and waits for it.
+ChildOutcome RunChildProgram(const std::filesystem::path& workFolder,
+                             const ChildLimits& limits = {});
+
+// True when this build runs under AddressSanitizer, which needs more address
+// space than any sensible limit.
+bool UnderAddressSanitizer();
+
+}  // namespace e2e

@@ -1,0 +1,301 @@
+// Hostile configuration files against the real program: each has a defined
+// outcome (the reader's one-line reason followed by the job's own error, or a
+// defined reading that runs the job) and none may crash, hang or take memory
+// out of proportion to the file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ChildProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Eq;
+using testing::MatchesRegex;
+
+struct Folders {
+  std::string source;
+  std::string target;
+};
+
+// The configuration as the program writes it, with room for hostile parts.
+struct ConfigParts {
+  std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  std::string beforeRoot;
+  std::string mask = "*.txt";
+  std::string targetFolder;  // empty: the test's target folder
+  std::string items = "<Item>1</Item><Item>2</Item>";
+  std::string inOptions;  // after Position
+};
+
+std::string ConfigText(const Folders& folders, const ConfigParts& parts) {
+  const std::string target = parts.targetFolder.empty() ? folders.target : parts.targetFolder;
+  return parts.declaration + parts.beforeRoot + "<Config><Source><Folder>" + folders.source +
+         "/</Folder><Mask>" + parts.mask + "</Mask></Source><Target><Folder>" + target +
+         "/</Folder></Target><Options><Overwrite>no</Overwrite><Position>" + parts.items +
+         "</Position>" + parts.inOptions + "</Options></Config>\r\n";
+}
+
+using ConfigWriter = std::function<void(const Folders&, std::ofstream&)>;
+
+ConfigWriter Parts(std::function<void(ConfigParts&)> change) {
+  return [change](const Folders& folders, std::ofstream& out) {
+    ConfigParts parts;
+    change(parts);
+    out << ConfigText(folders, parts);
+  };
+}
+
+ConfigWriter Bytes(std::function<std::string(const std::string&)> change) {
+  return [change](const Folders& folders, std::ofstream& out) {
+    out << change(ConfigText(folders, {}));
+  };
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// 100 MB of comment inside the options, written in pieces.
+void HundredMegabytes(const Folders& folders, std::ofstream& out) {
+  const std::string text = ConfigText(folders, {});
+  const std::size_t at = text.find("</Options>");
+  out << text.substr(0, at) << "<!--";
+  const std::string block(1 << 20, 'm');
+  for (int i = 0; i < 100; ++i) out << block;
+  out << "-->" << text.substr(at);
+}
+
+std::string Utf16LittleEndian(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+std::string WithAttributes(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    const bool opensElement = text[i] == '<' && i + 1 < text.size() &&
+                              std::isalpha(static_cast<unsigned char>(text[i + 1]));
+    if (!opensElement) continue;
+    const std::size_t nameEnd = text.find_first_of("> ", i);
+    out += text.substr(i + 1, nameEnd - i - 1) + " a=\"1\" b='&lt;x&gt;' Position=\"9\"";
+    i = nameEnd - 1;
+  }
+  return out;
+}
+
+const std::string kLaughs =
+    "<!DOCTYPE Config [<!ENTITY l0 \"lol\">"
+    "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+    "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+    "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+    "<!ENTITY l9 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">]>\r\n";
+
+struct HostileCase {
+  const char* name;
+  ConfigWriter write;
+  testing::Matcher<std::string> standardError;
+  int exitCode;
+  std::vector<std::string> inTarget;  // sorted
+};
+
+// The reader's reason shows on one line, with the line number and the text
+// where reading stopped; then the job finds no source folder.
+testing::Matcher<std::string> ReadError(const std::string& reasonPattern) {
+  return MatchesRegex(reasonPattern + " Line: [0-9]+ [^\n]*\nRange check error\\.\n");
+}
+
+const std::vector<std::string> kPositions12{"b.txt", "c.txt"};
+const std::vector<std::string> kOldestOnly{"a.txt"};
+
+std::string LongFolder(const Folders& folders) {
+  return folders.target + "/" + std::string(10000 - folders.target.size() - 1, 'p');
+}
+
+void WriteFileAt(const fs::path& path, const std::string& bytes, std::time_t seconds) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class HostileConfigTest : public testing::TestWithParam<HostileCase> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "morvela-hostile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    for (const char* folder : {"work", "in", "out"}) fs::create_directory(root_ / folder);
+    WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
+    WriteFileAt(root_ / "in" / "c.txt", "newest", 1200000000);
+    WriteFileAt(root_ / "in" / "b.txt", "middle", 1100000000);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::vector<std::string> TargetNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ / "out"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+};
+
+TEST_P(HostileConfigTest, HasItsDefinedOutcome) {
+  const HostileCase& c = GetParam();
+  {
+    std::ofstream out(root_ / "work" / "Kelvra.Config", std::ios::binary);
+    c.write({(root_ / "in").string(), (root_ / "out").string()}, out);
+    ASSERT_TRUE(out.good());
+  }
+  const e2e::ChildOutcome run = e2e::RunChildProgram(root_ / "work");
+  RecordProperty("peak_memory_kb", std::to_string(run.peakMemoryKb));
+  EXPECT_THAT(run.standardError, c.standardError);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(TargetNames(), c.inTarget);
+  // The largest file is 100 MB: reading may hold it a few times over, never more.
+  EXPECT_LT(run.peakMemoryKb, (e2e::UnderAddressSanitizer() ? 1536 : 768) * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInputs, HostileConfigTest,
+    testing::Values(
+        HostileCase{"HundredThousandNestedElements", Parts([](ConfigParts& p) {
+                      p.inOptions = Repeat("<n>", 100000) + Repeat("</n>", 100000);
+                    }),
+                    Eq(""), 0, kPositions12},
+        HostileCase{"HundredMegabyteFile", HundredMegabytes, Eq(""), 0, kPositions12},
+        HostileCase{
+            "InvalidUtf8",
+            Parts([](ConfigParts& p) { p.mask = "*\xFF.txt"; }),
+            ReadError("Invalid UTF-8 byte 0xFF \\(a file in another encoding must name it in "
+                      "the XML declaration\\)"),
+            1,
+            {}},
+        HostileCase{"TruncatedMultiByteCharacter",
+                    Bytes([](const std::string& text) {
+                      return text.substr(0, text.find("</Mask>")) + "\xE2\x82";
+                    }),
+                    ReadError("Invalid UTF-8 byte 0xE2 \\([^\n]*"),
+                    1,
+                    {}},
+        HostileCase{"UnknownEncoding",
+                    Parts([](ConfigParts& p) {
+                      p.declaration = "<?xml version=\"1.0\" encoding=\"X-MORVELA-7\"?>\r\n";
+                    }),
+                    ReadError("The encoding \"X-MORVELA-7\" is not supported \\([^\n]*"),
+                    1,
+                    {}},
+        HostileCase{"DeclaredEntitiesAreNeverExpanded",
+                    Parts([](ConfigParts& p) {
+                      p.beforeRoot = kLaughs;
+                      p.mask = "&l9;";
+                    }),
+                    ReadError("Undefined entity &l9;"),
+                    1,
+                    {}},
+        HostileCase{"UnusedEntityDeclarationsAreSkipped",
+                    Parts([](ConfigParts& p) { p.beforeRoot = kLaughs; }), Eq(""), 0, kPositions12},
+        HostileCase{"NulByte",
+                    Parts([](ConfigParts& p) { p.mask = std::string("*.t\0xt", 6); }),
+                    ReadError("The character U\\+0000 is not allowed in an XML document"),
+                    1,
+                    {}},
+        HostileCase{
+            "Utf16WithByteOrderMark",
+            Bytes([](const std::string& text) {
+              std::string utf16 = text;
+              utf16.replace(utf16.find("UTF-8"), 5, "UTF-16");
+              return Utf16LittleEndian(utf16);
+            }),
+            ReadError("The file is in UTF-16 or UTF-32, which is not supported; save it as UTF-8"),
+            1,
+            {}},
+        HostileCase{"AttributesEverywhere", Bytes(WithAttributes), Eq(""), 0, kPositions12},
+        // Every child of Position is an item, whatever its kind: a comment's
+        // text is a position, and one that is no integer reads as 0.
+        HostileCase{"CommentInsidePosition",
+                    Parts([](ConfigParts& p) { p.items = "<Item>1</Item><!--0--><Item>2</Item>"; }),
+                    Eq(""),
+                    0,
+                    {"a.txt", "b.txt", "c.txt"}},
+        HostileCase{"CommentedOutItem",
+                    Parts([](ConfigParts& p) { p.items = "<Item>2</Item><!--<Item>1</Item>-->"; }),
+                    Eq(""),
+                    0,
+                    {"a.txt", "c.txt"}},
+        HostileCase{
+            "ReferenceToCodePointZero",
+            Parts([](ConfigParts& p) { p.items = "<Item>&#0;</Item>"; }),
+            ReadError("The character reference &#0; does not stand for a character allowed in XML"),
+            1,
+            {}},
+        HostileCase{
+            "ReferenceToSurrogate",
+            Parts([](ConfigParts& p) { p.items = "<Item>&#xD800;</Item>"; }),
+            ReadError(
+                "The character reference &#xD800; does not stand for a character allowed in XML"),
+            1,
+            {}},
+        HostileCase{
+            "ReferenceBeyondUnicode",
+            Parts([](ConfigParts& p) { p.items = "<Item>&#x110000;</Item>"; }),
+            ReadError(
+                "The character reference &#x110000; does not stand for a character allowed in XML"),
+            1,
+            {}},
+        HostileCase{
+            "ReferenceWithHugeNumber",
+            Parts([](ConfigParts& p) { p.items = "<Item>&#99999999999999999999999999;</Item>"; }),
+            ReadError(
+                "The character reference &#9+; does not stand for a character allowed in XML"),
+            1,
+            {}},
+        // A position that is no 32-bit integer reads as 0: the oldest file.
+        HostileCase{"PositionTwoToThe31",
+                    Parts([](ConfigParts& p) { p.items = "<Item>2147483648</Item>"; }), Eq(""), 0,
+                    kOldestOnly},
+        HostileCase{"PositionBelowMinusTwoToThe31",
+                    Parts([](ConfigParts& p) { p.items = "<Item>-2147483649</Item>"; }), Eq(""), 0,
+                    kOldestOnly},
+        HostileCase{"PositionMinusTwoToThe31",
+                    Parts([](ConfigParts& p) { p.items = "<Item>-2147483648</Item>"; }),
+                    Eq("List index out of bounds (-2147483648)\n"),
+                    1,
+                    {}},
+        HostileCase{"TargetPathOf10000Characters",
+                    [](const Folders& folders, std::ofstream& out) {
+                      ConfigParts parts;
+                      parts.targetFolder = LongFolder(folders);
+                      out << ConfigText(folders, parts);
+                    },
+                    Eq(""),
+                    2,
+                    {}},
+        HostileCase{"MaskOf10000Characters",
+                    Parts([](ConfigParts& p) { p.mask = std::string(9995, '?') + ".txt"; }),
+                    Eq(""),
+                    0,
+                    {}}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
