@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "copyjob/CopyJob.h"
-#include "copyjob/tests/Blockers.h"
 #include "framework/Exceptions.h"
+#include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 #include "settings/DM_Settings.h"
 
@@ -279,7 +279,7 @@ TEST_F(CopyJobTest, AnUnreadableSourceKeepsTheOldTargetAndTheJobGoesOn) {
   Put(source_ / "b.txt", "source b.txt", kMiddle);
   Put(target_ / "a.txt", "old", kOldest);
   settings_.OverwriteMode = 1;
-  const auto blocker = copyjob_test::MakeUnreadable(source_ / "a.txt");
+  const auto blocker = testing_fs::MakeUnopenable(source_ / "a.txt");
 
   ExpectOutcome(Run({"0", "1"}), 2, 1);
 
@@ -292,7 +292,7 @@ TEST_F(CopyJobTest, AnUnreadableSourceStampNeverReplacesInIfNewestMode) {
   Put(source_ / "a.txt", "source a.txt", kNewest);
   Put(target_ / "a.txt", "old", kOldest);
   settings_.OverwriteMode = 2;
-  const auto blocker = copyjob_test::MakeUnreadable(source_ / "a.txt");
+  const auto blocker = testing_fs::MakeUnopenable(source_ / "a.txt");
   ExpectOutcome(Run({"0"}), 0, 0);
   EXPECT_EQ(Target("a.txt"), "old");
 }
@@ -301,7 +301,7 @@ TEST_F(CopyJobTest, ACopyFailingPartWayKeepsTheOldTargetAndLeavesNothingBehind) 
   Put(source_ / "a.txt", std::string(4096, 'n'), kNewest);
   Put(target_ / "a.txt", "old", kOldest);
   settings_.OverwriteMode = 1;
-  const auto blocker = copyjob_test::MakeWritesFailPartWay();
+  const auto blocker = testing_fs::MakeWritesFailPartWay();
   if (!blocker) GTEST_SKIP() << "this system cannot make one process's writes fail";
 
   const CopyJobOutcome outcome = Run({"0"});

@@ -7,8 +7,8 @@
 
 #include "framework/Exceptions.h"
 #include "os/os.h"
+#include "os/tests/Blockers.h"
 #include "settings/DM_Settings.h"
-#include "settings/tests/blockers.h"
 #include "settings/tests/test_folder.h"
 
 namespace {
@@ -281,7 +281,7 @@ TEST_F(SettingsStoreTest, MalformedFileRaisesTheParseErrorAndChangesNothing) {
 }
 
 TEST_F(SettingsStoreTest, FileThatCannotBeOpenedGivesFullPathAndSystemText) {
-  auto blocker = settings_test::MakeUnopenable("Kelvra.Config");
+  auto blocker = testing_fs::MakeUnopenable("Kelvra.Config");
   std::string systemText;
   try {
     os::ReadWholeFile("Kelvra.Config");
@@ -430,7 +430,7 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
   Assign(store, {"C:\\new", "*.new", "D:\\new", 1, {"1", "2", "3"}});
   std::string message;
   {
-    auto blocker = settings_test::MakeUnreplaceable("Kelvra.Config");
+    auto blocker = testing_fs::MakeUnreplaceable("Kelvra.Config");
     try {
       store.SaveSettings();
     } catch (const fw::Exception& error) {

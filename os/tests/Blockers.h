@@ -1,0 +1,27 @@
+// Ways to make the file system refuse, for failure tests. Each lasts as long
+// as the returned blocker lives. They work for root too, and under Wine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace testing_fs {
+
+class Blocker {
+ public:
+  virtual ~Blocker() = default;
+};
+
+// The entry at path (created if missing) stays listed and counts as a file,
+// but cannot be opened for reading. Its last-write time may change.
+std::unique_ptr<Blocker> MakeUnopenable(const std::string& path);
+
+// Writing files fails once a few bytes are written; nullptr where the system
+// offers no way to do that to one process.
+std::unique_ptr<Blocker> MakeWritesFailPartWay();
+
+// Saving a new version of the file at path, through a temporary file that
+// replaces it, fails.
+std::unique_ptr<Blocker> MakeUnreplaceable(const std::string& path);
+
+}  // namespace testing_fs

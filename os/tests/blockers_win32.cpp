@@ -1,0 +1,47 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "framework/UniqueResource.h"
+#include "os/tests/Blockers.h"
+
+namespace testing_fs {
+namespace {
+
+struct FilePolicy {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { ::CloseHandle(handle); }
+};
+using UniqueFile = fw::UniqueResource<FilePolicy>;
+
+// The file held open without sharing: others can neither open it (sharing
+// violation) nor move anything over it (access denied), while a directory
+// search still lists it.
+class ExclusiveOpen : public Blocker {
+ public:
+  explicit ExclusiveOpen(const std::string& path)
+      : file_(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_TRUE(file_.IsValid()) << "cannot hold " << path << " open: " << ::GetLastError();
+  }
+
+ private:
+  UniqueFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<Blocker> MakeUnopenable(const std::string& path) {
+  return std::make_unique<ExclusiveOpen>(path);
+}
+
+std::unique_ptr<Blocker> MakeWritesFailPartWay() {
+  return nullptr;
+}
+
+std::unique_ptr<Blocker> MakeUnreplaceable(const std::string& path) {
+  return std::make_unique<ExclusiveOpen>(path);
+}
+
+}  // namespace testing_fs
