@@ -65,6 +65,10 @@ ChildProgram::~ChildProgram() {
   }
 }
 
+void ChildProgram::Kill() {
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
 ChildOutcome ChildProgram::Wait() {
   ChildOutcome outcome;
   if (pid_ <= 0) return outcome;

@@ -31,6 +31,8 @@ class ChildProgram {
   ChildProgram& operator=(const ChildProgram&) = delete;
 
   ChildOutcome Wait();
+  // Sends SIGKILL; Wait then reports exit code 137.
+  void Kill();
 
  private:
   std::filesystem::path errorFile_;

@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/Exceptions.h"
@@ -210,6 +212,40 @@ TEST_F(FaultTest, TwoRunsAtOnceLeaveWholeTargets) {
     }
     ASSERT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{}) << "round " << round;
   }
+}
+
+// SIGKILL while a large file is being copied over an existing target, at
+// growing moments after its temporary file appears: the target is always the
+// old file or the new one, whole.
+TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
+  const std::string source = Content('s', 48 << 20);
+  WriteFileAt(root_ / "in" / "a.txt", source, 1000000000);
+  PutConfig("allways", "<Item>0</Item>");
+  int killedBeforeReplacing = 0;
+  for (int round = 0; round < 12; ++round) {
+    fs::remove_all(root_ / "out");
+    fs::create_directory(root_ / "out");
+    WriteFileAt(root_ / "out" / "a.txt", "old target", 900000000);
+    e2e::ChildProgram job(root_ / "work", root_ / "stderr.txt");
+    const auto started = std::chrono::steady_clock::now();
+    while (Leftovers(root_ / "out").empty() &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(round * round));
+    job.Kill();
+    job.Wait();
+    const std::string target = ReadFile(root_ / "out" / "a.txt");
+    if (target == "old target") {
+      ++killedBeforeReplacing;
+    } else {
+      ASSERT_EQ(target.size(), source.size()) << "round " << round;
+      ASSERT_TRUE(target == source) << "round " << round;
+    }
+  }
+  RecordProperty("killed_before_replacing", killedBeforeReplacing);
+  // The earliest kills land while the copy is running.
+  EXPECT_GT(killedBeforeReplacing, 0);
 }
 
 // Saving the settings where the disk is full leaves the old file byte for byte.
