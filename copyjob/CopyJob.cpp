@@ -53,7 +53,6 @@ CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
   if (settings.SourceFolder.empty()) throw fw::RangeError();
   auto FileList = copyjob::ListFiles(JoinPath(settings.SourceFolder, settings.SourceMask));
   if (!FileList) return {};
-  copyjob::SortOldestFirst(*FileList);
   const std::vector<std::string> SelectedNames =
       copyjob::SelectNames(*FileList, settings.Positions);
   FileList.reset();

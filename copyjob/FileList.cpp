@@ -9,6 +9,7 @@ namespace copyjob {
 namespace {
 
 constexpr os::FileTime kTicksPerMillisecond = 10'000;
+constexpr std::size_t kLongestName = 0xFFFF;
 
 std::int32_t PositionNumber(const std::string& text) {
   const std::optional<std::int32_t> number = fw::TryStrToInt(text);
@@ -18,37 +19,85 @@ std::int32_t PositionNumber(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::vector<ListedFile>> ListFiles(const std::string& pattern) {
-  std::vector<ListedFile> FileList;
+FileList::FileList(std::initializer_list<ListedFile> files) {
+  for (const ListedFile& file : files) Add(file.stampMilliseconds, file.name);
+}
+
+void FileList::Add(std::uint64_t stampMilliseconds, std::string_view name) {
+  if (name.size() > kLongestName) throw fw::Exception("File name too long: " + std::string(name));
+  entries_.push_back({stampMilliseconds, names_.size(), name.size()});
+  names_.append(name);
+}
+
+std::string_view FileList::NameAt(std::size_t index) const {
+  const Entry& entry = entries_[index];
+  return std::string_view(names_).substr(entry.nameOffset, entry.nameLength);
+}
+
+bool FileList::Before(const Entry& a, const Entry& b) const {
+  if (a.stampMilliseconds != b.stampMilliseconds) return a.stampMilliseconds < b.stampMilliseconds;
+  const std::string_view nameA(names_.data() + a.nameOffset, a.nameLength);
+  const std::string_view nameB(names_.data() + b.nameOffset, b.nameLength);
+  const int byName = os::CompareTextIgnoreCase(nameA, nameB);
+  return byName != 0 ? byName < 0 : nameA < nameB;
+}
+
+void FileList::SortOldestFirst(std::size_t leading) {
+  const auto before = [this](const Entry& a, const Entry& b) { return Before(a, b); };
+  // The order is total, so the leading part of a partial sort is exactly the
+  // leading part of a full one; the heap it keeps stays as small as the part.
+  if (leading >= entries_.size()) {
+    std::sort(entries_.begin(), entries_.end(), before);
+  } else {
+    const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(leading);
+    std::partial_sort(entries_.begin(), end, entries_.end(), before);
+  }
+}
+
+std::optional<FileList> ListFiles(const std::string& pattern) {
+  FileList files;
   os::UtcFields fields;
   const bool found = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
-    FileList.push_back({entry.lastWrite / kTicksPerMillisecond, std::string(entry.name)});
+    files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
   });
   if (!found) return std::nullopt;
-  return FileList;
+  return files;
 }
 
-void SortOldestFirst(std::vector<ListedFile>& FileList) {
-  std::sort(FileList.begin(), FileList.end(), [](const ListedFile& a, const ListedFile& b) {
-    if (a.stampMilliseconds != b.stampMilliseconds) {
-      return a.stampMilliseconds < b.stampMilliseconds;
-    }
-    const int byName = os::CompareTextIgnoreCase(a.name, b.name);
-    return byName != 0 ? byName < 0 : a.name < b.name;
-  });
-}
-
-std::vector<std::string> SelectNames(const std::vector<ListedFile>& FileList,
-                                     const std::vector<std::string>& Positions) {
-  const auto count = static_cast<std::int64_t>(FileList.size());
-  std::vector<std::string> SelectedNames;
+std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positions) {
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(Positions.size());
   for (const std::string& text : Positions) {
     const std::int32_t position = PositionNumber(text);
     if (position < 0) throw fw::ListIndexError(position);
-    if (position < count) SelectedNames.push_back(FileList[position].name);
+    numbers.push_back(position);
+  }
+  return numbers;
+}
+
+std::size_t PositionsReach(const std::vector<std::int32_t>& positions, std::size_t listSize) {
+  std::size_t reach = 0;
+  for (const std::int32_t position : positions) {
+    reach = std::max(reach, static_cast<std::size_t>(position) + 1);
+  }
+  return std::min(reach, listSize);
+}
+
+std::vector<std::string> NamesAt(const FileList& files,
+                                 const std::vector<std::int32_t>& positions) {
+  std::vector<std::string> SelectedNames;
+  for (const std::int32_t position : positions) {
+    const auto index = static_cast<std::size_t>(position);
+    if (index < files.Size()) SelectedNames.emplace_back(files.NameAt(index));
   }
   return SelectedNames;
+}
+
+std::vector<std::string> SelectNames(FileList& files, const std::vector<std::string>& Positions) {
+  const std::vector<std::int32_t> positions = PositionNumbers(Positions);
+  files.SortOldestFirst(PositionsReach(positions, files.Size()));
+  return NamesAt(files, positions);
 }
 
 bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp) {

@@ -2,38 +2,80 @@
 // can be tried on its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/os.h"
 
 namespace copyjob {
 
-// One listed file. A stamp shows the last-write time to the millisecond, so
-// the time is kept to the millisecond too: files whose stamps are equal have
-// equal times here.
+// One listed file as a test or a caller writes it down. A stamp shows the
+// last-write time to the millisecond, so the time is kept to the millisecond
+// too: files whose stamps are equal have equal times here.
 struct ListedFile {
   std::uint64_t stampMilliseconds = 0;
   std::string name;
 };
 
+// The listed files of one folder. Folders grow to millions of files, so each
+// file costs one 16-byte entry plus its name's bytes in one shared pool: no
+// allocation per file, and ordering moves 16 bytes, never a string.
+class FileList {
+ public:
+  FileList() = default;
+  FileList(std::initializer_list<ListedFile> files);
+
+  void Add(std::uint64_t stampMilliseconds, std::string_view name);
+  std::size_t Size() const { return entries_.size(); }
+  std::uint64_t StampAt(std::size_t index) const { return entries_[index].stampMilliseconds; }
+  std::string_view NameAt(std::size_t index) const;
+
+  // Oldest first; equal stamps by name without regard to case, then by the
+  // name's bytes, so that the order is total and does not depend on the
+  // file system's listing order. Only the first `leading` entries are put in
+  // their places (the rest follow in no defined order): the job needs a few
+  // dozen positions, not the order of a million files.
+  void SortOldestFirst(std::size_t leading = SIZE_MAX);
+
+ private:
+  struct Entry {
+    std::uint64_t stampMilliseconds;
+    std::uint64_t nameOffset : 48;  // into names_
+    std::uint64_t nameLength : 16;  // no file system allows a longer name
+  };
+  static_assert(sizeof(Entry) == 16);
+
+  bool Before(const Entry& a, const Entry& b) const;
+
+  std::vector<Entry> entries_;
+  std::string names_;
+};
+
 // The files (not folders) matching the search pattern, in the file system's
 // order; entries whose time cannot be broken down are left out. Empty when
 // the search finds nothing at all or cannot start.
-std::optional<std::vector<ListedFile>> ListFiles(const std::string& pattern);
+std::optional<FileList> ListFiles(const std::string& pattern);
 
-// Oldest first; equal stamps by name without regard to case, then by the
-// name's bytes, so that the order is total and does not depend on the
-// file system's listing order.
-void SortOldestFirst(std::vector<ListedFile>& FileList);
+// The zero-based positions as numbers, in order. Throws fw::ListIndexError
+// for a negative position and fw::Exception for one that is no number.
+std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positions);
 
-// The names at the zero-based positions, in the order of Positions,
-// duplicates kept, positions beyond the list skipped. Throws
-// fw::ListIndexError for a negative position before returning anything.
-std::vector<std::string> SelectNames(const std::vector<ListedFile>& FileList,
-                                     const std::vector<std::string>& Positions);
+// How many leading entries of an ordered list the positions can reach.
+std::size_t PositionsReach(const std::vector<std::int32_t>& positions, std::size_t listSize);
+
+// The names at the positions, in the order given, duplicates kept, positions
+// beyond the list skipped. The list must be ordered up to PositionsReach.
+std::vector<std::string> NamesAt(const FileList& files, const std::vector<std::int32_t>& positions);
+
+// The whole of ordering and selection: orders as far as the positions reach
+// and picks the names there. Throws fw::ListIndexError for a negative
+// position before returning anything.
+std::vector<std::string> SelectNames(FileList& files, const std::vector<std::string>& Positions);
 
 // Whether a source with sourceStamp should replace a target with targetStamp
 // in "if newest" mode. A missing (empty) stamp is older than any other; a

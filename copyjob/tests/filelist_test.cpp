@@ -11,6 +11,7 @@
 
 namespace {
 
+using copyjob::FileList;
 using copyjob::ListedFile;
 using Names = std::vector<std::string>;
 
@@ -19,44 +20,49 @@ std::uint64_t Milliseconds(int year, unsigned month = 1, unsigned day = 1,
   return testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond) / 10'000;
 }
 
-Names NamesOf(const std::vector<ListedFile>& files) {
+Names NamesOf(const FileList& files) {
   Names names;
-  for (const ListedFile& file : files) names.push_back(file.name);
+  for (std::size_t i = 0; i < files.Size(); ++i) names.emplace_back(files.NameAt(i));
   return names;
 }
 
 TEST(SortOldestFirst, OrdersByTimeThenByNameWithoutRegardToCase) {
-  std::vector<ListedFile> files = {
-      {Milliseconds(2020, 3), "newest.txt"},  {Milliseconds(2020, 1, 1, 5), "b.txt"},
-      {Milliseconds(2020, 1, 1, 5), "a.txt"}, {Milliseconds(2020, 1, 1, 5), "C.txt"},
-      {Milliseconds(2020, 1, 1, 4), "z.txt"}, {Milliseconds(2020, 1, 1, 5), "A.txt"}};
-  copyjob::SortOldestFirst(files);
+  FileList files = {{Milliseconds(2020, 3), "newest.txt"},  {Milliseconds(2020, 1, 1, 5), "b.txt"},
+                    {Milliseconds(2020, 1, 1, 5), "a.txt"}, {Milliseconds(2020, 1, 1, 5), "C.txt"},
+                    {Milliseconds(2020, 1, 1, 4), "z.txt"}, {Milliseconds(2020, 1, 1, 5), "A.txt"}};
+  files.SortOldestFirst();
   EXPECT_EQ(NamesOf(files), (Names{"z.txt", "A.txt", "a.txt", "b.txt", "C.txt", "newest.txt"}));
 }
 
 // The order must not depend on the order the file system lists names in.
 TEST(SortOldestFirst, GivesOneOrderWhateverTheListingOrder) {
   const Names names = {"a.txt", "A.TXT", "a.TXT", "b.txt", "B.txt", "a-b.txt", "ab.txt"};
-  std::vector<ListedFile> forward;
-  std::vector<ListedFile> backward;
-  for (const std::string& name : names) forward.push_back({Milliseconds(2020), name});
-  backward.assign(forward.rbegin(), forward.rend());
-  copyjob::SortOldestFirst(forward);
-  copyjob::SortOldestFirst(backward);
+  FileList forward;
+  FileList backward;
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    forward.Add(Milliseconds(2020), *name);
+  }
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    backward.Add(Milliseconds(2020), *name);
+  }
+  forward.SortOldestFirst();
+  backward.SortOldestFirst();
   EXPECT_EQ(NamesOf(forward), NamesOf(backward));
 }
 
 TEST(SortOldestFirst, PutsFiveDigitYearsAfterFourDigitYears) {
-  std::vector<ListedFile> files = {{Milliseconds(10000), "far.txt"},
-                                   {Milliseconds(9999, 12, 31), "late.txt"},
-                                   {Milliseconds(1601), "early.txt"}};
-  copyjob::SortOldestFirst(files);
+  FileList files = {{Milliseconds(10000), "far.txt"},
+                    {Milliseconds(9999, 12, 31), "late.txt"},
+                    {Milliseconds(1601), "early.txt"}};
+  files.SortOldestFirst();
   EXPECT_EQ(NamesOf(files), (Names{"early.txt", "late.txt", "far.txt"}));
   // The name comes out whole, whatever the length of the stamp before it.
   EXPECT_EQ(copyjob::SelectNames(files, {"2"}), Names{"far.txt"});
 }
 
-const std::vector<ListedFile> kThreeFiles = {{1, "a.txt"}, {2, "b.txt"}, {3, "c.txt"}};
+FileList ThreeFiles() {
+  return {{1, "a.txt"}, {2, "b.txt"}, {3, "c.txt"}};
+}
 
 struct SelectCase {
   std::vector<std::string> positions;
@@ -72,7 +78,8 @@ std::ostream& operator<<(std::ostream& out, const SelectCase& c) {
 class SelectNamesTest : public testing::TestWithParam<SelectCase> {};
 
 TEST_P(SelectNamesTest, TakesZeroBasedPositionsInListOrder) {
-  EXPECT_EQ(copyjob::SelectNames(kThreeFiles, GetParam().positions), GetParam().selected);
+  FileList files = ThreeFiles();
+  EXPECT_EQ(copyjob::SelectNames(files, GetParam().positions), GetParam().selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,20 +92,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SelectNames, RefusesANegativePositionWhereverItStands) {
   for (const std::vector<std::string>& positions :
        {std::vector<std::string>{"-1"}, {"1", "2", "-7"}, {"-2147483648", "0"}}) {
+    FileList files = ThreeFiles();
     try {
-      copyjob::SelectNames(kThreeFiles, positions);
+      copyjob::SelectNames(files, positions);
       ADD_FAILURE() << "no error for a negative position";
     } catch (const fw::ListIndexError& error) {
       const std::string& negative = positions.back() == "0" ? positions.front() : positions.back();
       EXPECT_EQ(error.Message(), "List index out of bounds (" + negative + ")");
     }
   }
-  EXPECT_THROW(copyjob::SelectNames({}, {"-1"}), fw::ListIndexError);
+  FileList none;
+  EXPECT_THROW(copyjob::SelectNames(none, {"-1"}), fw::ListIndexError);
 }
 
 TEST(SelectNames, RefusesAPositionThatIsNoNumber) {
+  FileList files = ThreeFiles();
   try {
-    copyjob::SelectNames(kThreeFiles, {"1", "x"});
+    copyjob::SelectNames(files, {"1", "x"});
     ADD_FAILURE() << "no error for a position that is no number";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(), "'x' is not a valid integer value");

@@ -1,0 +1,115 @@
+// The job orders only as far as its positions reach. That shortcut must pick
+// exactly the files a full sort of the whole folder picks, including among
+// equal stamps and names that differ only in case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "copyjob/FileList.h"
+#include "os/os.h"
+
+namespace {
+
+using copyjob::FileList;
+using copyjob::ListedFile;
+using Names = std::vector<std::string>;
+
+// The order written out plainly, on whole records.
+void FullSort(std::vector<ListedFile>& files) {
+  std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+    if (a.stampMilliseconds != b.stampMilliseconds) {
+      return a.stampMilliseconds < b.stampMilliseconds;
+    }
+    const int byName = os::CompareTextIgnoreCase(a.name, b.name);
+    return byName != 0 ? byName < 0 : a.name < b.name;
+  });
+}
+
+// Few letters and few stamps, so that equal stamps and names equal but for
+// case are the rule rather than the exception.
+std::vector<ListedFile> RandomFolder(std::mt19937& random, std::size_t count) {
+  static const char* const kPieces[] = {"a", "A", "b", "B", "-", "_", "1", "\xC3\xA9", "\xC3\x89"};
+  static const char* const kExtensions[] = {".txt", ".TXT", ".Txt", ""};
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<std::size_t> extension(0, std::size(kExtensions) - 1);
+  std::uniform_int_distribution<std::size_t> length(1, 6);
+  std::uniform_int_distribution<std::uint64_t> stamp(0, 1 + count / 8);
+  std::set<std::string> taken;
+  std::vector<ListedFile> files;
+  while (files.size() < count) {
+    std::string name;
+    for (std::size_t n = length(random); n > 0; --n) name += kPieces[piece(random)];
+    name += kExtensions[extension(random)];
+    if (taken.insert(name).second) files.push_back({stamp(random), name});
+  }
+  return files;
+}
+
+std::vector<std::string> RandomPositions(std::mt19937& random) {
+  std::uniform_int_distribution<int> count(0, 12);
+  std::uniform_int_distribution<int> position(0, 60);
+  std::vector<std::string> positions;
+  for (int n = count(random); n > 0; --n) positions.push_back(std::to_string(position(random)));
+  return positions;
+}
+
+Names ExpectedNames(const std::vector<ListedFile>& sorted,
+                    const std::vector<std::string>& positions) {
+  Names names;
+  for (const std::string& text : positions) {
+    const auto index = static_cast<std::size_t>(std::stoi(text));
+    if (index < sorted.size()) names.push_back(sorted[index].name);
+  }
+  return names;
+}
+
+FileList ListOf(const std::vector<ListedFile>& files) {
+  FileList list;
+  for (const ListedFile& file : files) list.Add(file.stampMilliseconds, file.name);
+  return list;
+}
+
+class OrderShortcutTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(OrderShortcutTest, PicksWhatAFullSortPicks) {
+  const std::vector<std::string> allDialogPositions = [] {
+    std::vector<std::string> positions;
+    for (int n = 1; n <= 45; ++n) positions.push_back(std::to_string(n));
+    return positions;
+  }();
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<ListedFile> folder = RandomFolder(random, GetParam());
+    std::vector<ListedFile> sorted = folder;
+    FullSort(sorted);
+    for (const auto& positions : {RandomPositions(random), allDialogPositions}) {
+      FileList list = ListOf(folder);
+      EXPECT_EQ(copyjob::SelectNames(list, positions), ExpectedNames(sorted, positions));
+    }
+  }
+}
+
+TEST_P(OrderShortcutTest, OrdersTheWholeListLikeAFullSort) {
+  std::mt19937 random(static_cast<unsigned>(GetParam()));
+  std::vector<ListedFile> folder = RandomFolder(random, GetParam());
+  FileList list = ListOf(folder);
+  FullSort(folder);
+  list.SortOldestFirst();
+  ASSERT_EQ(list.Size(), folder.size());
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    EXPECT_EQ(list.NameAt(i), folder[i].name) << "at " << i;
+    EXPECT_EQ(list.StampAt(i), folder[i].stampMilliseconds) << "at " << i;
+  }
+}
+
+// Around the reach of the dialog's positions (46 entries) and well beyond.
+INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
+                         testing::Values(0, 1, 2, 45, 46, 47, 300, 3000));
+
+}  // namespace
