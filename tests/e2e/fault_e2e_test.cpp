@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -85,11 +86,18 @@ class FaultTest : public testing::Test {
     fs::remove_all(root_);
   }
 
-  // A tmpfs of the given size over folder; false (and a visible skip) without root.
+  // A tmpfs of the given size over folder; false, with the reason kept for a
+  // visible skip, without root or the right to mount.
   bool MountSmallDisk(const fs::path& folder, const std::string& size) {
-    if (::geteuid() != 0) return false;
+    if (::geteuid() != 0) {
+      mountRefused_ = "not root, uid " + std::to_string(::geteuid());
+      return false;
+    }
     const std::string options = "size=" + size + ",mode=0755";
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      mountRefused_ = std::strerror(errno);
+      return false;
+    }
     mounts_.push_back(folder);
     return true;
   }
@@ -108,11 +116,12 @@ class FaultTest : public testing::Test {
 
   fs::path root_;
   std::vector<fs::path> mounts_;
+  std::string mountRefused_;
 };
 
 #define SKIP_WITHOUT_SMALL_DISK(folder, size) \
   if (!MountSmallDisk(folder, size))          \
-  GTEST_SKIP() << "needs root to mount a " size " tmpfs (running as uid " << ::geteuid() << ")"
+  GTEST_SKIP() << "needs root to mount a " size " tmpfs: " << mountRefused_
 
 class FullDiskTest : public FaultTest, public testing::WithParamInterface<const char*> {};
 
@@ -134,7 +143,12 @@ TEST_P(FullDiskTest, KeepsTheOldTargetAndCopiesTheOthers) {
   EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(ReplacingModes, FullDiskTest, testing::Values("allways", "ifnewest"));
+std::string ModeName(const testing::TestParamInfo<const char*>& info) {
+  return info.param;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplacingModes, FullDiskTest, testing::Values("allways", "ifnewest"),
+                         ModeName);
 
 TEST_F(FaultTest, ReadOnlyTargetFolderKeepsItsFilesAndGivesExitCode2) {
   SKIP_WITHOUT_SMALL_DISK(root_ / "out", "1m");
@@ -186,7 +200,7 @@ TEST_P(DirectoryTargetTest, StaysAndTheOtherFileIsCopied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, DirectoryTargetTest,
-                         testing::Values("no", "allways", "ifnewest"));
+                         testing::Values("no", "allways", "ifnewest"), ModeName);
 
 // Schedules that overlap: two runs over the same folders, started together
 // again and again; whichever replaces last, every target is one whole source.
