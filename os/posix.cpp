@@ -227,11 +227,71 @@ class WildcardMask {
     }
     states_.resize(tokens_.size() + 1);
     next_.resize(tokens_.size() + 1);
+    if (tokens_.size() < kMostBitTokens) SetUpBits();
   }
 
   bool IsEmpty() const { return tokens_.empty(); }
 
+  // Every entry of a folder of millions passes through here: masks of usual
+  // length keep their states in the bits of one word.
   bool Matches(std::string_view name) {
+    return tokens_.size() < kMostBitTokens ? MatchesByBits(name) : MatchesByStates(name);
+  }
+
+ private:
+  static constexpr char32_t kDosDot = 0xFFFF'FFFE;
+  static constexpr char32_t kEndOfName = 0xFFFF'FFFF;
+  static constexpr std::size_t kMostBitTokens = 64;
+
+  void SetUpBits() {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      const char32_t token = tokens_[i];
+      if (token == '*') {
+        starBits_ |= bit;
+      } else if (token == '?') {
+        anyBits_ |= bit;
+      } else if (token == kDosDot) {
+        dosDotBits_ |= bit;
+      } else if (token < 0x80) {
+        asciiBits_[token] |= bit;
+      }
+    }
+  }
+
+  std::uint64_t LiteralBits(char32_t code) const {
+    if (code < 0x80) return asciiBits_[code];
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i] == code) bits |= std::uint64_t{1} << i;
+    }
+    return bits;
+  }
+
+  // Adds every position reachable through tokens in `skipping` without
+  // consuming a character.
+  static std::uint64_t Closed(std::uint64_t states, std::uint64_t skipping) {
+    for (;;) {
+      const std::uint64_t more = states | ((states & skipping) << 1);
+      if (more == states) return states;
+      states = more;
+    }
+  }
+
+  bool MatchesByBits(std::string_view name) const {
+    std::uint64_t states = 1;
+    for (std::size_t pos = 0; pos < name.size() && states != 0;) {
+      const char32_t code = LowerCode(DecodeAt(name, pos));
+      states = Closed(states, starBits_);
+      std::uint64_t next = (states & starBits_) | ((states & (anyBits_ | LiteralBits(code))) << 1);
+      if (code == '.') next |= (states & dosDotBits_) << 1;
+      states = next;
+    }
+    states = Closed(states, starBits_ | dosDotBits_);
+    return ((states >> tokens_.size()) & 1) != 0;
+  }
+
+  bool MatchesByStates(std::string_view name) {
     std::fill(states_.begin(), states_.end(), false);
     states_[0] = true;
     for (std::size_t pos = 0; pos < name.size();) {
@@ -246,10 +306,6 @@ class WildcardMask {
     Close(kEndOfName);
     return states_[tokens_.size()];
   }
-
- private:
-  static constexpr char32_t kDosDot = 0xFFFF'FFFE;
-  static constexpr char32_t kEndOfName = 0xFFFF'FFFF;
 
   bool OnlyWildcardsAfter(std::size_t i) const {
     for (std::size_t j = i + 1; j < tokens_.size(); ++j) {
@@ -284,6 +340,10 @@ class WildcardMask {
   std::vector<char32_t> tokens_;
   std::vector<bool> states_;
   std::vector<bool> next_;
+  std::uint64_t starBits_ = 0;
+  std::uint64_t anyBits_ = 0;
+  std::uint64_t dosDotBits_ = 0;
+  std::uint64_t asciiBits_[0x80] = {};
 };
 
 // ---- Copying ----------------------------------------------------------------

@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MaskCase{"noext.*", {"noext"}}, MaskCase{"no*.*", {"noext"}},
                     MaskCase{"a.txt.", {"a.txt"}}, MaskCase{".*", {".hidden"}},
                     MaskCase{"*t*.b*", {"c.txt.bak"}}, MaskCase{"no*", {"noext"}},
-                    MaskCase{"*.TXT*", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}}));
+                    MaskCase{"*.TXT*", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}},
+                    // Masks longer than 63 characters take the slower general path.
+                    MaskCase{"****************************************************************.txt",
+                             {"B.TXT", "a.txt", "sub.txt"}},
+                    MaskCase{"****************************************************************.*",
+                             kEveryName}));
 
 TEST_F(ListFolderTest, ReportsDirectoriesAndLastWriteTimes) {
   const os::FileTime time = testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45);
