@@ -30,12 +30,24 @@ ui::UniqueFont CreateDialogFont(const ui::Scaler& scale, int weight) {
   return ui::UniqueFont(font);
 }
 
+// The program's own icon (resource 1 of the .exe) at one of the system's icon
+// sizes, for the taskbar and Alt+Tab. Shared: the system keeps it for the
+// process's lifetime, so nobody destroys it. A program file without the icon
+// (a test driver) gets the system's default picture.
+HICON ProgramIcon(int widthMetric, int heightMetric) {
+  return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1),
+                                         IMAGE_ICON, ::GetSystemMetrics(widthMetric),
+                                         ::GetSystemMetrics(heightMetric), LR_SHARED));
+}
+
 void RegisterFormClass(WNDPROC windowProc) {
   static const ATOM atom = [windowProc] {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kFormClass;
