@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,18 +19,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "framework/UniqueResource.h"
 #include "settings/DM_Settings.h"
 #include "tests/e2e/ChildProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+struct FdPolicy {
+  using Handle = int;
+  static int Invalid() { return -1; }
+  static void Close(int fd) { ::close(fd); }
+};
+using UniqueFd = fw::UniqueResource<FdPolicy>;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -260,6 +270,48 @@ TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
   RecordProperty("killed_before_replacing", killedBeforeReplacing);
   // The earliest kills land while the copy is running.
   EXPECT_GT(killedBeforeReplacing, 0);
+}
+
+// Source files that change after the listing: when the job opens the first
+// selected file, a fanotify permission event holds it while the second is
+// deleted and the third cut to half. The deleted one fails alone; the cut
+// one arrives as it now stands, whole; nothing temporary stays behind.
+TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for fanotify permission events";
+  const std::string third = Content('d', 1 << 20);
+  WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
+  WriteFileAt(root_ / "in" / "b.txt", "middle", 1100000000);
+  WriteFileAt(root_ / "in" / "c.txt", "deleted after listing", 1200000000);
+  WriteFileAt(root_ / "in" / "d.txt", third, 1300000000);
+  PutConfig("allways", "<Item>1</Item><Item>2</Item><Item>3</Item>");
+  // Declared before the watch, so that on any way out the watch closes first
+  // (letting every open it holds go on) and the job is reaped after.
+  std::optional<e2e::ChildProgram> job;
+  const UniqueFd watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY));
+  if (!watch) GTEST_SKIP() << "fanotify: " << std::strerror(errno);
+  ASSERT_EQ(::fanotify_mark(watch.Get(), FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                            (root_ / "in" / "b.txt").c_str()),
+            0)
+      << std::strerror(errno);
+
+  job.emplace(root_ / "work", root_ / "stderr.txt");
+  pollfd ready{watch.Get(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1) << "the job never opened b.txt";
+  fanotify_event_metadata event{};
+  ASSERT_GE(::read(watch.Get(), &event, sizeof event), static_cast<ssize_t>(sizeof event));
+  const UniqueFd opened(event.fd);
+  fs::remove(root_ / "in" / "c.txt");
+  fs::resize_file(root_ / "in" / "d.txt", third.size() / 2);
+  const fanotify_response allow{event.fd, FAN_ALLOW};
+  ASSERT_EQ(::write(watch.Get(), &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+
+  const e2e::ChildOutcome run = job->Wait();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(ReadFile(root_ / "out" / "b.txt"), "middle");
+  EXPECT_FALSE(fs::exists(root_ / "out" / "c.txt"));
+  EXPECT_EQ(ReadFile(root_ / "out" / "d.txt"), third.substr(0, third.size() / 2));
+  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
 }
 
 // Saving the settings where the disk is full leaves the old file byte for byte.
