@@ -24,20 +24,31 @@ FileList::FileList(std::initializer_list<ListedFile> files) {
 }
 
 void FileList::Add(std::uint64_t stampMilliseconds, std::string_view name) {
+  static_assert(kLongestName < kBlockSize);
   if (name.size() > kLongestName) throw fw::Exception("File name too long: " + std::string(name));
-  entries_.push_back({stampMilliseconds, names_.size(), name.size()});
-  names_.append(name);
+  if (blocks_.empty() || kBlockSize - used_ < name.size()) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+    used_ = 0;
+  }
+  const std::size_t offset = ((blocks_.size() - 1) << kBlockBits) + used_;
+  entries_.push_back({stampMilliseconds, offset, name.size()});
+  name.copy(blocks_.back().get() + used_, name.size());
+  used_ += name.size();
+}
+
+std::string_view FileList::NameOf(const Entry& entry) const {
+  const char* block = blocks_[entry.nameOffset >> kBlockBits].get();
+  return std::string_view(block + (entry.nameOffset & (kBlockSize - 1)), entry.nameLength);
 }
 
 std::string_view FileList::NameAt(std::size_t index) const {
-  const Entry& entry = entries_[index];
-  return std::string_view(names_).substr(entry.nameOffset, entry.nameLength);
+  return NameOf(entries_[index]);
 }
 
 bool FileList::Before(const Entry& a, const Entry& b) const {
   if (a.stampMilliseconds != b.stampMilliseconds) return a.stampMilliseconds < b.stampMilliseconds;
-  const std::string_view nameA(names_.data() + a.nameOffset, a.nameLength);
-  const std::string_view nameB(names_.data() + b.nameOffset, b.nameLength);
+  const std::string_view nameA = NameOf(a);
+  const std::string_view nameB = NameOf(b);
   const int byName = os::CompareTextIgnoreCase(nameA, nameB);
   return byName != 0 ? byName < 0 : nameA < nameB;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,15 +46,22 @@ class FileList {
  private:
   struct Entry {
     std::uint64_t stampMilliseconds;
-    std::uint64_t nameOffset : 48;  // into names_
+    std::uint64_t nameOffset : 48;  // block number, then place in the block
     std::uint64_t nameLength : 16;  // no file system allows a longer name
   };
   static_assert(sizeof(Entry) == 16);
 
+  // Names go into blocks that are never moved once filled, so that growing
+  // the pool never holds two copies of the names at once.
+  static constexpr unsigned kBlockBits = 20;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
+
+  std::string_view NameOf(const Entry& entry) const;
   bool Before(const Entry& a, const Entry& b) const;
 
   std::vector<Entry> entries_;
-  std::string names_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = kBlockSize;  // in the last block
 };
 
 // The files (not folders) matching the search pattern, in the file system's

@@ -113,3 +113,24 @@ INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
                          testing::Values(0, 1, 2, 45, 46, 47, 300, 3000));
 
 }  // namespace
+
+// Names are kept in blocks of their own; a name must come back whole wherever
+// a block ends, and a name of any length must fit.
+TEST(FileListNames, ComeBackWholeAcrossThePoolsBlocks) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> length(0, 255);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::vector<std::string> names;
+  FileList list;
+  for (std::size_t total = 0; total < (std::size_t{5} << 20); total += names.back().size()) {
+    std::string name(length(random), ' ');
+    for (char& c : name) c = static_cast<char>(letter(random));
+    list.Add(names.size(), name);
+    names.push_back(std::move(name));
+  }
+  ASSERT_EQ(list.Size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(list.NameAt(i), names[i]) << "at " << i;
+    ASSERT_EQ(list.StampAt(i), i);
+  }
+}
