@@ -7,21 +7,11 @@
 
 #include "framework/Exceptions.h"
 #include "os/desktop.h"
+#include "os/win32_error.h"
 
 namespace os {
 
 namespace {
-
-std::string SystemText(DWORD error) {
-  char* buffer = nullptr;
-  DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length ? std::string(buffer, length) : "Error " + std::to_string(error);
-  ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
 
 HWND AsHwnd(WindowHandle window) {
   return static_cast<HWND>(window);
@@ -55,7 +45,7 @@ UniqueWindow CreateApplicationWindow(const std::string& title) {
   // window style keeps it off the taskbar and out of Alt+Tab.
   HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", title.c_str(), WS_POPUP, 0, 0, 0, 0,
                                   nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-  if (!window) throw fw::SystemError(SystemText(::GetLastError()));
+  if (!window) os::ThrowLastWin32Error();
   return UniqueWindow(window);
 }
 

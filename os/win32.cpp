@@ -9,6 +9,7 @@
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
 #include "os/os.h"
+#include "os/win32_error.h"
 
 namespace os {
 namespace {
@@ -30,24 +31,6 @@ struct FindPolicy {
 using UniqueFind = fw::UniqueResource<FindPolicy>;
 
 // ---- Errors -----------------------------------------------------------------
-
-std::string SystemText(DWORD error) {
-  char text[1024];
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, text, sizeof text, nullptr);
-  while (length > 0 &&
-         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
-    --length;
-  }
-  if (length == 0) return "System error " + std::to_string(error) + ".";
-  return std::string(text, length);
-}
-
-// Call right after the failing call, before anything else can change the
-// thread's last error.
-[[noreturn]] void ThrowLastError() {
-  throw fw::SystemError(SystemText(::GetLastError()));
-}
 
 // ---- Time -------------------------------------------------------------------
 
@@ -123,7 +106,7 @@ UINT CodePageOf(std::string_view charset) {
 UniqueFile CreateNewFile(const std::string& path) {
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) ThrowLastError();
+  if (!file) ThrowLastWin32Error();
   return file;
 }
 
@@ -131,13 +114,13 @@ void WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) ThrowLastError();
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) ThrowLastWin32Error();
     bytes.remove_prefix(written);
   }
 }
 
 void CloseOrThrow(UniqueFile& file) {
-  if (!::CloseHandle(file.Release())) ThrowLastError();
+  if (!::CloseHandle(file.Release())) ThrowLastWin32Error();
 }
 
 std::optional<BY_HANDLE_FILE_INFORMATION> QueryFile(const std::string& path, DWORD access,
@@ -197,13 +180,13 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void CopyFileNew(const std::string& from, const std::string& to) {
-  if (!::CopyFileA(from.c_str(), to.c_str(), TRUE)) ThrowLastError();
+  if (!::CopyFileA(from.c_str(), to.c_str(), TRUE)) ThrowLastWin32Error();
 }
 
 void MoveFileReplacing(const std::string& from, const std::string& to) {
   if (!::MoveFileExA(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ThrowLastError();
+    ThrowLastWin32Error();
   }
 }
 
@@ -224,7 +207,7 @@ std::string FullPath(const std::string& path) {
   for (;;) {
     const DWORD length =
         ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) ThrowLastError();
+    if (length == 0) ThrowLastWin32Error();
     if (length < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(length);
   }
@@ -233,12 +216,12 @@ std::string FullPath(const std::string& path) {
 std::string ReadWholeFile(const std::string& path) {
   UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) ThrowLastError();
+  if (!file) ThrowLastWin32Error();
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) ThrowLastError();
+    if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) ThrowLastWin32Error();
     if (got == 0) return bytes;
     bytes.append(buffer, got);
   }
@@ -249,7 +232,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   UniqueFile file = CreateNewFile(temporary);
   try {
     WriteAll(file.Get(), bytes);
-    if (!::FlushFileBuffers(file.Get())) ThrowLastError();
+    if (!::FlushFileBuffers(file.Get())) ThrowLastWin32Error();
     CloseOrThrow(file);
     MoveFileReplacing(temporary, path);
   } catch (...) {
@@ -310,6 +293,22 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 
 bool IsDbcsLeadByte(unsigned char byte) {
   return ::IsDBCSLeadByte(byte) != FALSE;
+}
+
+std::string Win32ErrorText(unsigned long error) {
+  char text[1024];
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, sizeof text, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) return "System error " + std::to_string(error) + ".";
+  return std::string(text, length);
+}
+
+void ThrowLastWin32Error() {
+  throw fw::SystemError(Win32ErrorText(::GetLastError()));
 }
 
 }  // namespace os

@@ -1,7 +1,7 @@
 #include "ui/FlatButton.h"
 
+#include "os/win32_error.h"
 #include "ui/FolderGlyph.h"
-#include "ui/Win32Error.h"
 
 namespace ui {
 
@@ -133,7 +133,7 @@ void RegisterClassOnce() {
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = kFlatButtonClass;
     ATOM registered = ::RegisterClassExA(&windowClass);
-    if (!registered) ThrowLastError();  // the next caller tries again
+    if (!registered) os::ThrowLastWin32Error();  // the next caller tries again
     return registered;
   }();
   (void)atom;
@@ -147,7 +147,7 @@ HWND CreateFlatButton(HWND parent, int id, const RECT& bounds, HBITMAP glyph, in
       0, kFlatButtonClass, "", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,
       bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
-  if (!button) ThrowLastError();
+  if (!button) os::ThrowLastWin32Error();
   Set(button, kGlyphSlot, reinterpret_cast<LONG_PTR>(glyph));
   Set(button, kGlyphSizeSlot, glyphSize);
   return button;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ui/Win32Error.h"
+#include "os/win32_error.h"
 
 namespace ui {
 
@@ -112,7 +112,7 @@ HBITMAP CreateFolderGlyph() {
   void* bits = nullptr;
   HBITMAP bitmap = ::CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
                                       &bits, nullptr, 0);
-  if (!bitmap) ThrowLastError();
+  if (!bitmap) os::ThrowLastWin32Error();
   // Rows of an 8-bit bitmap are padded to 4 bytes; 16 pixels need none.
   std::memcpy(bits, kPixels.data(), kPixels.size());
   ::GdiFlush();

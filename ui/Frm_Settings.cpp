@@ -5,10 +5,10 @@
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
+#include "os/win32_error.h"
 #include "settings/DM_Settings.h"
 #include "ui/DirDialog.h"
 #include "ui/FolderGlyph.h"
-#include "ui/Win32Error.h"
 
 TForm_Settings* Form_Settings = nullptr;
 
@@ -26,7 +26,7 @@ ui::UniqueFont CreateDialogFont(const ui::Scaler& scale, int weight) {
   HFONT font = ::CreateFontA(-::MulDiv(8, scale.Dpi(), 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
-  if (!font) ui::ThrowLastError();
+  if (!font) os::ThrowLastWin32Error();
   return ui::UniqueFont(font);
 }
 
@@ -52,7 +52,7 @@ void RegisterFormClass(WNDPROC windowProc) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kFormClass;
     ATOM registered = ::RegisterClassExA(&windowClass);
-    if (!registered) ui::ThrowLastError();  // the next caller tries again
+    if (!registered) os::ThrowLastWin32Error();  // the next caller tries again
     return registered;
   }();
   (void)atom;
@@ -111,7 +111,7 @@ TForm_Settings::TForm_Settings()
   if (!::CreateWindowExA(kExStyle, kFormClass, kCaption, kStyle, frame.left, frame.top,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                          ::GetModuleHandleA(nullptr), this)) {
-    ui::ThrowLastError();
+    os::ThrowLastWin32Error();
   }
   controls_ = ui::CreateSettingsControls(
       Handle(), scale_, ui::LayoutResources{font_.Get(), boldFont_.Get(), glyph_.Get()});

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "os/win32_error.h"
 #include "ui/FlatButton.h"
 #include "ui/FolderGlyph.h"
-#include "ui/Win32Error.h"
 
 namespace ui {
 
@@ -81,7 +81,7 @@ class Builder {
         exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
         rect.right - rect.left, rect.bottom - rect.top, form_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
-    if (!control) ThrowLastError();
+    if (!control) os::ThrowLastWin32Error();
     HFONT font = kind == ControlKind::Label ? resources_.boldFont : resources_.font;
     ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (name) Name(name, control, kind);
