@@ -18,18 +18,14 @@ bool ShouldCopy(const std::string& source, const std::string& target, std::int32
   return copyjob::StampIsNewer(sourceStamp, targetStamp);
 }
 
-// The copy lands in a temporary file beside the target and replaces it in one
-// step, so that a copy failing half-way leaves the old target as it was.
-void CopyReplacing(const std::string& source, const std::string& target,
-                   const std::string& targetFolder) {
-  if (os::IsSameFile(source, target)) return;
-  const std::string temporary = JoinPath(targetFolder, os::TemporaryName());
+// A failure here concerns one copy only and must not stop the others; the
+// outcome tells the caller. This is the one place the job swallows an error.
+template <typename Step>
+void CountFailure(Step step, CopyJobOutcome& outcome) {
   try {
-    os::CopyFileNew(source, temporary);
-    os::MoveFileReplacing(temporary, target);
-  } catch (...) {
-    os::RemoveFile(temporary);
-    throw;
+    step();
+  } catch (const fw::Exception&) {
+    ++outcome.copiesFailed;
   }
 }
 
@@ -39,18 +35,28 @@ void CopySelected(const TDataModule_Settings& settings, const std::string& name,
   const std::string target = JoinPath(settings.TargetFolder, name);
   if (!ShouldCopy(source, target, settings.OverwriteMode)) return;
   ++outcome.copiesAttempted;
-  try {
-    CopyReplacing(source, target, settings.TargetFolder);
-  } catch (const fw::Exception&) {
-    // One failed copy must not stop the others; the outcome tells the caller.
-    ++outcome.copiesFailed;
-  }
+  if (os::IsSameFile(source, target)) return;
+  // The copy lands in a temporary file beside the target and replaces it in
+  // one step, so that a copy failing half-way leaves the old target as it was.
+  CountFailure([&] { os::ReplaceWithCopy(source, target); }, outcome);
+}
+
+// Runs killed half-way leave their temporary files behind; without this they
+// would stay for good and, where the target folder is also the source,
+// take positions in its listing.
+void RemoveLeftovers(const std::string& targetFolder) {
+  std::vector<std::string> names;
+  os::ListFolder(JoinPath(targetFolder, "~mvc*.tmp"), [&](const os::FolderEntry& entry) {
+    if (!entry.isDirectory && os::IsTemporaryName(entry.name)) names.emplace_back(entry.name);
+  });
+  for (const std::string& name : names) os::RemoveAbandonedTemporary(JoinPath(targetFolder, name));
 }
 
 }  // namespace
 
 CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
   if (settings.SourceFolder.empty()) throw fw::RangeError();
+  RemoveLeftovers(settings.TargetFolder);
   auto FileList = copyjob::ListFiles(JoinPath(settings.SourceFolder, settings.SourceMask));
   if (!FileList) return {};
   const std::vector<std::string> SelectedNames =
@@ -59,5 +65,10 @@ CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
 
   CopyJobOutcome outcome;
   for (const std::string& name : SelectedNames) CopySelected(settings, name, outcome);
+  // One flush of the folder makes all the renames durable; until it has
+  // run, a power cut leaves each target old or new, both whole.
+  if (outcome.copiesAttempted > outcome.copiesFailed) {
+    CountFailure([&] { os::FlushFolder(settings.TargetFolder); }, outcome);
+  }
   return outcome;
 }

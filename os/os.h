@@ -62,14 +62,27 @@ bool FileExists(const std::string& path);
 // True when both paths name one and the same existing file.
 bool IsSameFile(const std::string& a, const std::string& b);
 
-// Copies content, attributes and last-write time of `from` into `to`, which
-// must not exist yet. Throws fw::SystemError with the failing call's text.
-void CopyFileNew(const std::string& from, const std::string& to);
+// Replaces `to` (or creates it) with a copy of `from`: content, attributes
+// and last-write time go into a temporary file beside `to` (see
+// TemporaryName), which then moves over `to` in one step. The process holds
+// the temporary file from its creation until it is moved or removed, so that
+// RemoveAbandonedTemporary in another run leaves it alone. On failure `to` is
+// as it was, the temporary file is removed, and fw::SystemError carries the
+// failing call's text. The new name is on the disk once FlushFolder has run
+// for the folder of `to`.
+void ReplaceWithCopy(const std::string& from, const std::string& to);
 
-// Moves `from` over `to` in one step, replacing `to` if it exists. (Not
-// named ReplaceFile: <windows.h> makes that name a macro.)
-// Throws fw::SystemError with the failing call's text.
-void MoveFileReplacing(const std::string& from, const std::string& to);
+// Makes the renames done in a folder so far durable. Throws fw::SystemError
+// with the failing call's text.
+void FlushFolder(const std::string& folder);
+
+// True for a name TemporaryName gives (in any process), and for no other.
+bool IsTemporaryName(std::string_view name);
+
+// Removes the temporary file at path, left by a run that was killed, unless a
+// running process holds it. False when it is held, already gone, or cannot
+// be removed: a leftover that stays costs room on the disk, nothing else.
+bool RemoveAbandonedTemporary(const std::string& path);
 
 // Removes a file, read-only or not; false when it could not be removed.
 bool RemoveFile(const std::string& path);
@@ -79,8 +92,8 @@ std::string FullPath(const std::string& path);
 
 // A file name no other process and no earlier call uses, for a temporary file
 // that is about to replace another: "~mvc" + process id + "-" + the time of
-// the process's first call in hex + "-" + a running count + ".tmp". Such
-// names mark the leftovers of a run that was killed half-way.
+// the process's first call in lower-case hex + "-" + a running count +
+// ".tmp". Such names mark the leftovers of a run that was killed half-way.
 std::string TemporaryName();
 
 // Reads a whole file. Throws fw::SystemError with the failing call's text.

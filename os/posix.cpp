@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -92,14 +93,13 @@ void CloseOrThrow(UniqueFd& fd) {
 }
 
 // A rename is durable once the folder that holds the name is flushed.
-void SyncFolderOf(const std::string& nativePath) {
-  UniqueFd folder = OpenOrThrow(FolderOf(nativePath), O_RDONLY | O_DIRECTORY);
+void SyncFolder(const std::string& nativeFolder) {
+  UniqueFd folder = OpenOrThrow(nativeFolder, O_RDONLY | O_DIRECTORY);
   if (::fsync(folder.Get()) != 0) ThrowErrno();
 }
 
 void RenameOrThrow(const std::string& nativeFrom, const std::string& nativeTo) {
   if (::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) ThrowErrno();
-  SyncFolderOf(nativeTo);
 }
 
 // ---- Time -------------------------------------------------------------------
@@ -401,6 +401,53 @@ void Discard(const std::string& nativePath) {
   ::unlink(nativePath.c_str());
 }
 
+// ---- Temporary files held by their run --------------------------------------
+
+// A run holds an exclusive flock on each temporary file it creates until the
+// file is moved over its target or removed; a later run removes only files of
+// that name whose lock it can take, so never one a running job still needs.
+
+bool IsSameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True while the name at nativePath still leads to the open file fd.
+bool StillNamed(int fd, const std::string& nativePath) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(nativePath.c_str(), &named) == 0 &&
+         IsSameInode(opened, named);
+}
+
+// File systems that keep no locks (some network and FUSE mounts) refuse
+// flock; there no cleanup can lock, and so none removes, a running job's file.
+bool KeepsNoLocks(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL;
+}
+
+struct HeldTemporary {
+  UniqueFd fd;
+  std::string nativePath;
+};
+
+HeldTemporary CreateHeldTemporary(const std::string& nativeFolder, mode_t mode) {
+  // Between the file's creation and its lock another run's cleanup may take
+  // it for a leftover; the name then no longer leads to it, and a new name
+  // is tried. Each cleanup takes a file at most once, so this ends quickly.
+  constexpr int kMostAttempts = 16;
+  for (int attempt = 1;; ++attempt) {
+    std::string nativePath = nativeFolder + "/" + TemporaryName();
+    UniqueFd fd = OpenOrThrow(nativePath, O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (::flock(fd.Get(), LOCK_EX) != 0 && !KeepsNoLocks(errno)) {
+      const int error = errno;
+      Discard(nativePath);
+      ThrowErrno(error);
+    }
+    if (StillNamed(fd.Get(), nativePath)) return {std::move(fd), std::move(nativePath)};
+    if (attempt == kMostAttempts) ThrowErrno(ENOENT);
+  }
+}
+
 }  // namespace
 
 // ---- Time -------------------------------------------------------------------
@@ -464,28 +511,42 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          statusA.st_ino == statusB.st_ino;
 }
 
-void CopyFileNew(const std::string& from, const std::string& to) {
+void ReplaceWithCopy(const std::string& from, const std::string& to) {
   UniqueFd source = OpenOrThrow(NativePath(from), O_RDONLY | kNeverWait);
   struct stat status {};
   if (::fstat(source.Get(), &status) != 0) ThrowErrno();
   const std::string nativeTo = NativePath(to);
-  UniqueFd target = OpenOrThrow(nativeTo, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+  HeldTemporary temporary = CreateHeldTemporary(FolderOf(nativeTo), S_IRUSR | S_IWUSR);
   try {
-    CopyContent(source.Get(), target.Get());
-    if (::fchmod(target.Get(), status.st_mode & 07777) != 0) ThrowErrno();
+    const int fd = temporary.fd.Get();
+    CopyContent(source.Get(), fd);
+    if (::fchmod(fd, status.st_mode & 07777) != 0) ThrowErrno();
     const timespec times[2] = {status.st_atim, status.st_mtim};
-    if (::futimens(target.Get(), times) != 0) ThrowErrno();
-    if (::fsync(target.Get()) != 0) ThrowErrno();
-    CloseOrThrow(target);
+    if (::futimens(fd, times) != 0) ThrowErrno();
+    // Renamed only once its content is on the disk: after a power cut the
+    // target is then the old file or the new one, never an empty one.
+    if (::fsync(fd) != 0) ThrowErrno();
+    RenameOrThrow(temporary.nativePath, nativeTo);
   } catch (...) {
-    target.Reset();
-    Discard(nativeTo);
+    Discard(temporary.nativePath);
     throw;
   }
+  CloseOrThrow(temporary.fd);
 }
 
-void MoveFileReplacing(const std::string& from, const std::string& to) {
-  RenameOrThrow(NativePath(from), NativePath(to));
+void FlushFolder(const std::string& folder) {
+  const std::string nativeFolder = NativePath(folder);
+  SyncFolder(nativeFolder.empty() ? "." : nativeFolder);
+}
+
+bool RemoveAbandonedTemporary(const std::string& path) {
+  const std::string nativePath = NativePath(path);
+  UniqueFd fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | kNeverWait));
+  struct stat status {};
+  if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  // Locked now; the name may have been reused since the open.
+  return StillNamed(fd.Get(), nativePath) && ::unlink(nativePath.c_str()) == 0;
 }
 
 bool RemoveFile(const std::string& path) {
@@ -522,18 +583,18 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string nativePath = NativePath(path);
-  const std::string temporary = FolderOf(nativePath) + "/" + TemporaryName();
-  UniqueFd fd = OpenOrThrow(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  const std::string nativeFolder = FolderOf(nativePath);
+  HeldTemporary temporary = CreateHeldTemporary(nativeFolder, 0666);
   try {
-    WriteAll(fd.Get(), bytes);
-    if (::fsync(fd.Get()) != 0) ThrowErrno();
-    CloseOrThrow(fd);
-    RenameOrThrow(temporary, nativePath);
+    WriteAll(temporary.fd.Get(), bytes);
+    if (::fsync(temporary.fd.Get()) != 0) ThrowErrno();
+    RenameOrThrow(temporary.nativePath, nativePath);
   } catch (...) {
-    fd.Reset();
-    Discard(temporary);
+    Discard(temporary.nativePath);
     throw;
   }
+  CloseOrThrow(temporary.fd);
+  SyncFolder(nativeFolder);
 }
 
 std::string TemporaryName() {

@@ -104,8 +104,8 @@ UINT CodePageOf(std::string_view charset) {
 // ---- Files ------------------------------------------------------------------
 
 UniqueFile CreateNewFile(const std::string& path) {
-  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowLastWin32Error();
   return file;
 }
@@ -130,6 +130,34 @@ std::optional<BY_HANDLE_FILE_INFORMATION> QueryFile(const std::string& path, DWO
   BY_HANDLE_FILE_INFORMATION information{};
   if (!file || !::GetFileInformationByHandle(file.Get(), &information)) return std::nullopt;
   return information;
+}
+
+void MoveFileReplacing(const std::string& from, const std::string& to) {
+  if (!::MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ThrowLastWin32Error();
+  }
+}
+
+// Held with read access and without write sharing, so that the cleanup of
+// another run, which opens leftovers without any sharing, fails on it, while
+// MoveFileExA, which asks only for delete access, can still move it.
+UniqueFile HoldTemporary(const std::string& path) {
+  return UniqueFile(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool TakenByCleanup(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_SHARING_VIOLATION ||
+         error == ERROR_ACCESS_DENIED;
+}
+
+// A file whose attributes come to zero would be read as "leave unchanged".
+bool ClearReadOnly(HANDLE file, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
 }  // namespace
@@ -179,15 +207,50 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          informationA->nFileIndexLow == informationB->nFileIndexLow;
 }
 
-void CopyFileNew(const std::string& from, const std::string& to) {
-  if (!::CopyFileA(from.c_str(), to.c_str(), TRUE)) ThrowLastWin32Error();
+void ReplaceWithCopy(const std::string& from, const std::string& to) {
+  // CopyFileA holds the new file while it writes it; from the moment it
+  // closes it until it is moved, HoldTemporary does. In between, another
+  // run's cleanup may take it; then the copy is made again under a new name.
+  constexpr int kMostAttempts = 16;
+  for (int attempt = 1;; ++attempt) {
+    const std::string temporary = FolderPrefixOf(to) + TemporaryName();
+    if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) ThrowLastWin32Error();
+    UniqueFile held = HoldTemporary(temporary);
+    if (!held) {
+      const DWORD error = ::GetLastError();
+      RemoveFile(temporary);
+      if (attempt < kMostAttempts && TakenByCleanup(error)) continue;
+      throw fw::SystemError(Win32ErrorText(error));
+    }
+    try {
+      MoveFileReplacing(temporary, to);
+    } catch (...) {
+      held.Reset();
+      RemoveFile(temporary);
+      throw;
+    }
+    return;
+  }
 }
 
-void MoveFileReplacing(const std::string& from, const std::string& to) {
-  if (!::MoveFileExA(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ThrowLastWin32Error();
+// MOVEFILE_WRITE_THROUGH has already waited for each rename to reach the disk.
+void FlushFolder(const std::string&) {}
+
+bool RemoveAbandonedTemporary(const std::string& path) {
+  // Opened without sharing, which fails while any process holds the file:
+  // CopyFileA writing it, or the run that is about to move it.
+  UniqueFile file(::CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!file || !::GetFileInformationByHandle(file.Get(), &information)) return false;
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      !ClearReadOnly(file.Get(), information.dwFileAttributes)) {
+    return false;
   }
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                      sizeof disposition) != FALSE;
 }
 
 // Our temporary copies carry the source's attributes, read-only included,
@@ -229,17 +292,18 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string temporary = FolderPrefixOf(path) + TemporaryName();
+  // Held open until moved, so that a job's cleanup never takes it.
   UniqueFile file = CreateNewFile(temporary);
   try {
     WriteAll(file.Get(), bytes);
     if (!::FlushFileBuffers(file.Get())) ThrowLastWin32Error();
-    CloseOrThrow(file);
     MoveFileReplacing(temporary, path);
   } catch (...) {
     file.Reset();
     ::DeleteFileA(temporary.c_str());
     throw;
   }
+  CloseOrThrow(file);
 }
 
 std::string TemporaryName() {

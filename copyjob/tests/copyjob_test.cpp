@@ -326,4 +326,45 @@ TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
   EXPECT_EQ(ReadFile(target_ / "a.txt\\inside"), "kept");
 }
 
+// ---- Temporary files of earlier runs -----------------------------------------
+
+// Only the target folder is cleaned, and there only files of exactly our
+// temporary names that no running job holds.
+TEST_F(CopyJobTest, RemovesOnlyAbandonedTemporaryFilesFromTheTargetFolder) {
+  const std::string abandoned = "~mvc4242-1dc8f0a2b3c4d5e-1.tmp";
+  const std::string running = "~mvc4343-1dc8f0a2b3c4d5e-7.tmp";
+  PutThreeFiles();
+  testing_fs::WriteFile(source_ / abandoned, "in the source: not ours to clean");
+  testing_fs::WriteFile(target_ / abandoned, "left by a killed run");
+  testing_fs::WriteFile(target_ / running, "being written");
+  const Names lookAlikes = {"~mvc-notes.tmp", "~mvc4242-1dc8f0a2b3c4d5e-2.tmp.bak",
+                            "~MVC4242-1dc8f0a2b3c4d5e-3.tmp"};
+  for (const std::string& name : lookAlikes) testing_fs::WriteFile(target_ / name, "the user's");
+  testing_fs::MakeFolder(target_ / "~mvc1-1-1.tmp");
+  const auto job = testing_fs::HoldLikeARunningJob(target_ / running);
+
+  ExpectOutcome(Run({"0"}), 1, 0);
+
+  EXPECT_EQ(NamesIn(target_.Path()),
+            (Names{"a.txt", "~MVC4242-1dc8f0a2b3c4d5e-3.tmp", "~mvc-notes.tmp", "~mvc1-1-1.tmp",
+                   "~mvc4242-1dc8f0a2b3c4d5e-2.tmp.bak", running}));
+  EXPECT_EQ(ReadFile(source_ / abandoned), "in the source: not ours to clean");
+}
+
+// Where the target folder is the source, a leftover older than every file
+// would otherwise be position 0.
+TEST_F(CopyJobTest, ALeftoverInTheSourceFolderTakesNoPosition) {
+  Put(source_ / "a.txt", "source a.txt", kOldest);
+  Put(source_ / "~mvc4242-1dc8f0a2b3c4d5e-1.tmp", "left by a killed run",
+      MakeFileTime(2001, 1, 1, 0, 0, 0, 0));
+  settings_.SourceMask = "*";
+  settings_.TargetFolder = source_.Path();
+  settings_.OverwriteMode = 1;
+
+  // Position 0 is a.txt, copied onto itself: done, nothing failed.
+  ExpectOutcome(Run({"0"}), 1, 0);
+
+  EXPECT_EQ(NamesIn(source_.Path()), Names{"a.txt"});
+}
+
 }  // namespace

@@ -24,4 +24,8 @@ std::unique_ptr<Blocker> MakeWritesFailPartWay();
 // replaces it, fails.
 std::unique_ptr<Blocker> MakeUnreplaceable(const std::string& path);
 
+// Holds the file at path the way a running job holds its temporary file
+// while it copies into it and moves it over the target.
+std::unique_ptr<Blocker> HoldLikeARunningJob(const std::string& path);
+
 }  // namespace testing_fs

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -76,6 +78,22 @@ std::unique_ptr<Blocker> MakeWritesFailPartWay() {
 // Rename cannot be refused to root; the temporary file's write can.
 std::unique_ptr<Blocker> MakeUnreplaceable(const std::string&) {
   return std::make_unique<FileSizeLimit>();
+}
+
+std::unique_ptr<Blocker> HoldLikeARunningJob(const std::string& path) {
+  class Locked : public Blocker {
+   public:
+    explicit Locked(std::string path) {
+      std::replace(path.begin(), path.end(), '\\', '/');
+      fd_ = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+      EXPECT_TRUE(fd_.IsValid()) << std::strerror(errno);
+      EXPECT_EQ(::flock(fd_.Get(), LOCK_EX), 0) << std::strerror(errno);
+    }
+
+   private:
+    UniqueFd fd_;
+  };
+  return std::make_unique<Locked>(path);
 }
 
 }  // namespace testing_fs

@@ -44,4 +44,19 @@ std::unique_ptr<Blocker> MakeUnreplaceable(const std::string& path) {
   return std::make_unique<ExclusiveOpen>(path);
 }
 
+std::unique_ptr<Blocker> HoldLikeARunningJob(const std::string& path) {
+  class Held : public Blocker {
+   public:
+    explicit Held(const std::string& path)
+        : file_(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+      EXPECT_TRUE(file_.IsValid()) << "cannot hold " << path << ": " << ::GetLastError();
+    }
+
+   private:
+    UniqueFile file_;
+  };
+  return std::make_unique<Held>(path);
+}
+
 }  // namespace testing_fs

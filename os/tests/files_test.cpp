@@ -1,5 +1,5 @@
-// Files in real temporary folders: existence, identity, times, copying,
-// replacing, and the settings file's whole-file reads and atomic writes.
+// Files in real temporary folders: existence, identity, times, copying over
+// targets, temporary files, and the settings file's whole-file reads and atomic writes.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -18,6 +18,7 @@
 
 #include "framework/Exceptions.h"
 #include "os/os.h"
+#include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 
 namespace {
@@ -94,36 +95,53 @@ TEST_F(FilesTest, OpenedFileLastWriteReadsTheTimeToTheMillisecond) {
   EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "sub"), std::nullopt);
 }
 
-TEST_F(FilesTest, CopyFileNewCarriesContentTimeAndReadOnly) {
+TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnly) {
   const os::FileTime time = testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45);
   WriteFile(folder_ / "from.bin", kBinary);
   testing_fs::SetLastWrite(folder_ / "from.bin", time);
   testing_fs::SetReadOnly(folder_ / "from.bin", true);
 
-  os::CopyFileNew(folder_ / "from.bin", folder_ / "to.bin");
+  for (const bool targetExists : {false, true}) {
+    SCOPED_TRACE(targetExists ? "over an existing target" : "into a missing target");
+    if (targetExists) {
+      testing_fs::SetReadOnly(folder_ / "to.bin", false);
+      WriteFile(folder_ / "to.bin", "old");
+    }
 
-  EXPECT_EQ(ReadFile(folder_ / "to.bin"), kBinary);
-  EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "to.bin"), time);
-  EXPECT_TRUE(testing_fs::IsReadOnly(folder_ / "to.bin"));
+    os::ReplaceWithCopy(folder_ / "from.bin", folder_ / "to.bin");
+
+    EXPECT_EQ(ReadFile(folder_ / "to.bin"), kBinary);
+    EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "to.bin"), time);
+    EXPECT_TRUE(testing_fs::IsReadOnly(folder_ / "to.bin"));
+    EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.bin", "to.bin"}));
+  }
 }
 
-TEST_F(FilesTest, CopyFileNewLeavesAnExistingTargetAlone) {
-  WriteFile(folder_ / "from.txt", "new");
+TEST_F(FilesTest, ReplaceWithCopyFromAMissingSourceKeepsTheTarget) {
   WriteFile(folder_ / "to.txt", "old");
-  EXPECT_THROW(os::CopyFileNew(folder_ / "from.txt", folder_ / "to.txt"), fw::SystemError);
+  EXPECT_EQ(
+      SystemErrorOf([&] { os::ReplaceWithCopy(folder_ / "missing.txt", folder_ / "to.txt"); }),
+      FileNotFoundText());
   EXPECT_EQ(ReadFile(folder_ / "to.txt"), "old");
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"to.txt"});
 }
 
-TEST_F(FilesTest, CopyFileNewFromAMissingSourceCreatesNothing) {
-  EXPECT_EQ(SystemErrorOf([&] { os::CopyFileNew(folder_ / "missing.txt", folder_ / "to.txt"); }),
-            FileNotFoundText());
-  EXPECT_EQ(NamesIn(folder_.Path()), Names{});
-}
-
-TEST_F(FilesTest, CopyFileNewIntoAMissingFolderFails) {
+TEST_F(FilesTest, ReplaceWithCopyIntoAMissingFolderFails) {
   WriteFile(folder_ / "from.txt", "new");
-  EXPECT_THROW(os::CopyFileNew(folder_ / "from.txt", folder_ / "missing\\to.txt"), fw::SystemError);
+  EXPECT_THROW(os::ReplaceWithCopy(folder_ / "from.txt", folder_ / "missing\\to.txt"),
+               fw::SystemError);
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"from.txt"});
+}
+
+TEST_F(FilesTest, ReplaceWithCopyThatFailsLeavesTheTargetAndNoTemporaryFile) {
+  WriteFile(folder_ / "from.txt", std::string(4096, 'n'));
+  WriteFile(folder_ / "to.txt", "old");
+  {
+    const auto blocker = testing_fs::MakeUnreplaceable(folder_ / "to.txt");
+    EXPECT_THROW(os::ReplaceWithCopy(folder_ / "from.txt", folder_ / "to.txt"), fw::SystemError);
+  }
+  EXPECT_EQ(ReadFile(folder_ / "to.txt"), "old");
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
 }
 
 #ifndef _WIN32
@@ -134,24 +152,54 @@ TEST_F(FilesTest, NamedPipesNeverHoldUpStampsOrCopies) {
   std::replace(nativePipe.begin(), nativePipe.end(), '\\', '/');
   ASSERT_EQ(::mkfifo(nativePipe.c_str(), 0600), 0) << std::strerror(errno);
   EXPECT_TRUE(os::OpenedFileLastWrite(pipe).has_value());
-  os::CopyFileNew(pipe, folder_ / "copy.txt");
+  os::ReplaceWithCopy(pipe, folder_ / "copy.txt");
   EXPECT_EQ(ReadFile(folder_ / "copy.txt"), "");
 }
 #endif
 
-TEST_F(FilesTest, MoveFileReplacingReplacesInOneStep) {
-  WriteFile(folder_ / "new.tmp", "new");
-  WriteFile(folder_ / "target.txt", "old");
-  os::MoveFileReplacing(folder_ / "new.tmp", folder_ / "target.txt");
-  EXPECT_EQ(ReadFile(folder_ / "target.txt"), "new");
-  EXPECT_EQ(NamesIn(folder_.Path()), Names{"target.txt"});
+TEST_F(FilesTest, FlushFolderNeedsAnExistingFolder) {
+  EXPECT_NO_THROW(os::FlushFolder(folder_.Path()));
+#ifndef _WIN32
+  EXPECT_EQ(SystemErrorOf([&] { os::FlushFolder(folder_ / "missing"); }), FileNotFoundText());
+#endif
 }
 
-TEST_F(FilesTest, MoveFileReplacingFromAMissingFileKeepsTheTarget) {
-  WriteFile(folder_ / "target.txt", "old");
-  EXPECT_THROW(os::MoveFileReplacing(folder_ / "missing.tmp", folder_ / "target.txt"),
-               fw::SystemError);
-  EXPECT_EQ(ReadFile(folder_ / "target.txt"), "old");
+TEST(IsTemporaryName, AcceptsExactlyTheNamesTemporaryNameGives) {
+  EXPECT_TRUE(os::IsTemporaryName(os::TemporaryName()));
+  const struct {
+    const char* name;
+    bool isTemporary;
+  } cases[] = {
+      {"~mvc1234-1dc8f0a2b3c4d5e-1.tmp", true},
+      {"~mvc1-0-99.tmp", true},
+      {"~MVC1234-1dc8f0a2b3c4d5e-1.tmp", false},  // not as we write it
+      {"~mvc1234-1DC8F0A2B3C4D5E-1.tmp", false},
+      {"~mvc1234-1dc8f0a2b3c4d5e-1.TMP", false},
+      {"~mvc-1dc8f0a2b3c4d5e-1.tmp", false},
+      {"~mvc1234--1.tmp", false},
+      {"~mvc1234-1dc8f0a2b3c4d5e-.tmp", false},
+      {"~mvc1234-1dc8f0a2b3c4d5e-1.tmp.bak", false},
+      {"~mvc1234-1dc8f0a2b3c4d5e-1x.tmp", false},
+      {"~mvcnotes.tmp", false},
+      {"~mvc1234-1dc8f0a2b3c4d5e-1", false},
+      {"x~mvc1234-1dc8f0a2b3c4d5e-1.tmp", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os::IsTemporaryName(c.name), c.isTemporary) << c.name;
+}
+
+TEST_F(FilesTest, RemoveAbandonedTemporaryLeavesHeldFilesAlone) {
+  WriteFile(folder_ / "~mvc1-a-1.tmp", "left by a killed run");
+  WriteFile(folder_ / "~mvc1-a-2.tmp", "left read-only");
+  testing_fs::SetReadOnly(folder_ / "~mvc1-a-2.tmp", true);
+  WriteFile(folder_ / "~mvc2-b-1.tmp", "a running job's");
+  const auto running = testing_fs::HoldLikeARunningJob(folder_ / "~mvc2-b-1.tmp");
+
+  EXPECT_TRUE(os::RemoveAbandonedTemporary(folder_ / "~mvc1-a-1.tmp"));
+  EXPECT_TRUE(os::RemoveAbandonedTemporary(folder_ / "~mvc1-a-2.tmp"));
+  EXPECT_FALSE(os::RemoveAbandonedTemporary(folder_ / "~mvc2-b-1.tmp"));
+  EXPECT_FALSE(os::RemoveAbandonedTemporary(folder_ / "~mvc1-a-1.tmp"));
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"~mvc2-b-1.tmp"});
 }
 
 TEST_F(FilesTest, RemoveFileSaysWhetherItRemovedOne) {

@@ -240,12 +240,13 @@ TEST_F(FaultTest, TwoRunsAtOnceLeaveWholeTargets) {
 
 // SIGKILL while a large file is being copied over an existing target, at
 // growing moments after its temporary file appears: the target is always the
-// old file or the new one, whole.
+// old file or the new one, whole, and the next run cleans up.
 TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
   const std::string source = Content('s', 48 << 20);
   WriteFileAt(root_ / "in" / "a.txt", source, 1000000000);
   PutConfig("allways", "<Item>0</Item>");
   int killedBeforeReplacing = 0;
+  std::size_t leftBehind = 0;
   for (int round = 0; round < 12; ++round) {
     fs::remove_all(root_ / "out");
     fs::create_directory(root_ / "out");
@@ -262,14 +263,72 @@ TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
     const std::string target = ReadFile(root_ / "out" / "a.txt");
     if (target == "old target") {
       ++killedBeforeReplacing;
+      leftBehind += Leftovers(root_ / "out").size();
     } else {
       ASSERT_EQ(target.size(), source.size()) << "round " << round;
       ASSERT_TRUE(target == source) << "round " << round;
     }
+    // The next run takes the killed run's temporary file away, and nothing
+    // else: the user's look-alike stays.
+    WriteFileAt(root_ / "out" / "~mvc-mine.tmp", "the user's", 900000000);
+    const e2e::ChildOutcome next = Run();
+    ASSERT_EQ(next.exitCode, 0) << "round " << round << ": " << next.standardError;
+    ASSERT_TRUE(ReadFile(root_ / "out" / "a.txt") == source) << "round " << round;
+    ASSERT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{"~mvc-mine.tmp"})
+        << "round " << round;
   }
   RecordProperty("killed_before_replacing", killedBeforeReplacing);
-  // The earliest kills land while the copy is running.
+  RecordProperty("temporary_files_left_by_kills", static_cast<int>(leftBehind));
+  // The earliest kills land while the copy is running, and leave its file.
   EXPECT_GT(killedBeforeReplacing, 0);
+  EXPECT_GT(leftBehind, 0u);
+}
+
+// A run that starts while another is half-way through a copy into the same
+// target folder leaves that run's temporary file alone: the first run is
+// held inside its copy (a fanotify permission event on reading the source)
+// while the second runs to its end.
+TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for fanotify permission events";
+  const std::string source = Content('s', 1 << 20);
+  WriteFileAt(root_ / "in" / "a.txt", source, 1000000000);
+  WriteFileAt(root_ / "out" / "a.txt", "old target", 900000000);
+  PutConfig("allways", "<Item>0</Item>");
+  fs::create_directory(root_ / "work2");
+  std::ofstream(root_ / "work2" / "Kelvra.Config", std::ios::binary)
+      << Config(root_ / "in", root_ / "out", "no", "<Item>0</Item>");
+
+  std::optional<e2e::ChildProgram> first;
+  const UniqueFd watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY));
+  if (!watch) GTEST_SKIP() << "fanotify: " << std::strerror(errno);
+  ASSERT_EQ(::fanotify_mark(watch.Get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD,
+                            (root_ / "in" / "a.txt").c_str()),
+            0)
+      << std::strerror(errno);
+
+  first.emplace(root_ / "work", root_ / "stderr.txt");
+  pollfd ready{watch.Get(), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1) << "the first run never read a.txt";
+  fanotify_event_metadata event{};
+  ASSERT_GE(::read(watch.Get(), &event, sizeof event), static_cast<ssize_t>(sizeof event));
+  const UniqueFd reading(event.fd);
+  const std::vector<std::string> held = Leftovers(root_ / "out");
+  ASSERT_EQ(held.size(), 1u);
+
+  const e2e::ChildOutcome second = e2e::RunChildProgram(root_ / "work2");
+  EXPECT_EQ(second.exitCode, 0) << second.standardError;
+  EXPECT_EQ(Leftovers(root_ / "out"), held);
+
+  const fanotify_response allow{event.fd, FAN_ALLOW};
+  ASSERT_EQ(::write(watch.Get(), &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+  ASSERT_EQ(::fanotify_mark(watch.Get(), FAN_MARK_REMOVE, FAN_ACCESS_PERM, AT_FDCWD,
+                            (root_ / "in" / "a.txt").c_str()),
+            0);
+  const e2e::ChildOutcome run = first->Wait();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(ReadFile(root_ / "out" / "a.txt") == source);
+  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
 }
 
 // Source files that change after the listing: when the job opens the first
