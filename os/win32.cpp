@@ -147,6 +147,18 @@ UniqueFile HoldTemporary(const std::string& path) {
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// Copying straight over a read-only target was always refused (access
+// denied), and a rename must not replace it either: the user protected it.
+// Asked of the attribute, since a rename by an administrator, or under
+// emulation, may not be refused by the system itself.
+void RefuseReadOnlyTarget(const std::string& target) {
+  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    throw fw::SystemError(Win32ErrorText(ERROR_ACCESS_DENIED));
+  }
+}
+
 bool TakenByCleanup(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_SHARING_VIOLATION ||
          error == ERROR_ACCESS_DENIED;
@@ -208,6 +220,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void ReplaceWithCopy(const std::string& from, const std::string& to) {
+  RefuseReadOnlyTarget(to);
   // CopyFileA holds the new file while it writes it; from the moment it
   // closes it until it is moved, HoldTemporary does. In between, another
   // run's cleanup may take it; then the copy is made again under a new name.

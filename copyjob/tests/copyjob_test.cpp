@@ -326,6 +326,27 @@ TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
   EXPECT_EQ(ReadFile(target_ / "a.txt\\inside"), "kept");
 }
 
+// Linux replaces a read-only target through a rename in its folder, which
+// the file's own permission bits do not govern; Windows refuses to move over
+// a read-only file, as it always refused to copy over one.
+TEST_F(CopyJobTest, AReadOnlyTargetIsReplacedOnLinuxAndKeptOnWindows) {
+  Put(source_ / "a.txt", "source a.txt", kNewest);
+  Put(target_ / "a.txt", "old", kOldest);
+  testing_fs::SetReadOnly(target_ / "a.txt", true);
+  settings_.OverwriteMode = 1;
+
+  const CopyJobOutcome outcome = Run({"0"});
+
+#ifdef _WIN32
+  ExpectOutcome(outcome, 1, 1);
+  EXPECT_EQ(Target("a.txt"), "old");
+#else
+  ExpectOutcome(outcome, 1, 0);
+  EXPECT_EQ(Target("a.txt"), "source a.txt");
+#endif
+  EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
+}
+
 // ---- Temporary files of earlier runs -----------------------------------------
 
 // Only the target folder is cleaned, and there only files of exactly our
