@@ -348,12 +348,24 @@ class WildcardMask {
 
 // ---- Copying ----------------------------------------------------------------
 
+// Asks the kernel to start writing a piece of a copy to the disk while the
+// next piece is copied, so that the flush before the rename has little left
+// to wait for. Only a hint: the flush is what reports a failed write.
+void StartWriteOut(int fd, off_t offset, off_t length) {
+  static_cast<void>(::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE));
+}
+
 // Falls back to plain reads and writes where the kernel cannot copy between
 // these two files itself.
 bool CopyInKernel(int from, int to) {
-  for (;;) {
-    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-    if (copied > 0) continue;
+  constexpr std::size_t kPiece = std::size_t{64} << 20;
+  for (off_t done = 0;;) {
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kPiece, 0);
+    if (copied > 0) {
+      StartWriteOut(to, done, copied);
+      done += copied;
+      continue;
+    }
     if (copied == 0) return true;
     if (errno == EINTR) continue;
     if (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP) return false;
