@@ -81,6 +81,51 @@ std::string Content(char seed, std::size_t size) {
   return text;
 }
 
+// Holds the job the first time it opens or reads one file (a fanotify
+// permission event), until Allow() or the gate's end. Declare the job before
+// the gate, so that on any way out the gate opens first and the job is
+// reaped after.
+class FileGate {
+ public:
+  // Empty when watching; otherwise the reason it cannot, for a skip.
+  std::string Watch(const fs::path& file, std::uint64_t event) {
+    if (::geteuid() != 0) return "needs root for fanotify permission events";
+    watch_ = UniqueFd(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY));
+    if (!watch_) return std::string("fanotify: ") + std::strerror(errno);
+    if (::fanotify_mark(watch_.Get(), FAN_MARK_ADD, event, AT_FDCWD, file.c_str()) != 0) {
+      return std::string("fanotify_mark: ") + std::strerror(errno);
+    }
+    file_ = file;
+    event_ = event;
+    return {};
+  }
+
+  // True once the job is held at the file; false after 30 s.
+  bool WaitForTheJob() {
+    pollfd ready{watch_.Get(), POLLIN, 0};
+    if (::poll(&ready, 1, 30000) != 1) return false;
+    fanotify_event_metadata event{};
+    if (::read(watch_.Get(), &event, sizeof event) < static_cast<ssize_t>(sizeof event)) {
+      return false;
+    }
+    held_ = UniqueFd(event.fd);
+    return true;
+  }
+
+  // Lets the held access go on, and every later one.
+  void Allow() {
+    ::fanotify_mark(watch_.Get(), FAN_MARK_REMOVE, event_, AT_FDCWD, file_.c_str());
+    const fanotify_response allow{held_.Get(), FAN_ALLOW};
+    ASSERT_EQ(::write(watch_.Get(), &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+  }
+
+ private:
+  UniqueFd watch_;
+  UniqueFd held_;
+  fs::path file_;
+  std::uint64_t event_ = 0;
+};
+
 // A folder for one case; mounts made under it are undone first.
 class FaultTest : public testing::Test {
  protected:
@@ -289,7 +334,6 @@ TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
 // held inside its copy (a fanotify permission event on reading the source)
 // while the second runs to its end.
 TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root for fanotify permission events";
   const std::string source = Content('s', 1 << 20);
   WriteFileAt(root_ / "in" / "a.txt", source, 1000000000);
   WriteFileAt(root_ / "out" / "a.txt", "old target", 900000000);
@@ -299,19 +343,12 @@ TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
       << Config(root_ / "in", root_ / "out", "no", "<Item>0</Item>");
 
   std::optional<e2e::ChildProgram> first;
-  const UniqueFd watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY));
-  if (!watch) GTEST_SKIP() << "fanotify: " << std::strerror(errno);
-  ASSERT_EQ(::fanotify_mark(watch.Get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD,
-                            (root_ / "in" / "a.txt").c_str()),
-            0)
-      << std::strerror(errno);
+  FileGate gate;
+  const std::string refused = gate.Watch(root_ / "in" / "a.txt", FAN_ACCESS_PERM);
+  if (!refused.empty()) GTEST_SKIP() << refused;
 
   first.emplace(root_ / "work", root_ / "stderr.txt");
-  pollfd ready{watch.Get(), POLLIN, 0};
-  ASSERT_EQ(::poll(&ready, 1, 30000), 1) << "the first run never read a.txt";
-  fanotify_event_metadata event{};
-  ASSERT_GE(::read(watch.Get(), &event, sizeof event), static_cast<ssize_t>(sizeof event));
-  const UniqueFd reading(event.fd);
+  ASSERT_TRUE(gate.WaitForTheJob()) << "the first run never read a.txt";
   const std::vector<std::string> held = Leftovers(root_ / "out");
   ASSERT_EQ(held.size(), 1u);
 
@@ -319,11 +356,7 @@ TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
   EXPECT_EQ(second.exitCode, 0) << second.standardError;
   EXPECT_EQ(Leftovers(root_ / "out"), held);
 
-  const fanotify_response allow{event.fd, FAN_ALLOW};
-  ASSERT_EQ(::write(watch.Get(), &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
-  ASSERT_EQ(::fanotify_mark(watch.Get(), FAN_MARK_REMOVE, FAN_ACCESS_PERM, AT_FDCWD,
-                            (root_ / "in" / "a.txt").c_str()),
-            0);
+  gate.Allow();
   const e2e::ChildOutcome run = first->Wait();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 0);
@@ -336,33 +369,22 @@ TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
 // deleted and the third cut to half. The deleted one fails alone; the cut
 // one arrives as it now stands, whole; nothing temporary stays behind.
 TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root for fanotify permission events";
   const std::string third = Content('d', 1 << 20);
   WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
   WriteFileAt(root_ / "in" / "b.txt", "middle", 1100000000);
   WriteFileAt(root_ / "in" / "c.txt", "deleted after listing", 1200000000);
   WriteFileAt(root_ / "in" / "d.txt", third, 1300000000);
   PutConfig("allways", "<Item>1</Item><Item>2</Item><Item>3</Item>");
-  // Declared before the watch, so that on any way out the watch closes first
-  // (letting every open it holds go on) and the job is reaped after.
   std::optional<e2e::ChildProgram> job;
-  const UniqueFd watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY));
-  if (!watch) GTEST_SKIP() << "fanotify: " << std::strerror(errno);
-  ASSERT_EQ(::fanotify_mark(watch.Get(), FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
-                            (root_ / "in" / "b.txt").c_str()),
-            0)
-      << std::strerror(errno);
+  FileGate gate;
+  const std::string refused = gate.Watch(root_ / "in" / "b.txt", FAN_OPEN_PERM);
+  if (!refused.empty()) GTEST_SKIP() << refused;
 
   job.emplace(root_ / "work", root_ / "stderr.txt");
-  pollfd ready{watch.Get(), POLLIN, 0};
-  ASSERT_EQ(::poll(&ready, 1, 30000), 1) << "the job never opened b.txt";
-  fanotify_event_metadata event{};
-  ASSERT_GE(::read(watch.Get(), &event, sizeof event), static_cast<ssize_t>(sizeof event));
-  const UniqueFd opened(event.fd);
+  ASSERT_TRUE(gate.WaitForTheJob()) << "the job never opened b.txt";
   fs::remove(root_ / "in" / "c.txt");
   fs::resize_file(root_ / "in" / "d.txt", third.size() / 2);
-  const fanotify_response allow{event.fd, FAN_ALLOW};
-  ASSERT_EQ(::write(watch.Get(), &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+  gate.Allow();
 
   const e2e::ChildOutcome run = job->Wait();
   EXPECT_EQ(run.standardError, "");
