@@ -139,12 +139,43 @@ void MoveFileReplacing(const std::string& from, const std::string& to) {
   }
 }
 
-// Held with read access and without write sharing, so that the cleanup of
-// another run, which opens leftovers without any sharing, fails on it, while
-// MoveFileExA, which asks only for delete access, can still move it.
-UniqueFile HoldTemporary(const std::string& path) {
-  return UniqueFile(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+DWORD WithoutReadOnly(DWORD attributes) {
+  attributes &= ~FILE_ATTRIBUTE_READONLY;
+  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+// Through a handle, where zero would mean "leave the attributes as they are".
+bool SetAttributes(HANDLE file, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
+}
+
+// From CopyFileA's end until the move the run holds its copy open, for
+// writing and without write sharing: another run's cleanup, which opens
+// leftovers without any sharing, fails on it; MoveFileExA can still move it;
+// and its content can be flushed before it replaces anything. A read-only
+// copy can only be opened so without the attribute, which FlushHeld puts
+// back. Empty, with the last error set, when the file cannot be held.
+UniqueFile HoldTemporary(const std::string& path, DWORD& attributes) {
+  attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return UniqueFile();
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      !::SetFileAttributesA(path.c_str(), WithoutReadOnly(attributes))) {
+    return UniqueFile();
+  }
+  return UniqueFile(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// CopyFileA leaves the content in the system's cache; renamed before it is on
+// the disk, a power cut could leave the target with the new size and no data.
+void FlushHeld(HANDLE file, DWORD attributes) {
+  if (!::FlushFileBuffers(file)) ThrowLastWin32Error();
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && !SetAttributes(file, attributes)) {
+    ThrowLastWin32Error();
+  }
 }
 
 // Copying straight over a read-only target was always refused (access
@@ -162,14 +193,6 @@ void RefuseReadOnlyTarget(const std::string& target) {
 bool TakenByCleanup(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_SHARING_VIOLATION ||
          error == ERROR_ACCESS_DENIED;
-}
-
-// A file whose attributes come to zero would be read as "leave unchanged".
-bool ClearReadOnly(HANDLE file, DWORD attributes) {
-  FILE_BASIC_INFO basic{};
-  basic.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
-  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
 }  // namespace
@@ -228,7 +251,8 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
   for (int attempt = 1;; ++attempt) {
     const std::string temporary = FolderPrefixOf(to) + TemporaryName();
     if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) ThrowLastWin32Error();
-    UniqueFile held = HoldTemporary(temporary);
+    DWORD attributes = 0;
+    UniqueFile held = HoldTemporary(temporary, attributes);
     if (!held) {
       const DWORD error = ::GetLastError();
       RemoveFile(temporary);
@@ -236,6 +260,7 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
       throw fw::SystemError(Win32ErrorText(error));
     }
     try {
+      FlushHeld(held.Get(), attributes);
       MoveFileReplacing(temporary, to);
     } catch (...) {
       held.Reset();
@@ -257,7 +282,7 @@ bool RemoveAbandonedTemporary(const std::string& path) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (!file || !::GetFileInformationByHandle(file.Get(), &information)) return false;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      !ClearReadOnly(file.Get(), information.dwFileAttributes)) {
+      !SetAttributes(file.Get(), WithoutReadOnly(information.dwFileAttributes))) {
     return false;
   }
   FILE_DISPOSITION_INFO disposition{};
