@@ -246,8 +246,9 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
   RefuseReadOnlyTarget(to);
   // CopyFileA holds the new file while it writes it; from the moment it
   // closes it until it is moved, HoldTemporary does. In between, another
-  // run's cleanup may take it; then the copy is made again under a new name.
-  constexpr int kMostAttempts = 16;
+  // run's cleanup may take it; then the copy is made again under a new name,
+  // a few times at most, since each attempt copies the whole file.
+  constexpr int kMostAttempts = 4;
   for (int attempt = 1;; ++attempt) {
     const std::string temporary = FolderPrefixOf(to) + TemporaryName();
     if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) ThrowLastWin32Error();
