@@ -191,6 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "the XML declaration\\)"),
             1,
             {}},
+        // The input of the one report from long fuzzing (a time-out that came
+        // from a stalled machine, not from the reader): a broken declaration.
+        HostileCase{"BrokenDeclarationFromFuzzing",
+                    Bytes([](const std::string&) {
+                      return std::string("<?x\xFF\xFF_\x80\0Z\x01oodp:ing=\"9-1\">", 25);
+                    }),
+                    ReadError("Invalid UTF-8 byte 0xFF \\([^\n]*"),
+                    1,
+                    {}},
         HostileCase{"TruncatedMultiByteCharacter",
                     Bytes([](const std::string& text) {
                       return text.substr(0, text.find("</Mask>")) + "\xE2\x82";
