@@ -19,18 +19,12 @@
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
 #include "os/os.h"
+#include "os/unique_fd.h"
 
 namespace os {
 namespace {
 
 // ---- Ownership of system resources ------------------------------------------
-
-struct FdPolicy {
-  using Handle = int;
-  static constexpr Handle Invalid() { return -1; }
-  static void Close(Handle fd) { ::close(fd); }
-};
-using UniqueFd = fw::UniqueResource<FdPolicy>;
 
 struct DirPolicy {
   using Handle = DIR*;

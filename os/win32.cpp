@@ -9,19 +9,13 @@
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
 #include "os/os.h"
+#include "os/unique_file_win32.h"
 #include "os/win32_error.h"
 
 namespace os {
 namespace {
 
 // ---- Ownership of system resources ------------------------------------------
-
-struct FilePolicy {
-  using Handle = HANDLE;
-  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(Handle handle) { ::CloseHandle(handle); }
-};
-using UniqueFile = fw::UniqueResource<FilePolicy>;
 
 struct FindPolicy {
   using Handle = HANDLE;

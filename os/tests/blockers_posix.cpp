@@ -12,18 +12,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "framework/UniqueResource.h"
 #include "os/tests/Blockers.h"
+#include "os/unique_fd.h"
 
 namespace testing_fs {
 namespace {
 
-struct FdPolicy {
-  using Handle = int;
-  static constexpr Handle Invalid() { return -1; }
-  static void Close(Handle fd) { ::close(fd); }
-};
-using UniqueFd = fw::UniqueResource<FdPolicy>;
+using os::UniqueFd;
 
 // A socket in the file's place: stat sees a non-folder entry, while open()
 // fails with ENXIO for everyone, root included.

@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/UniqueResource.h"
 #include "os/tests/Blockers.h"
+#include "os/unique_file_win32.h"
 
 namespace testing_fs {
 namespace {
 
-struct FilePolicy {
-  using Handle = HANDLE;
-  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(Handle handle) { ::CloseHandle(handle); }
-};
-using UniqueFile = fw::UniqueResource<FilePolicy>;
+using os::UniqueFile;
 
 // The file held open without sharing: others can neither open it (sharing
 // violation) nor move anything over it (access denied), while a directory

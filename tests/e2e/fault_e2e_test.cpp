@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "framework/Exceptions.h"
-#include "framework/UniqueResource.h"
+#include "os/unique_fd.h"
 #include "settings/DM_Settings.h"
 #include "tests/e2e/ChildProgram.h"
 
@@ -33,12 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FdPolicy {
-  using Handle = int;
-  static int Invalid() { return -1; }
-  static void Close(int fd) { ::close(fd); }
-};
-using UniqueFd = fw::UniqueResource<FdPolicy>;
+using os::UniqueFd;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
