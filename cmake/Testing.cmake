@@ -11,6 +11,20 @@ include(GoogleTest)
 
 # Tests can run where the build can execute its own binaries: natively, or
 # through the emulator (Wine for win64). The win32 build only compiles them.
+# A 64-bit Windows build without Wine would register no test at all and pass
+# for nothing, so it stops here unless asked to build the .exe files only.
+option(MORVELA_WINE_TESTS "Run the 64-bit Windows build's tests under Wine" ON)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  if(NOT MORVELA_WINE_TESTS)
+    unset(CMAKE_CROSSCOMPILING_EMULATOR)
+  elseif(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(FATAL_ERROR
+      "The command `wine` was not found, so the Windows tests cannot run. "
+      "Install it with `apt-get install wine wine64` (the package `wine` puts wine, "
+      "wineboot and wineserver on the PATH), or configure with "
+      "-DMORVELA_WINE_TESTS=OFF to build the .exe files without their tests.")
+  endif()
+endif()
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   set(MORVELA_CAN_RUN_TESTS ON)
 else()

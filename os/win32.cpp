@@ -266,8 +266,15 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
   }
 }
 
-// MOVEFILE_WRITE_THROUGH has already waited for each rename to reach the disk.
-void FlushFolder(const std::string&) {}
+// MOVEFILE_WRITE_THROUGH has already waited for each rename to reach the disk;
+// what is left is to report a folder that is not there, as on Linux.
+void FlushFolder(const std::string& folder) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  UniqueFile opened(::CreateFileA(folder.empty() ? "." : folder.c_str(), FILE_READ_ATTRIBUTES,
+                                  kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr));
+  if (!opened) ThrowLastWin32Error();
+}
 
 bool RemoveAbandonedTemporary(const std::string& path) {
   // Opened without sharing, which fails while any process holds the file:

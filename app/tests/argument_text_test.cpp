@@ -67,15 +67,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProcessCommandLineTest, NamesWhereTheProgramNameStands) {
   const char* argv[] = {"morvela-copy", "/c", "x  y", nullptr};
-  os::CommandLine commandLine = os::ProcessCommandLine(3, argv);
-  // Windows hands over its own command line, program name first; elsewhere the
-  // arguments joined by single blanks are the argument text.
-  if (commandLine.startsWithProgramName) {
-    EXPECT_FALSE(commandLine.text.empty());
-  } else {
-    EXPECT_EQ(commandLine.text, "/c x  y");
-    EXPECT_EQ(os::ProcessCommandLine(1, argv).text, "");
-  }
+  const os::CommandLine commandLine = os::ProcessCommandLine(3, argv);
+#ifdef _WIN32
+  // Windows hands over its own command line, this test program's name first,
+  // whatever argv says.
+  EXPECT_TRUE(commandLine.startsWithProgramName);
+  const std::string text = commandLine.text;
+  const std::string programName = text.substr(0, text.size() - CutProgramName(text).size());
+  EXPECT_NE(programName.find("argument_text_test"), std::string::npos) << text;
+#else
+  // Elsewhere the arguments joined by single blanks are the argument text.
+  EXPECT_FALSE(commandLine.startsWithProgramName);
+  EXPECT_EQ(commandLine.text, "/c x  y");
+  EXPECT_EQ(os::ProcessCommandLine(1, argv).text, "");
+#endif
 }
 
 }  // namespace

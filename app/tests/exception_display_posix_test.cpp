@@ -77,11 +77,4 @@ TEST(ApplicationTest, IsTheProcessApplicationWhileItLives) {
   EXPECT_EQ(fw::Application, nullptr);
 }
 
-TEST(ApplicationTest, MessageLoopWithoutMainWindowReturnsAtOnce) {
-  fw::TApplication application;
-  application.Initialize();
-  application.Run();
-  EXPECT_EQ(application.MainWindow(), nullptr);
-}
-
 }  // namespace

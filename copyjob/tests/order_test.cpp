@@ -19,14 +19,17 @@ using copyjob::FileList;
 using copyjob::ListedFile;
 using Names = std::vector<std::string>;
 
-// The order written out plainly, on whole records.
+// The order built another way than the list builds it: one stable pass per
+// key, least significant first (exact bytes, then the name without regard to
+// case, then the stamp), instead of one comparison of all three.
 void FullSort(std::vector<ListedFile>& files) {
-  std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
-    if (a.stampMilliseconds != b.stampMilliseconds) {
-      return a.stampMilliseconds < b.stampMilliseconds;
-    }
-    const int byName = os::CompareTextIgnoreCase(a.name, b.name);
-    return byName != 0 ? byName < 0 : a.name < b.name;
+  std::sort(files.begin(), files.end(),
+            [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });
+  std::stable_sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+    return os::CompareTextIgnoreCase(a.name, b.name) < 0;
+  });
+  std::stable_sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+    return a.stampMilliseconds < b.stampMilliseconds;
   });
 }
 
@@ -113,6 +116,31 @@ INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
                          testing::Values(0, 1, 2, 45, 46, 47, 300, 3000));
 
 }  // namespace
+
+// Orders written out by hand: the stamp decides; equal stamps go by name
+// without regard to case, and names equal but for case by their bytes, so
+// upper case first.
+TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
+  const struct {
+    const char* what;
+    std::vector<ListedFile> folder;
+    Names expected;
+  } cases[] = {
+      {"stamps decide", {{30, "a"}, {10, "c"}, {20, "b"}}, {"c", "b", "a"}},
+      {"stamps before names", {{2, "a"}, {1, "z"}}, {"z", "a"}},
+      {"equal stamps by name", {{5, "b.txt"}, {5, "C.txt"}, {5, "a.txt"}},
+       {"a.txt", "b.txt", "C.txt"}},
+      {"case only breaks ties", {{5, "b"}, {5, "B"}, {5, "a"}, {5, "A"}}, {"A", "a", "B", "b"}},
+      {"mixed", {{9, "x"}, {1, "Y"}, {1, "y"}, {4, "m"}, {1, "b"}}, {"b", "Y", "y", "m", "x"}},
+  };
+  for (const auto& c : cases) {
+    FileList list = ListOf(c.folder);
+    list.SortOldestFirst();
+    Names order;
+    for (std::size_t i = 0; i < list.Size(); ++i) order.emplace_back(list.NameAt(i));
+    EXPECT_EQ(order, c.expected) << c.what;
+  }
+}
 
 // Names are kept in blocks of their own; a name must come back whole wherever
 // a block ends, and a name of any length must fit.

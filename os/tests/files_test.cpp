@@ -159,9 +159,7 @@ TEST_F(FilesTest, NamedPipesNeverHoldUpStampsOrCopies) {
 
 TEST_F(FilesTest, FlushFolderNeedsAnExistingFolder) {
   EXPECT_NO_THROW(os::FlushFolder(folder_.Path()));
-#ifndef _WIN32
   EXPECT_EQ(SystemErrorOf([&] { os::FlushFolder(folder_ / "missing"); }), FileNotFoundText());
-#endif
 }
 
 TEST(IsTemporaryName, AcceptsExactlyTheNamesTemporaryNameGives) {
