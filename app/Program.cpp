@@ -4,8 +4,8 @@
 
 #include "app/ArgumentText.h"
 #include "app/SettingsMode.h"
+#include "application/Application.h"
 #include "copyjob/CopyJob.h"
-#include "framework/Application.h"
 #include "settings/DM_Settings.h"
 
 namespace {

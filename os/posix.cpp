@@ -19,33 +19,10 @@
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
 #include "os/os.h"
-#include "os/unique_fd.h"
+#include "os/unique_handles.h"
 
 namespace os {
 namespace {
-
-// ---- Ownership of system resources ------------------------------------------
-
-struct DirPolicy {
-  using Handle = DIR*;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle dir) { ::closedir(dir); }
-};
-using UniqueDir = fw::UniqueResource<DirPolicy>;
-
-struct IconvPolicy {
-  using Handle = iconv_t;
-  static Handle Invalid() { return reinterpret_cast<iconv_t>(-1); }
-  static void Close(Handle cd) { ::iconv_close(cd); }
-};
-using UniqueIconv = fw::UniqueResource<IconvPolicy>;
-
-struct LocalePolicy {
-  using Handle = locale_t;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle locale) { ::freelocale(locale); }
-};
-using UniqueLocale = fw::UniqueResource<LocalePolicy>;
 
 // ---- Errors and paths -------------------------------------------------------
 

@@ -9,20 +9,11 @@
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
 #include "os/os.h"
-#include "os/unique_file_win32.h"
+#include "os/unique_handles.h"
 #include "os/win32_error.h"
 
 namespace os {
 namespace {
-
-// ---- Ownership of system resources ------------------------------------------
-
-struct FindPolicy {
-  using Handle = HANDLE;
-  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(Handle handle) { ::FindClose(handle); }
-};
-using UniqueFind = fw::UniqueResource<FindPolicy>;
 
 // ---- Errors -----------------------------------------------------------------
 

@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/UniqueResource.h"
+#include "os/unique_handles.h"
 
 namespace ui {
 
-template <typename GdiHandle>
-struct GdiObjectPolicy {
-  using Handle = GdiHandle;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle object) { ::DeleteObject(object); }
-};
-using UniqueFont = fw::UniqueResource<GdiObjectPolicy<HFONT>>;
-using UniqueBitmap = fw::UniqueResource<GdiObjectPolicy<HBITMAP>>;
+using os::UniqueBitmap;
+using os::UniqueFont;
 
 // The dialog is laid out in pixels at 96 dots per inch; on a screen set to
 // another density every position, size and the font grow with it.

@@ -5,18 +5,12 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "framework/Application.h"
-#include "framework/UniqueResource.h"
+#include "application/Application.h"
+#include "os/unique_handles.h"
 
 namespace {
 
-// An item identifier list handed out by the shell, freed with its allocator.
-struct ItemIdListPolicy {
-  using Handle = LPITEMIDLIST;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle item) { ::CoTaskMemFree(item); }
-};
-using UniqueItemIdList = fw::UniqueResource<ItemIdListPolicy>;
+using os::UniqueItemIdList;
 
 // The browser is built from COM objects: the calling thread joins a
 // single-threaded apartment for as long as it is open. Leaves an apartment

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/Application.h"
+#include "application/Application.h"
 #include "framework/Exceptions.h"
 #include "os/win32_error.h"
 #include "settings/DM_Settings.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/Application.h"
+#include "application/Application.h"
 #include "framework/Exceptions.h"
 
 namespace {

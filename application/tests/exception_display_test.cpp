@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/Application.h"
+#include "application/Application.h"
 
 namespace {
 

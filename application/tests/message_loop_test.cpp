@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/Application.h"
+#include "application/Application.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ TEST_F(MessageLoopTest, WithoutMainWindowReturnsAtOnceAndLeavesTheQueue) {
 TEST_F(MessageLoopTest, EndsWhenTheMainWindowIsClosed) {
   fw::TApplication application;
   application.Initialize();
-  HWND main = ::CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  HWND main = ::CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                nullptr, ::GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(main, nullptr);
   application.SetMainWindow(main);
   // Closed from inside the loop, as a user's click on the close box would.

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "os/tests/Blockers.h"
-#include "os/unique_fd.h"
+#include "os/unique_handles.h"
 
 namespace testing_fs {
 namespace {

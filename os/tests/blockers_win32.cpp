@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "os/tests/Blockers.h"
-#include "os/unique_file_win32.h"
+#include "os/unique_handles.h"
 
 namespace testing_fs {
 namespace {

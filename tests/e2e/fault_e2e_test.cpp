@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "framework/Exceptions.h"
-#include "os/unique_fd.h"
+#include "os/unique_handles.h"
 #include "settings/DM_Settings.h"
 #include "tests/e2e/ChildProgram.h"
 

@@ -11,16 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/UniqueResource.h"
+#include "os/unique_handles.h"
 
 namespace ui_test {
 
-struct HandlePolicy {
-  using Handle = HANDLE;
-  static Handle Invalid() { return nullptr; }
-  static void Close(Handle handle) { ::CloseHandle(handle); }
-};
-using UniqueHandle = fw::UniqueResource<HandlePolicy>;
+using os::UniqueHandle;
 
 inline constexpr char kDialogCaption[] = "Morvela Copy - Settings";
 inline constexpr char kTitle[] = "Morvela Copy";

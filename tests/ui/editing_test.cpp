@@ -162,9 +162,9 @@ TEST(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
   ClickRadio(session, 1);
 
   {
-    UniqueHandle lock(::CreateFileA(folder.PathOf(kConfigName).c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_NE(lock.Get(), INVALID_HANDLE_VALUE);
+    os::UniqueFile lock(::CreateFileA(folder.PathOf(kConfigName).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(lock);
     session.PostClick("Button2");
     MessageBoxSeen box = WaitForMessageBox(session);
     ASSERT_NE(box.window, nullptr) << "no error box";

@@ -18,23 +18,12 @@
 #include <set>
 #include <string>
 
-#include "framework/UniqueResource.h"
+#include "os/unique_handles.h"
 
 namespace {
 
-struct HandlePolicy {
-  using Handle = HANDLE;
-  static Handle Invalid() { return nullptr; }
-  static void Close(Handle handle) { ::CloseHandle(handle); }
-};
-using UniqueHandle = fw::UniqueResource<HandlePolicy>;
-
-struct WinEventHookPolicy {
-  using Handle = HWINEVENTHOOK;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle hook) { ::UnhookWinEvent(hook); }
-};
-using UniqueWinEventHook = fw::UniqueResource<WinEventHookPolicy>;
+using os::UniqueHandle;
+using os::UniqueWinEventHook;
 
 const char kBoxCaption[] = "Morvela Copy";
 

@@ -22,21 +22,16 @@
 #include <cstring>
 #include <string>
 
-#include "framework/Application.h"
+#include "application/Application.h"
 #include "framework/Exceptions.h"
-#include "framework/UniqueResource.h"
+#include "os/unique_handles.h"
 
 namespace {
 
 const char kMainCaption[] = "Probe main window";
 constexpr UINT kThrowNow = WM_APP + 1;
 
-struct ModulePolicy {
-  using Handle = HMODULE;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle module) { ::FreeLibrary(module); }
-};
-using UniqueModule = fw::UniqueResource<ModulePolicy>;
+using os::UniqueModule;
 
 int WriteCommandLine(const char* file) {
   // Binary: the text must arrive byte for byte, blanks and tabs at the end too.
