@@ -18,7 +18,6 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
-  while (!components_.empty()) components_.pop_back();
   if (Application == this) Application = nullptr;
 }
 
@@ -35,10 +34,6 @@ void TApplication::SetMainWindow(os::WindowHandle window) {
   if (mainWindow_) return;
   mainWindow_ = window;
   if (MainFormOnTaskBar && mainWindow_) os::ShowOnTaskbar(mainWindow_);
-}
-
-void TApplication::Own(std::shared_ptr<void> component) {
-  components_.push_back(std::move(component));
 }
 
 void TApplication::Run() {

@@ -10,10 +10,8 @@
 // or, in a catch block of their own, fw::Application->HandleException().
 #pragma once
 
-#include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "os/desktop.h"
 
@@ -50,11 +48,6 @@ class TApplication {
   void SetMainWindow(os::WindowHandle window);
   os::WindowHandle MainWindow() const { return mainWindow_; }
 
-  // Keeps a component (a form, say) alive until the application ends; the
-  // components are freed in the reverse order of adoption, before the hidden
-  // window goes.
-  void Own(std::shared_ptr<void> component);
-
   // Runs the message loop until the main window is destroyed; returns at
   // once when there is none.
   void Run();
@@ -87,7 +80,6 @@ class TApplication {
   os::UniqueWindow window_;
   os::WindowHandle mainWindow_ = nullptr;
   int errorsShown_ = 0;
-  std::vector<std::shared_ptr<void>> components_;
 };
 
 // The application object of the process, while one exists.

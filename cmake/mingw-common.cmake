@@ -1,6 +1,9 @@
-# The "-posix" compilers: their libstdc++ has std::thread and std::mutex
-# (the default win32 thread model of this gcc lacks them). With -static the
-# threading runtime is linked in, so the .exe still needs only system DLLs.
+# The "-posix" compilers: only with them does this gcc's libstdc++ offer
+# std::thread, std::mutex and std::condition_variable (its default win32
+# thread model lacks them), so that code of ours that needs a thread can use
+# the standard one on Windows as on Linux (today the program runs on one
+# thread). With -static the threading runtime is linked in, so the .exe still
+# needs only system DLLs.
 set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)

@@ -62,6 +62,7 @@ class TForm_Settings {
 // The settings dialog of the process, while it exists.
 extern TForm_Settings* Form_Settings;
 
-// Creates Form_Settings, owned by `application` until it ends, and makes it
-// the main window.
+// Creates Form_Settings and makes it the main window of `application`. The
+// form is kept by this file until the process ends, so it outlives the
+// message loop that runs for it.
 void CreateForm_Settings(fw::TApplication& application);
