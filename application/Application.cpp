@@ -13,7 +13,7 @@ std::string WithClosingPeriod(std::string message) {
   return message;
 }
 
-TApplication::TApplication() {
+TApplication::TApplication(ErrorOutlets outlets) : outlets_(std::move(outlets)) {
   Application = this;
 }
 
@@ -42,9 +42,14 @@ void TApplication::Run() {
 
 void TApplication::ShowException(const std::string& message) {
   ++errorsShown_;
+  const std::string text = WithClosingPeriod(message);
+  if (!outlets_.sessionIsInteractive()) {
+    outlets_.logError(text, title_);
+    return;
+  }
   os::WindowHandle owner = os::ActiveWindow();
   if (!owner) owner = window_.Get();
-  os::ShowErrorBox(owner, WithClosingPeriod(message), title_);
+  outlets_.showErrorBox(owner, text, title_);
 }
 
 void TApplication::HandleException() {

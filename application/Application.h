@@ -10,6 +10,7 @@
 // or, in a catch block of their own, fw::Application->HandleException().
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -22,10 +23,20 @@ namespace fw {
 // greater than that of the period.
 std::string WithClosingPeriod(std::string message);
 
+// Where the exception display sends an error: a box where someone can see
+// it, the system's log where nobody can. The system's own calls unless a test
+// puts others in.
+struct ErrorOutlets {
+  std::function<bool()> sessionIsInteractive = os::SessionIsInteractive;
+  std::function<void(os::WindowHandle, const std::string&, const std::string&)> showErrorBox =
+      os::ShowErrorBox;
+  std::function<void(const std::string&, const std::string&)> logError = os::LogError;
+};
+
 class TApplication {
  public:
   // Becomes the process's Application.
-  TApplication();
+  explicit TApplication(ErrorOutlets outlets = {});
   ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
@@ -53,7 +64,8 @@ class TApplication {
   void Run();
 
   // Shows a message in an error box (OK button, stop icon, captioned with the
-  // title) owned by the active window or else the hidden window.
+  // title) owned by the active window or else the hidden window. Where nobody
+  // could press OK, writes it to the system's log under the title instead.
   void ShowException(const std::string& message);
 
   // Shows the exception being handled; call it inside a catch block. One of
@@ -76,6 +88,7 @@ class TApplication {
   int ErrorsShown() const { return errorsShown_; }
 
  private:
+  ErrorOutlets outlets_;
   std::string title_;
   os::UniqueWindow window_;
   os::WindowHandle mainWindow_ = nullptr;

@@ -50,7 +50,18 @@ WindowHandle ActiveWindow();
 // Gives a top-level window its own taskbar button.
 void ShowOnTaskbar(WindowHandle window);
 
-// ---- Error box and message loop ---------------------------------------------
+// ---- Error box, error log and message loop ----------------------------------
+
+// False when nobody can see this process's windows: its window station is not
+// the visible one (a task run "whether user is logged on or not", a service).
+// A box shown there would wait for an OK that never comes. Always true on
+// Linux, where the error box is a line on standard error.
+bool SessionIsInteractive();
+
+// Writes an error to the system's log as `source`: the Application event log
+// on Windows (type error); on Linux the same line ShowErrorBox writes. There
+// is nowhere left to report a failure of this call, so it reports none.
+void LogError(const std::string& text, const std::string& source);
 
 // A modal message box with the text, an OK button and the stop icon, captioned
 // `caption`, owned by `owner`. Returns when the user pressed OK. On Linux: the

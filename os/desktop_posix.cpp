@@ -52,6 +52,14 @@ void ShowErrorBox(WindowHandle, const std::string& text, const std::string&) {
   std::fflush(stderr);
 }
 
+bool SessionIsInteractive() {
+  return true;
+}
+
+void LogError(const std::string& text, const std::string& source) {
+  ShowErrorBox(nullptr, text, source);
+}
+
 void RunMessageLoop(WindowHandle) {}
 
 }  // namespace os

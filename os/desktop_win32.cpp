@@ -7,6 +7,7 @@
 
 #include "framework/Exceptions.h"
 #include "os/desktop.h"
+#include "os/unique_handles.h"
 #include "os/win32_error.h"
 
 namespace os {
@@ -28,6 +29,19 @@ LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARA
     ::PostQuitMessage(0);
   }
   return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The event the log shows for every error; its text is the one string.
+constexpr DWORD kErrorEventId = 1;
+
+// Texts inside the program are in the ANSI code page.
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int length =
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
 }
 
 }  // namespace
@@ -64,6 +78,26 @@ void ShowOnTaskbar(WindowHandle window) {
 
 void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption) {
   ::MessageBoxA(AsHwnd(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+bool SessionIsInteractive() {
+  USEROBJECTFLAGS flags{};
+  HWINSTA station = ::GetProcessWindowStation();
+  // When the station cannot be asked, a box might hang the run for good; a
+  // log entry costs at most a message nobody reads at once.
+  if (!station || !::GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr)) {
+    return false;
+  }
+  return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+void LogError(const std::string& text, const std::string& source) {
+  const std::wstring wideSource = Wide(source);
+  const std::wstring wideText = Wide(text);
+  os::UniqueEventSource log(::RegisterEventSourceW(nullptr, wideSource.c_str()));
+  if (!log) return;
+  const wchar_t* strings[] = {wideText.c_str()};
+  ::ReportEventW(log.Get(), EVENTLOG_ERROR_TYPE, 0, kErrorEventId, nullptr, 1, 0, strings, nullptr);
 }
 
 void RunMessageLoop(WindowHandle mainWindow) {

@@ -68,6 +68,13 @@ struct GdiObjectPolicy {
 using UniqueFont = fw::UniqueResource<GdiObjectPolicy<HFONT>>;
 using UniqueBitmap = fw::UniqueResource<GdiObjectPolicy<HBITMAP>>;
 
+struct EventSourcePolicy {
+  using Handle = HANDLE;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle log) { ::DeregisterEventSource(log); }
+};
+using UniqueEventSource = fw::UniqueResource<EventSourcePolicy>;
+
 struct WinEventHookPolicy {
   using Handle = HWINEVENTHOOK;
   static constexpr Handle Invalid() { return nullptr; }
