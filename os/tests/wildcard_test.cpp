@@ -19,6 +19,8 @@ namespace {
 const std::vector<std::string> kNames = {".hidden", "B.TXT", "a.txt",  "c.txt.bak",
                                          "d.tx",    "noext", "sub.txt"};
 
+constexpr bool kNotUnderWine = false;
+
 struct MaskCase {
   const char* mask;
   std::vector<std::string> matched;  // out of kNames, in their order
@@ -93,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"*.?", {}},
         {"*.???", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}},
         {"*.txt.*", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}},
-        {"*.*.*", {".hidden", "B.TXT", "a.txt", "c.txt.bak", "d.tx", "sub.txt"}},
+        // Wine's search lists "noext" here too, as if the mask held no literal
+        // dot; the matcher wants the first dot, which more than wildcards
+        // follow, and keeps doing so.
+        {"*.*.*", {".hidden", "B.TXT", "a.txt", "c.txt.bak", "d.tx", "sub.txt"}, kNotUnderWine},
         {"*t", {"B.TXT", "a.txt", "noext", "sub.txt"}},
         // Masks longer than 63 characters take the slower general path.
         {"****************************************************************.txt",
