@@ -386,6 +386,8 @@ bool IsDbcsLeadByte(unsigned char byte) {
   return ::IsDBCSLeadByte(byte) != FALSE;
 }
 
+// ---- Errors -----------------------------------------------------------------
+
 std::string Win32ErrorText(unsigned long error) {
   char text[1024];
   DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
