@@ -1,18 +1,24 @@
 #include "copyjob/CopyJob.h"
 
+#include <string>
+#include <vector>
+
 #include "copyjob/FileList.h"
+#include "copyjob/Stamp.h"
 #include "framework/Exceptions.h"
+#include "os/os.h"
+#include "settings/ConfigValues.h"
 #include "settings/DM_Settings.h"
 
 namespace {
 
-constexpr std::int32_t kOverwriteAlways = 1;
-constexpr std::int32_t kOverwriteIfNewest = 2;
+using copyjob::FileStamp;
+using copyjob::JoinPath;
 
 bool ShouldCopy(const std::string& source, const std::string& target, std::int32_t mode) {
   if (!os::FileExists(target)) return true;
-  if (mode == kOverwriteAlways) return true;
-  if (mode != kOverwriteIfNewest) return false;
+  if (mode == settings::kOverwriteAlways) return true;
+  if (mode != settings::kOverwriteIfNewest) return false;
   const std::string targetStamp = FileStamp(target);
   const std::string sourceStamp = FileStamp(source);
   return copyjob::StampIsNewer(sourceStamp, targetStamp);
@@ -35,6 +41,11 @@ void CopySelected(const TDataModule_Settings& settings, const std::string& name,
   const std::string target = JoinPath(settings.TargetFolder, name);
   if (!ShouldCopy(source, target, settings.OverwriteMode)) return;
   ++outcome.copiesAttempted;
+  // Source and target are one file (the target folder is the source folder,
+  // or a link leads there): the target already holds exactly what the copy
+  // is for, so it counts as made. Rewriting the file over itself would gain
+  // nothing, and counting it as failed would end a job whose every target is
+  // as wanted with exit code 2.
   if (os::IsSameFile(source, target)) return;
   // The copy lands in a temporary file beside the target and replaces it in
   // one step, so that a copy failing half-way leaves the old target as it was.

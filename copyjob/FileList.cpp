@@ -111,9 +111,4 @@ std::vector<std::string> SelectNames(FileList& files, const std::vector<std::str
   return NamesAt(files, positions);
 }
 
-bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp) {
-  if (sourceStamp.size() != targetStamp.size()) return sourceStamp.size() > targetStamp.size();
-  return sourceStamp > targetStamp;
-}
-
 }  // namespace copyjob

@@ -85,9 +85,4 @@ std::vector<std::string> NamesAt(const FileList& files, const std::vector<std::i
 // position before returning anything.
 std::vector<std::string> SelectNames(FileList& files, const std::vector<std::string>& Positions);
 
-// Whether a source with sourceStamp should replace a target with targetStamp
-// in "if newest" mode. A missing (empty) stamp is older than any other; a
-// stamp with a longer year is newer than one with a shorter year.
-bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp);
-
 }  // namespace copyjob

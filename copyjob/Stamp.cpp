@@ -1,20 +1,11 @@
-#include <string>
+#include "copyjob/Stamp.h"
 
-#include "copyjob/CopyJob.h"
-#include "os/os.h"
+#include <optional>
 
+#include "settings/ConfigValues.h"
+
+namespace copyjob {
 namespace {
-
-// True when text ends in a backslash that is a character of its own, not the
-// second byte of a double-byte character.
-bool EndsWithBackslash(const std::string& text) {
-  bool lastIsBackslash = false;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    lastIsBackslash = text[pos] == '\\';
-    if (os::IsDbcsLeadByte(static_cast<unsigned char>(text[pos]))) ++pos;
-  }
-  return lastIsBackslash;
-}
 
 std::string Padded(unsigned value, std::size_t width) {
   return PadLeftZeros(std::to_string(value), width);
@@ -40,7 +31,16 @@ std::string FileStamp(const std::string& path) {
   return StampText(fields);
 }
 
+bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp) {
+  if (sourceStamp.size() != targetStamp.size()) return sourceStamp.size() > targetStamp.size();
+  return sourceStamp > targetStamp;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || EndsWithBackslash(folder)) return folder + name;
+  if (folder.empty() || settings::EndsWithBackslashCharacter(folder, os::IsDbcsLeadByte)) {
+    return folder + name;
+  }
   return folder + "\\" + name;
 }
+
+}  // namespace copyjob

@@ -1,5 +1,7 @@
 // Everything the portable core needs from the operating system, and nothing
-// more. One backend per system implements it: win32.cpp and posix.cpp.
+// more. One backend per system implements it: win32.cpp and posix.cpp; what
+// the two would write alike, the temporary names, temporary_name.cpp writes
+// once for both.
 //
 // Paths are in Windows form throughout the core (drive letters, backslash
 // separators). The POSIX backend reads every backslash in a path as a slash.

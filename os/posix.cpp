@@ -12,14 +12,16 @@
 #include <wctype.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
+#include "framework/Utf8.h"
+#include "os/backend.h"
 #include "os/os.h"
 #include "os/unique_handles.h"
+#include "os/wildcard.h"
 
 namespace os {
 namespace {
@@ -110,58 +112,7 @@ void CivilFromDays(std::int64_t daysSince1601, UtcFields& fields) {
   fields.year = static_cast<unsigned>(1600 + era * 400 + yearOfEra + (fields.month <= 2 ? 1 : 0));
 }
 
-// ---- UTF-8 and letter case --------------------------------------------------
-
-// Bytes that are not valid UTF-8 decode to this range, one code per byte, so
-// that they survive lower-casing unchanged and still compare consistently.
-constexpr char32_t kRawByteBase = 0x10'FF00;
-
-// Decodes the code point at text[pos] and advances pos; never fails.
-char32_t DecodeAt(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) return text[pos++];
-  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (lead > 0xF4 || length == 0 || pos + length > text.size()) {
-    ++pos;
-    return kRawByteBase + lead;
-  }
-  char32_t code = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return kRawByteBase + lead;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || code > 0x10'FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    ++pos;
-    return kRawByteBase + lead;
-  }
-  pos += length;
-  return code;
-}
-
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code >= kRawByteBase) {
-    out += static_cast<char>(code - kRawByteBase);
-  } else if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
+// ---- Letter case ------------------------------------------------------------
 
 // The user's character classification when it speaks UTF-8; otherwise
 // C.UTF-8, since texts here are UTF-8 whatever the environment says.
@@ -176,146 +127,11 @@ locale_t Utf8CaseLocale() {
 
 char32_t LowerCode(char32_t code) {
   if (code < 0x80) return (code >= 'A' && code <= 'Z') ? code + ('a' - 'A') : code;
-  if (code >= kRawByteBase) return code;
+  if (code >= fw::kStrayByteBase) return code;
   const locale_t locale = Utf8CaseLocale();
   if (locale == nullptr) return code;
   return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), locale));
 }
-
-// ---- Wildcards --------------------------------------------------------------
-
-// A wildcard mask with the meaning the Windows directory search gives it:
-// "*" any run of characters, "?" exactly one character, a dot followed only
-// by wildcards (or ending the mask) may also match the end of a name, so that
-// "*.*" matches every name and "name.*" matches "name"; letters without regard
-// to case.
-class WildcardMask {
- public:
-  explicit WildcardMask(std::string_view mask) {
-    for (std::size_t pos = 0; pos < mask.size();) tokens_.push_back(LowerCode(DecodeAt(mask, pos)));
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (tokens_[i] == '.' && OnlyWildcardsAfter(i)) tokens_[i] = kDosDot;
-    }
-    states_.resize(tokens_.size() + 1);
-    next_.resize(tokens_.size() + 1);
-    if (tokens_.size() < kMostBitTokens) SetUpBits();
-  }
-
-  bool IsEmpty() const { return tokens_.empty(); }
-
-  // Every entry of a folder of millions passes through here: masks of usual
-  // length keep their states in the bits of one word.
-  bool Matches(std::string_view name) {
-    return tokens_.size() < kMostBitTokens ? MatchesByBits(name) : MatchesByStates(name);
-  }
-
- private:
-  static constexpr char32_t kDosDot = 0xFFFF'FFFE;
-  static constexpr char32_t kEndOfName = 0xFFFF'FFFF;
-  static constexpr std::size_t kMostBitTokens = 64;
-
-  void SetUpBits() {
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      const std::uint64_t bit = std::uint64_t{1} << i;
-      const char32_t token = tokens_[i];
-      if (token == '*') {
-        starBits_ |= bit;
-      } else if (token == '?') {
-        anyBits_ |= bit;
-      } else if (token == kDosDot) {
-        dosDotBits_ |= bit;
-      } else if (token < 0x80) {
-        asciiBits_[token] |= bit;
-      }
-    }
-  }
-
-  std::uint64_t LiteralBits(char32_t code) const {
-    if (code < 0x80) return asciiBits_[code];
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (tokens_[i] == code) bits |= std::uint64_t{1} << i;
-    }
-    return bits;
-  }
-
-  // Adds every position reachable through tokens in `skipping` without
-  // consuming a character.
-  static std::uint64_t Closed(std::uint64_t states, std::uint64_t skipping) {
-    for (;;) {
-      const std::uint64_t more = states | ((states & skipping) << 1);
-      if (more == states) return states;
-      states = more;
-    }
-  }
-
-  bool MatchesByBits(std::string_view name) const {
-    std::uint64_t states = 1;
-    for (std::size_t pos = 0; pos < name.size() && states != 0;) {
-      const char32_t code = LowerCode(DecodeAt(name, pos));
-      states = Closed(states, starBits_);
-      std::uint64_t next = (states & starBits_) | ((states & (anyBits_ | LiteralBits(code))) << 1);
-      if (code == '.') next |= (states & dosDotBits_) << 1;
-      states = next;
-    }
-    states = Closed(states, starBits_ | dosDotBits_);
-    return ((states >> tokens_.size()) & 1) != 0;
-  }
-
-  bool MatchesByStates(std::string_view name) {
-    std::fill(states_.begin(), states_.end(), false);
-    states_[0] = true;
-    for (std::size_t pos = 0; pos < name.size();) {
-      const char32_t code = LowerCode(DecodeAt(name, pos));
-      Close(code);
-      std::fill(next_.begin(), next_.end(), false);
-      for (std::size_t i = 0; i < tokens_.size(); ++i) {
-        if (states_[i]) Step(i, code);
-      }
-      states_.swap(next_);
-    }
-    Close(kEndOfName);
-    return states_[tokens_.size()];
-  }
-
-  bool OnlyWildcardsAfter(std::size_t i) const {
-    for (std::size_t j = i + 1; j < tokens_.size(); ++j) {
-      if (tokens_[j] != '*' && tokens_[j] != '?') return false;
-    }
-    return true;
-  }
-
-  // Adds every token position reachable without consuming `code`.
-  void Close(char32_t code) {
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (!states_[i]) continue;
-      const char32_t token = tokens_[i];
-      const bool skips = token == '*' || (token == kDosDot && code == kEndOfName);
-      if (skips) states_[i + 1] = true;
-    }
-  }
-
-  void Step(std::size_t i, char32_t code) {
-    const char32_t token = tokens_[i];
-    if (token == '*') {
-      next_[i] = true;
-    } else if (token == '?') {
-      next_[i + 1] = true;
-    } else if (token == kDosDot) {
-      if (code == '.') next_[i + 1] = true;
-    } else if (token == code) {
-      next_[i + 1] = true;
-    }
-  }
-
-  std::vector<char32_t> tokens_;
-  std::vector<bool> states_;
-  std::vector<bool> next_;
-  std::uint64_t starBits_ = 0;
-  std::uint64_t anyBits_ = 0;
-  std::uint64_t dosDotBits_ = 0;
-  std::uint64_t asciiBits_[0x80] = {};
-};
 
 // ---- Copying ----------------------------------------------------------------
 
@@ -427,6 +243,9 @@ HeldTemporary CreateHeldTemporary(const std::string& nativeFolder, mode_t mode) 
       ThrowErrno(error);
     }
     if (StillNamed(fd.Get(), nativePath)) return {std::move(fd), std::move(nativePath)};
+    // Each attempt lost its file to the cleanup of another run: the file
+    // this run created is gone, and the system's own text for that, as for
+    // any other failing call, tells the user what happened.
     if (attempt == kMostAttempts) ThrowErrno(ENOENT);
   }
 }
@@ -447,6 +266,12 @@ bool BreakDownUtc(FileTime time, UtcFields& fields) {
   fields.second = static_cast<unsigned>(secondsOfDay % 60);
   fields.millisecond = static_cast<unsigned>(ticksOfDay % kTicksPerSecond / kTicksPerMillisecond);
   return true;
+}
+
+FileTime CurrentTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return ToFileTime(now);
 }
 
 // ---- Folders and files ------------------------------------------------------
@@ -580,17 +405,10 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   SyncFolder(nativeFolder);
 }
 
-std::string TemporaryName() {
-  static const std::string prefix = [] {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    char text[64];
-    std::snprintf(text, sizeof text, "~mvc%ld-%llx-", static_cast<long>(::getpid()),
-                  static_cast<unsigned long long>(ToFileTime(now)));
-    return std::string(text);
-  }();
-  static unsigned long counter = 0;
-  return prefix + std::to_string(++counter) + ".tmp";
+// ---- Process ----------------------------------------------------------------
+
+unsigned long ProcessId() {
+  return static_cast<unsigned long>(::getpid());
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -622,7 +440,9 @@ bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::s
 std::string LowerCase(std::string_view text) {
   std::string lower;
   lower.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) AppendUtf8(LowerCode(DecodeAt(text, pos)), lower);
+  for (std::size_t pos = 0; pos < text.size();) {
+    fw::AppendUtf8OrByte(lower, LowerCode(fw::DecodeUtf8OrByte(text, pos)));
+  }
   return lower;
 }
 
@@ -630,8 +450,8 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   std::size_t posA = 0;
   std::size_t posB = 0;
   while (posA < a.size() && posB < b.size()) {
-    const char32_t codeA = LowerCode(DecodeAt(a, posA));
-    const char32_t codeB = LowerCode(DecodeAt(b, posB));
+    const char32_t codeA = LowerCode(fw::DecodeUtf8OrByte(a, posA));
+    const char32_t codeB = LowerCode(fw::DecodeUtf8OrByte(b, posB));
     if (codeA != codeB) return codeA < codeB ? -1 : 1;
   }
   if (posA < a.size()) return 1;

@@ -1,4 +1,9 @@
-// What both backends share about the names of temporary files.
+// The names of temporary files: the one place that knows their shape, for
+// both backends.
+#include <cstdio>
+#include <string>
+
+#include "os/backend.h"
 #include "os/os.h"
 
 namespace os {
@@ -28,6 +33,17 @@ bool IsLowerHex(unsigned char c) {
 }
 
 }  // namespace
+
+std::string TemporaryName() {
+  static const std::string prefix = [] {
+    char text[64];
+    std::snprintf(text, sizeof text, "~mvc%lu-%llx-", ProcessId(),
+                  static_cast<unsigned long long>(CurrentTime()));
+    return std::string(text);
+  }();
+  static unsigned long counter = 0;
+  return prefix + std::to_string(++counter) + ".tmp";
+}
 
 // Exactly the shape TemporaryName gives, so that a user's file that merely
 // looks similar is never taken for a leftover.

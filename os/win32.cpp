@@ -3,19 +3,17 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
+#include "os/backend.h"
 #include "os/os.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
 
 namespace os {
 namespace {
-
-// ---- Errors -----------------------------------------------------------------
 
 // ---- Time -------------------------------------------------------------------
 
@@ -193,6 +191,12 @@ bool BreakDownUtc(FileTime time, UtcFields& fields) {
   return true;
 }
 
+FileTime CurrentTime() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return FromFiletime(now);
+}
+
 // ---- Folders and files ------------------------------------------------------
 
 bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit) {
@@ -337,18 +341,10 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   CloseOrThrow(file);
 }
 
-std::string TemporaryName() {
-  static const std::string prefix = [] {
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    char text[64];
-    std::snprintf(text, sizeof text, "~mvc%lu-%llx-",
-                  static_cast<unsigned long>(::GetCurrentProcessId()),
-                  static_cast<unsigned long long>(FromFiletime(now)));
-    return std::string(text);
-  }();
-  static unsigned long counter = 0;
-  return prefix + std::to_string(++counter) + ".tmp";
+// ---- Process ----------------------------------------------------------------
+
+unsigned long ProcessId() {
+  return ::GetCurrentProcessId();
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -389,6 +385,8 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 bool IsDbcsLeadByte(unsigned char byte) {
   return ::IsDBCSLeadByte(byte) != FALSE;
 }
+
+// ---- Errors -----------------------------------------------------------------
 
 std::string Win32ErrorText(unsigned long error) {
   char text[1024];

@@ -8,12 +8,22 @@
 
 namespace settings {
 
+// What the job does with a file the target folder already holds, by the
+// numbers TDataModule_Settings::OverwriteMode keeps (the dialog's radio
+// items, in the same order).
+enum OverwriteMode : std::int32_t {
+  kOverwriteNever = 0,     // keep the target
+  kOverwriteAlways = 1,    // replace it
+  kOverwriteIfNewest = 2,  // replace it when the source's stamp is newer
+};
+
 // The file's keyword for an overwrite mode: "no", "allways" (sic, the file
 // format has always spelled it so), "ifnewest"; empty for any other value.
 std::string_view OverwriteKeyword(std::int32_t mode);
 
-// The mode a lower-cased keyword stands for; 0 for anything unknown.
-std::int32_t OverwriteModeFromKeyword(std::string_view lowerCaseText);
+// The mode a lower-cased keyword stands for; kOverwriteNever for anything
+// unknown.
+OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText);
 
 // A position as the list holds it: the plain decimal text of its integer
 // value, "0" for anything that is not a valid integer.
@@ -21,6 +31,10 @@ std::string CanonicalPosition(std::string_view text);
 
 // Tells whether a byte starts a two-byte character in the ANSI code page.
 using LeadBytePredicate = bool (*)(unsigned char);
+
+// True when the last character of text is a single-byte backslash, not the
+// second byte of a double-byte character.
+bool EndsWithBackslashCharacter(std::string_view text, LeadBytePredicate isLeadByte);
 
 // The folder with exactly one trailing backslash added after removing one if
 // present: "C:\data" and "C:\data\" give "C:\data\", "C:\data\\" stays, ""

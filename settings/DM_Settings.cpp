@@ -63,7 +63,7 @@ TDataModule_Settings::~TDataModule_Settings() {
 
 void TDataModule_Settings::DataModuleCreate() {
   ConfigFileName = "Kelvra.Config";
-  OverwriteMode = 0;
+  OverwriteMode = settings::kOverwriteNever;
   Positions.clear();
   LoadSettings();
 }
@@ -101,10 +101,10 @@ bool TDataModule_Settings::LoadSettings() {
 }
 
 bool TDataModule_Settings::SaveSettings() {
+  // A new empty document, whose declaration is the one this program writes:
+  // version 1.0, UTF-8.
   XML.Clear();
   DocumentInUse inUse(XML);
-  XML.version = "1.0";
-  XML.encoding = "UTF-8";
   xml::Node& config = XML.AppendRootElement("Config");
 
   xml::Node& source = config.AppendElement("Source");

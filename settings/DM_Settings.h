@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/ConfigValues.h"
 #include "xml/Document.h"
 
 class TDataModule_Settings {
@@ -21,7 +22,9 @@ class TDataModule_Settings {
   std::string SourceFolder;
   std::string SourceMask;
   std::string TargetFolder;
-  std::int32_t OverwriteMode = 0;      // 0 never, 1 always, 2 when the source is newer
+  // A settings::OverwriteMode, kept as the number the dialog's radio group
+  // gives and the file's keyword stands for.
+  std::int32_t OverwriteMode = settings::kOverwriteNever;
   std::vector<std::string> Positions;  // canonical decimal texts, in processing order
   xml::Document XML;
 

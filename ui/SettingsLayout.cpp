@@ -24,6 +24,8 @@ struct Placed {
 
 constexpr Placed kLabels[] = {
     {"Label1", {10, 10, 42, 13}, "Source "},
+    // "Terget" (sic): the dialog has always shown it so, and the users'
+    // guide names the box by it.
     {"Label3", {10, 60, 41, 13}, "Terget "},
     {"Label2", {10, 110, 46, 13}, "Options "},
 };
@@ -38,6 +40,7 @@ constexpr Placed kRules[] = {
 constexpr Placed kSelectFolderSource = {"Button_SelectFolder_Source", {607, 31, 23, 22}, ""};
 constexpr Placed kSelectFolderTarget = {"Button_SelectFolder_Target", {667, 81, 23, 22}, ""};
 constexpr Placed kRadioGroup = {"RadioGroup_Overwrite", {10, 131, 100, 90}, " Overwrite "};
+// "Allways" (sic), as the configuration file's keyword has always been spelled.
 constexpr const char* kRadioItems[] = {"No", "Allways", "If Newest"};
 constexpr Placed kSourceFolder = {"Edit_SourceFolder", {10, 31, 589, 21}, ""};
 constexpr Placed kSourceMask = {"Edit_SourceMask", {640, 31, 50, 21}, ""};

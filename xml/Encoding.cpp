@@ -2,9 +2,10 @@
 
 #include <optional>
 
+#include "framework/Utf8.h"
 #include "os/os.h"
+#include "xml/Characters.h"
 #include "xml/Document.h"
-#include "xml/Utf8.h"
 
 namespace xml::detail {
 
@@ -67,7 +68,7 @@ std::string LeadingUtf16Characters(std::string_view bytes, bool bigEndian) {
       c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
       i += 2;
     }
-    AppendUtf8(out, IsXmlChar(c) ? c : 0xFFFD);
+    fw::AppendUtf8(out, IsXmlChar(c) ? c : 0xFFFD);
   }
   return out;
 }

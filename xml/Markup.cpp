@@ -5,7 +5,6 @@
 
 #include "xml/Encoding.h"
 #include "xml/Reader.h"
-#include "xml/Utf8.h"
 
 namespace xml::detail {
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/Utf8.h"
+#include "xml/Characters.h"
 #include "xml/Encoding.h"
-#include "xml/Utf8.h"
 
 namespace xml {
 
@@ -91,7 +92,7 @@ void Reader::Expect(std::string_view s, std::string_view reason, std::string_vie
 std::string_view Reader::ReadName(const char* what) {
   const std::size_t start = pos_;
   while (!AtEnd()) {
-    const std::optional<Decoded> decoded = DecodeUtf8(text_, pos_);
+    const std::optional<fw::Utf8Char> decoded = fw::DecodeUtf8(text_, pos_);
     if (!decoded) break;
     const bool first = pos_ == start;
     if (!(first ? IsNameStartChar(decoded->codePoint) : IsNameChar(decoded->codePoint))) break;
@@ -290,7 +291,7 @@ void Reader::AppendCharacterReference(std::string& out, std::size_t start) {
     FailAt(start, "The character reference " + std::string(text_.substr(start, pos_ - start)) +
                       " does not stand for a character allowed in XML");
   }
-  AppendUtf8(out, value);
+  fw::AppendUtf8(out, value);
 }
 
 }  // namespace detail

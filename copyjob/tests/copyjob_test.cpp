@@ -10,10 +10,14 @@
 #include "framework/Exceptions.h"
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
+#include "settings/ConfigValues.h"
 #include "settings/DM_Settings.h"
 
 namespace {
 
+using settings::kOverwriteAlways;
+using settings::kOverwriteIfNewest;
+using settings::kOverwriteNever;
 using testing_fs::MakeFileTime;
 using testing_fs::NamesIn;
 using testing_fs::ReadFile;
@@ -30,7 +34,7 @@ class CopyJobTest : public testing::Test {
     settings_.SourceFolder = source_.Path() + "\\";
     settings_.SourceMask = "*.txt";
     settings_.TargetFolder = target_.Path() + "\\";
-    settings_.OverwriteMode = 0;
+    settings_.OverwriteMode = kOverwriteNever;
   }
 
   static void Put(const std::string& path, const std::string& content, os::FileTime time) {
@@ -96,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, PositionsTest,
 
 TEST_F(CopyJobTest, CopiesANameSelectedTwiceTwice) {
   PutThreeFiles();
-  settings_.OverwriteMode = 1;
+  settings_.OverwriteMode = kOverwriteAlways;
   ExpectOutcome(Run({"1", "1"}), 2, 0);
   EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
 }
@@ -192,18 +196,24 @@ TEST_P(OverwriteModeTest, FollowsTheOverwriteRule) {
   ExpectOutcome(outcome, GetParam().copied ? 1 : 0, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, OverwriteModeTest,
-    testing::Values(
-        ModeCase{0, TargetState::kMissing, true}, ModeCase{0, TargetState::kOlder, false},
-        ModeCase{0, TargetState::kEqual, false}, ModeCase{0, TargetState::kNewer, false},
-        ModeCase{1, TargetState::kMissing, true}, ModeCase{1, TargetState::kOlder, true},
-        ModeCase{1, TargetState::kEqual, true}, ModeCase{1, TargetState::kNewer, true},
-        ModeCase{2, TargetState::kMissing, true}, ModeCase{2, TargetState::kOlder, true},
-        ModeCase{2, TargetState::kEqual, false},
-        ModeCase{2, TargetState::kEqualToTheMillisecond, false},
-        ModeCase{2, TargetState::kNewer, false}, ModeCase{7, TargetState::kMissing, true},
-        ModeCase{7, TargetState::kOlder, false}, ModeCase{-1, TargetState::kOlder, false}));
+INSTANTIATE_TEST_SUITE_P(Modes, OverwriteModeTest,
+                         testing::Values(ModeCase{kOverwriteNever, TargetState::kMissing, true},
+                                         ModeCase{kOverwriteNever, TargetState::kOlder, false},
+                                         ModeCase{kOverwriteNever, TargetState::kEqual, false},
+                                         ModeCase{kOverwriteNever, TargetState::kNewer, false},
+                                         ModeCase{kOverwriteAlways, TargetState::kMissing, true},
+                                         ModeCase{kOverwriteAlways, TargetState::kOlder, true},
+                                         ModeCase{kOverwriteAlways, TargetState::kEqual, true},
+                                         ModeCase{kOverwriteAlways, TargetState::kNewer, true},
+                                         ModeCase{kOverwriteIfNewest, TargetState::kMissing, true},
+                                         ModeCase{kOverwriteIfNewest, TargetState::kOlder, true},
+                                         ModeCase{kOverwriteIfNewest, TargetState::kEqual, false},
+                                         ModeCase{kOverwriteIfNewest,
+                                                  TargetState::kEqualToTheMillisecond, false},
+                                         ModeCase{kOverwriteIfNewest, TargetState::kNewer, false},
+                                         ModeCase{7, TargetState::kMissing, true},
+                                         ModeCase{7, TargetState::kOlder, false},
+                                         ModeCase{-1, TargetState::kOlder, false}));
 
 // ---- Target folder equal to the source folder ------------------------------
 
@@ -220,10 +230,11 @@ TEST_P(SameFolderTest, LeavesEveryFileAsItWas) {
   EXPECT_EQ(ReadFile(source_ / "b.txt"), "source b.txt");
   EXPECT_EQ(os::OpenedFileLastWrite(source_ / "b.txt"), kMiddle);
   // Copying a file onto itself counts as done; only "always" tries it.
-  ExpectOutcome(outcome, GetParam() == 1 ? 3 : 0, 0);
+  ExpectOutcome(outcome, GetParam() == kOverwriteAlways ? 3 : 0, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SameFolderTest, testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Modes, SameFolderTest,
+                         testing::Values(kOverwriteNever, kOverwriteAlways, kOverwriteIfNewest));
 
 // ---- Failures ---------------------------------------------------------------
 
@@ -278,7 +289,7 @@ TEST_F(CopyJobTest, AnUnreadableSourceKeepsTheOldTargetAndTheJobGoesOn) {
   Put(source_ / "a.txt", "source a.txt", kOldest);
   Put(source_ / "b.txt", "source b.txt", kMiddle);
   Put(target_ / "a.txt", "old", kOldest);
-  settings_.OverwriteMode = 1;
+  settings_.OverwriteMode = kOverwriteAlways;
   const auto blocker = testing_fs::MakeUnopenable(source_ / "a.txt");
 
   ExpectOutcome(Run({"0", "1"}), 2, 1);
@@ -291,7 +302,7 @@ TEST_F(CopyJobTest, AnUnreadableSourceKeepsTheOldTargetAndTheJobGoesOn) {
 TEST_F(CopyJobTest, AnUnreadableSourceStampNeverReplacesInIfNewestMode) {
   Put(source_ / "a.txt", "source a.txt", kNewest);
   Put(target_ / "a.txt", "old", kOldest);
-  settings_.OverwriteMode = 2;
+  settings_.OverwriteMode = kOverwriteIfNewest;
   const auto blocker = testing_fs::MakeUnopenable(source_ / "a.txt");
   ExpectOutcome(Run({"0"}), 0, 0);
   EXPECT_EQ(Target("a.txt"), "old");
@@ -300,7 +311,7 @@ TEST_F(CopyJobTest, AnUnreadableSourceStampNeverReplacesInIfNewestMode) {
 TEST_F(CopyJobTest, ACopyFailingPartWayKeepsTheOldTargetAndLeavesNothingBehind) {
   Put(source_ / "a.txt", std::string(4096, 'n'), kNewest);
   Put(target_ / "a.txt", "old", kOldest);
-  settings_.OverwriteMode = 1;
+  settings_.OverwriteMode = kOverwriteAlways;
   const auto blocker = testing_fs::MakeWritesFailPartWay();
   if (!blocker) GTEST_SKIP() << "this system cannot make one process's writes fail";
 
@@ -318,7 +329,7 @@ TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
   testing_fs::SetReadOnly(source_ / "a.txt", true);
   testing_fs::MakeFolder(target_ / "a.txt");
   testing_fs::WriteFile(target_ / "a.txt\\inside", "kept");
-  settings_.OverwriteMode = 1;
+  settings_.OverwriteMode = kOverwriteAlways;
 
   ExpectOutcome(Run({"0"}), 1, 1);
 
@@ -333,7 +344,7 @@ TEST_F(CopyJobTest, AReadOnlyTargetIsReplacedOnLinuxAndKeptOnWindows) {
   Put(source_ / "a.txt", "source a.txt", kNewest);
   Put(target_ / "a.txt", "old", kOldest);
   testing_fs::SetReadOnly(target_ / "a.txt", true);
-  settings_.OverwriteMode = 1;
+  settings_.OverwriteMode = kOverwriteAlways;
 
   const CopyJobOutcome outcome = Run({"0"});
 
@@ -380,7 +391,7 @@ TEST_F(CopyJobTest, ALeftoverInTheSourceFolderTakesNoPosition) {
       MakeFileTime(2001, 1, 1, 0, 0, 0, 0));
   settings_.SourceMask = "*";
   settings_.TargetFolder = source_.Path();
-  settings_.OverwriteMode = 1;
+  settings_.OverwriteMode = kOverwriteAlways;
 
   // Position 0 is a.txt, copied onto itself: done, nothing failed.
   ExpectOutcome(Run({"0"}), 1, 0);

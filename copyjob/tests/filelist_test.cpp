@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "copyjob/CopyJob.h"
 #include "copyjob/FileList.h"
 #include "framework/Exceptions.h"
 #include "os/tests/TempFolder.h"
@@ -114,31 +113,5 @@ TEST(SelectNames, RefusesAPositionThatIsNoNumber) {
     EXPECT_EQ(error.Message(), "'x' is not a valid integer value");
   }
 }
-
-struct NewerCase {
-  const char* source;
-  const char* target;
-  bool newer;
-};
-
-std::ostream& operator<<(std::ostream& out, const NewerCase& c) {
-  return out << '"' << c.source << "\" over \"" << c.target << '"';
-}
-
-class StampIsNewerTest : public testing::TestWithParam<NewerCase> {};
-
-TEST_P(StampIsNewerTest, ComparesStamps) {
-  EXPECT_EQ(copyjob::StampIsNewer(GetParam().source, GetParam().target), GetParam().newer);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stamps, StampIsNewerTest,
-    testing::Values(NewerCase{"2008-10-14 00:10:23:0046", "2008-10-14 00:10:23:0045", true},
-                    NewerCase{"2008-10-14 00:10:23:0045", "2008-10-14 00:10:23:0045", false},
-                    NewerCase{"2008-10-14 00:10:23:0045", "2009-01-01 00:00:00:0000", false},
-                    NewerCase{"2008-10-14 00:10:23:0045", "", true},
-                    NewerCase{"", "2008-10-14 00:10:23:0045", false}, NewerCase{"", "", false},
-                    NewerCase{"10000-01-01 00:00:00:0000", "9999-12-31 23:59:59:0999", true},
-                    NewerCase{"9999-12-31 23:59:59:0999", "10000-01-01 00:00:00:0000", false}));
 
 }  // namespace

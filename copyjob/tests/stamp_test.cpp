@@ -1,12 +1,18 @@
-// Stamp texts, zero padding, path joining and reading a file's stamp.
+// Stamp texts, zero padding, comparing stamps, path joining and reading a
+// file's stamp.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "copyjob/CopyJob.h"
+#include "copyjob/Stamp.h"
 #include "os/tests/TempFolder.h"
 
 namespace {
+
+using copyjob::FileStamp;
+using copyjob::JoinPath;
+using copyjob::PadLeftZeros;
+using copyjob::StampText;
 
 struct PadCase {
   const char* text;
@@ -56,6 +62,32 @@ TEST(StampText, IsTwentyFourCharactersForFourDigitYearsAndOneMoreForFive) {
   EXPECT_EQ(StampText({9999, 12, 31, 23, 59, 59, 999}).size(), 24u);
   EXPECT_EQ(StampText({10000, 1, 1, 0, 0, 0, 0}).size(), 25u);
 }
+
+struct NewerCase {
+  const char* source;
+  const char* target;
+  bool newer;
+};
+
+std::ostream& operator<<(std::ostream& out, const NewerCase& c) {
+  return out << '"' << c.source << "\" over \"" << c.target << '"';
+}
+
+class StampIsNewerTest : public testing::TestWithParam<NewerCase> {};
+
+TEST_P(StampIsNewerTest, ComparesStamps) {
+  EXPECT_EQ(copyjob::StampIsNewer(GetParam().source, GetParam().target), GetParam().newer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, StampIsNewerTest,
+    testing::Values(NewerCase{"2008-10-14 00:10:23:0046", "2008-10-14 00:10:23:0045", true},
+                    NewerCase{"2008-10-14 00:10:23:0045", "2008-10-14 00:10:23:0045", false},
+                    NewerCase{"2008-10-14 00:10:23:0045", "2009-01-01 00:00:00:0000", false},
+                    NewerCase{"2008-10-14 00:10:23:0045", "", true},
+                    NewerCase{"", "2008-10-14 00:10:23:0045", false}, NewerCase{"", "", false},
+                    NewerCase{"10000-01-01 00:00:00:0000", "9999-12-31 23:59:59:0999", true},
+                    NewerCase{"9999-12-31 23:59:59:0999", "10000-01-01 00:00:00:0000", false}));
 
 struct JoinCase {
   const char* folder;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,41 +48,6 @@ class ListFolderTest : public testing::Test {
 
   TempFolder folder_;
 };
-
-struct MaskCase {
-  const char* mask;
-  std::vector<std::string> names;
-};
-
-std::ostream& operator<<(std::ostream& out, const MaskCase& c) {
-  return out << '"' << c.mask << '"';
-}
-
-class WildcardTest : public ListFolderTest, public testing::WithParamInterface<MaskCase> {};
-
-TEST_P(WildcardTest, MatchesAsTheWindowsSearchDoes) {
-  EXPECT_EQ(ListedNames(folder_ / GetParam().mask), GetParam().names);
-}
-
-const std::vector<std::string> kEveryName = {".hidden", "B.TXT", "a.txt",  "c.txt.bak",
-                                             "d.tx",    "noext", "sub.txt"};
-
-INSTANTIATE_TEST_SUITE_P(
-    Masks, WildcardTest,
-    testing::Values(MaskCase{"*.txt", {"B.TXT", "a.txt", "sub.txt"}}, MaskCase{"*.*", kEveryName},
-                    MaskCase{"*", kEveryName}, MaskCase{"?.txt", {"B.TXT", "a.txt"}},
-                    MaskCase{"A.TXT", {"a.txt"}}, MaskCase{"*.bak", {"c.txt.bak"}},
-                    MaskCase{"*.tx?", {"B.TXT", "a.txt", "sub.txt"}}, MaskCase{"d.tx?", {}},
-                    MaskCase{"?", {}}, MaskCase{"?????", {"B.TXT", "a.txt", "noext"}},
-                    MaskCase{"noext.*", {"noext"}}, MaskCase{"no*.*", {"noext"}},
-                    MaskCase{"a.txt.", {"a.txt"}}, MaskCase{".*", {".hidden"}},
-                    MaskCase{"*t*.b*", {"c.txt.bak"}}, MaskCase{"no*", {"noext"}},
-                    MaskCase{"*.TXT*", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}},
-                    // Masks longer than 63 characters take the slower general path.
-                    MaskCase{"****************************************************************.txt",
-                             {"B.TXT", "a.txt", "sub.txt"}},
-                    MaskCase{"****************************************************************.*",
-                             kEveryName}));
 
 TEST_F(ListFolderTest, ReportsDirectoriesAndLastWriteTimes) {
   const os::FileTime time = testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45);

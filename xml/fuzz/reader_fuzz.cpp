@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/Utf8.h"
+#include "xml/Characters.h"
 #include "xml/Document.h"
-#include "xml/Utf8.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void CheckMessage(const xml::ParseError& error) {
   Check(xml::detail::LeadingCharacters(textStart, 41) == textStart);  // valid UTF-8
   std::size_t characters = 0;
   for (std::size_t pos = 0; pos < textStart.size(); ++characters)
-    pos += xml::detail::DecodeUtf8(textStart, pos)->length;
+    pos += fw::DecodeUtf8(textStart, pos)->length;
   Check(characters <= 40);
 }
 

@@ -129,7 +129,8 @@ TEST(RejectsEncoding, ByteTheEncodingLeavesUndefined) {
   }
 }
 
-// Windows has no code page for ISO-8859-10, -11, -14 and -16; iconv has them all.
+// Windows has no code page for ISO-8859-10, -14 and -16 (ISO-8859-11 it reads
+// with its Thai page 874); iconv has them all.
 #ifdef _WIN32
 TEST(DecodesDeclaredEncoding, Iso8859_16RefusedWhereTheSystemLacksIt) {
   EXPECT_THROW(Document::Parse(Declared("ISO-8859-16", "<a>\xA1</a>")), ParseError);

@@ -1,5 +1,5 @@
-// Character-level helpers of the reader and writer: UTF-8 decoding and
-// encoding, and the character classes of XML 1.0.
+// Character-level helpers of the reader: the character classes of XML 1.0,
+// and where a text breaks them. UTF-8 itself is framework/Utf8.h.
 #pragma once
 
 #include <cstddef>
@@ -8,17 +8,6 @@
 #include <string_view>
 
 namespace xml::detail {
-
-// Decodes the UTF-8 sequence at text[pos]: its code point and length, or
-// nothing when the bytes there are not well-formed UTF-8 (overlong forms,
-// surrogates and values above U+10FFFF included).
-struct Decoded {
-  char32_t codePoint;
-  std::size_t length;
-};
-std::optional<Decoded> DecodeUtf8(std::string_view text, std::size_t pos);
-
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 // Char, NameStartChar and NameChar of XML 1.0 (fifth edition).
 bool IsXmlChar(char32_t c);

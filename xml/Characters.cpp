@@ -1,6 +1,8 @@
-#include "xml/Utf8.h"
+#include "xml/Characters.h"
 
 #include <cstdio>
+
+#include "framework/Utf8.h"
 
 namespace xml::detail {
 
@@ -17,50 +19,6 @@ std::string Hex(unsigned value, int digits) {
 }
 
 }  // namespace
-
-std::optional<Decoded> DecodeUtf8(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) return Decoded{lead, 1};
-  std::size_t length;
-  char32_t codePoint;
-  char32_t smallest;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, codePoint = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, codePoint = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, codePoint = lead & 0x07, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - pos < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  if (codePoint < smallest || codePoint > 0x10FFFF || InRange(codePoint, 0xD800, 0xDFFF))
-    return std::nullopt;
-  return Decoded{codePoint, length};
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool IsXmlChar(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || InRange(c, 0x20, 0xD7FF) ||
@@ -88,7 +46,7 @@ std::optional<TextFault> FindTextFault(std::string_view text) {
       ++pos;
       continue;
     }
-    const std::optional<Decoded> decoded = DecodeUtf8(text, pos);
+    const std::optional<fw::Utf8Char> decoded = fw::DecodeUtf8(text, pos);
     if (!decoded) {
       return TextFault{pos,
                        "Invalid UTF-8 byte 0x" + Hex(byte, 2) +
@@ -107,12 +65,12 @@ std::string LeadingCharacters(std::string_view text, std::size_t count) {
   std::string out;
   std::size_t pos = 0;
   for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken) {
-    const std::optional<Decoded> decoded = DecodeUtf8(text, pos);
+    const std::optional<fw::Utf8Char> decoded = fw::DecodeUtf8(text, pos);
     if (decoded && IsXmlChar(decoded->codePoint)) {
       out.append(text.substr(pos, decoded->length));
       pos += decoded->length;
     } else {
-      AppendUtf8(out, 0xFFFD);
+      fw::AppendUtf8(out, 0xFFFD);
       pos += decoded ? decoded->length : 1;
     }
   }

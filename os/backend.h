@@ -1,0 +1,15 @@
+// What the portable files of os/ take from the backend CMake chose, beyond
+// os.h. Not for the layers above: they need os.h only.
+#pragma once
+
+#include "os/os.h"
+
+namespace os {
+
+// The id of this process.
+unsigned long ProcessId();
+
+// The time now.
+FileTime CurrentTime();
+
+}  // namespace os
