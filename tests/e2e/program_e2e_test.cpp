@@ -71,6 +71,7 @@ const e2e::ConfigWriter kNegative =
 const e2e::ConfigWriter kBeyond =
     Parts([](ConfigFile& config) { config.items = "<Item>3</Item><Item>45</Item>"; });
 const std::string kParseErrorLine = "[^\n]+\n";
+
 INSTANTIATE_TEST_SUITE_P(
     JobMode, ProgramTest,
     testing::Values(
