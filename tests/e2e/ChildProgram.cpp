@@ -26,7 +26,7 @@ constexpr bool kAddressSanitizer = false;
 
 // Between fork and exec only async-signal-safe calls; any failure ends the
 // child with 127, which no run of the program gives.
-[[noreturn]] void BecomeProgram(const char* workFolder, const char* errorFile,
+[[noreturn]] void BecomeProgram(const char* workFolder, const char* errorFile, char* const argv[],
                                 const ChildLimits& limits) {
   const int errors = ::open(errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (errors < 0 || ::dup2(errors, 2) < 0 || ::chdir(workFolder) != 0) ::_exit(127);
@@ -38,7 +38,6 @@ constexpr bool kAddressSanitizer = false;
     if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(127);
   }
   ::alarm(limits.seconds);  // a pending alarm survives exec: a hang ends in SIGALRM
-  char* const argv[] = {const_cast<char*>(MORVELA_PROGRAM), nullptr};
   ::execv(MORVELA_PROGRAM, argv);
   ::_exit(127);
 }
@@ -50,12 +49,17 @@ bool UnderAddressSanitizer() {
 }
 
 ChildProgram::ChildProgram(const std::filesystem::path& workFolder,
-                           const std::filesystem::path& errorFile, const ChildLimits& limits)
+                           const std::filesystem::path& errorFile,
+                           const std::vector<std::string>& arguments, const ChildLimits& limits)
     : errorFile_(errorFile) {
   const std::string work = workFolder.string();
   const std::string errors = errorFile.string();
+  // Built before the fork: the child may not allocate.
+  std::vector<char*> argv{const_cast<char*>(MORVELA_PROGRAM)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_ = ::fork();
-  if (pid_ == 0) BecomeProgram(work.c_str(), errors.c_str(), limits);
+  if (pid_ == 0) BecomeProgram(work.c_str(), errors.c_str(), argv.data(), limits);
 }
 
 ChildProgram::~ChildProgram() {
@@ -83,8 +87,9 @@ ChildOutcome ChildProgram::Wait() {
   return outcome;
 }
 
-ChildOutcome RunChildProgram(const std::filesystem::path& workFolder, const ChildLimits& limits) {
-  ChildProgram child(workFolder, workFolder.parent_path() / "stderr.txt", limits);
+ChildOutcome RunChildProgram(const std::filesystem::path& workFolder,
+                             const std::vector<std::string>& arguments, const ChildLimits& limits) {
+  ChildProgram child(workFolder, workFolder.parent_path() / "stderr.txt", arguments, limits);
   return child.Wait();
 }
 

@@ -1,12 +1,13 @@
-// Starts the real program as a child in a working folder of its own, bounded
-// in time and, where the build allows, in address space; gives back its
-// standard error, exit code and peak memory.
+// Starts the real program as a child in a working folder of its own, with the
+// arguments given, bounded in time and, where the build allows, in address
+// space; gives back its standard error, exit code and peak memory.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -25,7 +26,7 @@ class ChildProgram {
  public:
   // Standard error goes to errorFile.
   ChildProgram(const std::filesystem::path& workFolder, const std::filesystem::path& errorFile,
-               const ChildLimits& limits = {});
+               const std::vector<std::string>& arguments = {}, const ChildLimits& limits = {});
   ~ChildProgram();
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;
@@ -39,8 +40,10 @@ class ChildProgram {
   pid_t pid_ = -1;
 };
 
-// Starts the program and waits for it.
+// Starts the program and waits for it; standard error goes to stderr.txt
+// beside the working folder.
 ChildOutcome RunChildProgram(const std::filesystem::path& workFolder,
+                             const std::vector<std::string>& arguments = {},
                              const ChildLimits& limits = {});
 
 // True when this build runs under AddressSanitizer, which needs more address

@@ -11,14 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,36 +25,18 @@
 #include "framework/Exceptions.h"
 #include "os/unique_handles.h"
 #include "settings/DM_Settings.h"
-#include "tests/e2e/ChildProgram.h"
+#include "tests/e2e/Scene.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using e2e::ReadFile;
 using os::UniqueFd;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileAt(const fs::path& path, const std::string& bytes, std::time_t seconds) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
 
 std::time_t LastWrite(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 ? status.st_mtim.tv_sec : -1;
-}
-
-std::string Config(const fs::path& source, const fs::path& target, const std::string& overwrite,
-                   const std::string& items) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Config><Source><Folder>" +
-         source.string() + "/</Folder><Mask>*.txt</Mask></Source><Target><Folder>" +
-         target.string() + "/</Folder></Target><Options><Overwrite>" + overwrite +
-         "</Overwrite><Position>" + items + "</Position></Options></Config>\r\n";
 }
 
 // Names of temporary files a run leaves in folder.
@@ -121,19 +101,12 @@ class FileGate {
   std::uint64_t event_ = 0;
 };
 
-// A folder for one case; mounts made under it are undone first.
+// A scene for one case; mounts made in it are undone before it goes.
 class FaultTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "morvela-fault-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    for (const char* folder : {"work", "in", "out"}) fs::create_directory(root_ / folder);
-  }
   void TearDown() override {
     for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount)
       EXPECT_EQ(::umount2(mount->c_str(), MNT_DETACH), 0) << *mount << ": " << errno;
-    fs::remove_all(root_);
   }
 
   // A tmpfs of the given size over folder; false, with the reason kept for a
@@ -157,14 +130,7 @@ class FaultTest : public testing::Test {
         << errno;
   }
 
-  void PutConfig(const std::string& overwrite, const std::string& items) {
-    std::ofstream(root_ / "work" / "Kelvra.Config", std::ios::binary)
-        << Config(root_ / "in", root_ / "out", overwrite, items);
-  }
-
-  e2e::ChildOutcome Run() { return e2e::RunChildProgram(root_ / "work"); }
-
-  fs::path root_;
+  e2e::Scene scene_;
   std::vector<fs::path> mounts_;
   std::string mountRefused_;
 };
@@ -176,21 +142,21 @@ class FaultTest : public testing::Test {
 class FullDiskTest : public FaultTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(FullDiskTest, KeepsTheOldTargetAndCopiesTheOthers) {
-  SKIP_WITHOUT_SMALL_DISK(root_ / "out", "1m");
-  WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
-  WriteFileAt(root_ / "in" / "b.txt", Content('b', 3 << 20), 1100000000);  // fills the disk
-  WriteFileAt(root_ / "in" / "c.txt", "newest", 1200000000);
-  WriteFileAt(root_ / "out" / "b.txt", "old target", 1050000000);
-  PutConfig(GetParam(), "<Item>1</Item><Item>2</Item>");
+  SKIP_WITHOUT_SMALL_DISK(scene_.Out(), "1m");
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.In() / "b.txt", Content('b', 3 << 20), 1100000000);  // fills the disk
+  e2e::WriteFileAt(scene_.In() / "c.txt", "newest", 1200000000);
+  e2e::WriteFileAt(scene_.Out() / "b.txt", "old target", 1050000000);
+  scene_.PutConfig(GetParam(), "<Item>1</Item><Item>2</Item>");
 
-  const e2e::ChildOutcome run = Run();
+  const e2e::ChildOutcome run = scene_.Run();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ReadFile(root_ / "out" / "b.txt"), "old target");
-  EXPECT_EQ(LastWrite(root_ / "out" / "b.txt"), 1050000000);
-  EXPECT_EQ(ReadFile(root_ / "out" / "c.txt"), "newest");
-  EXPECT_EQ(LastWrite(root_ / "out" / "c.txt"), 1200000000);
-  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "old target");
+  EXPECT_EQ(LastWrite(scene_.Out() / "b.txt"), 1050000000);
+  EXPECT_EQ(ReadFile(scene_.Out() / "c.txt"), "newest");
+  EXPECT_EQ(LastWrite(scene_.Out() / "c.txt"), 1200000000);
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
 std::string ModeName(const testing::TestParamInfo<const char*>& info) {
@@ -201,52 +167,52 @@ INSTANTIATE_TEST_SUITE_P(ReplacingModes, FullDiskTest, testing::Values("allways"
                          ModeName);
 
 TEST_F(FaultTest, ReadOnlyTargetFolderKeepsItsFilesAndGivesExitCode2) {
-  SKIP_WITHOUT_SMALL_DISK(root_ / "out", "1m");
-  WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
-  WriteFileAt(root_ / "in" / "b.txt", "middle", 1100000000);
-  WriteFileAt(root_ / "out" / "a.txt", "old target", 900000000);
-  MakeReadOnly(root_ / "out");
-  PutConfig("allways", "<Item>0</Item><Item>1</Item>");
+  SKIP_WITHOUT_SMALL_DISK(scene_.Out(), "1m");
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.In() / "b.txt", "middle", 1100000000);
+  e2e::WriteFileAt(scene_.Out() / "a.txt", "old target", 900000000);
+  MakeReadOnly(scene_.Out());
+  scene_.PutConfig("allways", "<Item>0</Item><Item>1</Item>");
 
-  const e2e::ChildOutcome run = Run();
+  const e2e::ChildOutcome run = scene_.Run();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ReadFile(root_ / "out" / "a.txt"), "old target");
-  EXPECT_FALSE(fs::exists(root_ / "out" / "b.txt"));
+  EXPECT_EQ(ReadFile(scene_.Out() / "a.txt"), "old target");
+  EXPECT_FALSE(fs::exists(scene_.Out() / "b.txt"));
 }
 
 // A read-only file in a writable folder is replaced like any other: the copy
 // arrives whole through a rename in the folder, which the file's own
 // permission bits do not govern.
 TEST_F(FaultTest, ReadOnlyTargetFileIsReplacedWhole) {
-  WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
-  WriteFileAt(root_ / "out" / "a.txt", "old target", 900000000);
-  fs::permissions(root_ / "out" / "a.txt", fs::perms::owner_read | fs::perms::group_read);
-  PutConfig("allways", "<Item>0</Item>");
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.Out() / "a.txt", "old target", 900000000);
+  fs::permissions(scene_.Out() / "a.txt", fs::perms::owner_read | fs::perms::group_read);
+  scene_.PutConfig("allways", "<Item>0</Item>");
 
-  const e2e::ChildOutcome run = Run();
+  const e2e::ChildOutcome run = scene_.Run();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ReadFile(root_ / "out" / "a.txt"), "oldest");
-  EXPECT_EQ(LastWrite(root_ / "out" / "a.txt"), 1000000000);
-  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(scene_.Out() / "a.txt"), "oldest");
+  EXPECT_EQ(LastWrite(scene_.Out() / "a.txt"), 1000000000);
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
 class DirectoryTargetTest : public FaultTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(DirectoryTargetTest, StaysAndTheOtherFileIsCopied) {
-  WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
-  WriteFileAt(root_ / "in" / "b.txt", "middle", 1100000000);
-  fs::create_directory(root_ / "out" / "a.txt");
-  WriteFileAt(root_ / "out" / "a.txt" / "inside", "kept", 900000000);
-  PutConfig(GetParam(), "<Item>0</Item><Item>1</Item>");
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.In() / "b.txt", "middle", 1100000000);
+  fs::create_directory(scene_.Out() / "a.txt");
+  e2e::WriteFileAt(scene_.Out() / "a.txt" / "inside", "kept", 900000000);
+  scene_.PutConfig(GetParam(), "<Item>0</Item><Item>1</Item>");
 
-  const e2e::ChildOutcome run = Run();
+  const e2e::ChildOutcome run = scene_.Run();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ReadFile(root_ / "out" / "a.txt" / "inside"), "kept");
-  EXPECT_EQ(ReadFile(root_ / "out" / "b.txt"), "middle");
-  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(scene_.Out() / "a.txt" / "inside"), "kept");
+  EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, DirectoryTargetTest,
@@ -257,24 +223,24 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, DirectoryTargetTest,
 TEST_F(FaultTest, TwoRunsAtOnceLeaveWholeTargets) {
   const std::vector<std::string> names{"a.txt", "b.txt", "c.txt", "d.txt"};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    WriteFileAt(root_ / "in" / names[i], Content(static_cast<char>(i), (256 << 10) * (i + 1)),
-                1000000000 + static_cast<std::time_t>(i));
+    e2e::WriteFileAt(scene_.In() / names[i], Content(static_cast<char>(i), (256 << 10) * (i + 1)),
+                     1000000000 + static_cast<std::time_t>(i));
   }
-  PutConfig("allways", "<Item>0</Item><Item>1</Item><Item>2</Item><Item>3</Item>");
+  scene_.PutConfig("allways", "<Item>0</Item><Item>1</Item><Item>2</Item><Item>3</Item>");
   constexpr int kRounds = 25;
   for (int round = 0; round < kRounds; ++round) {
-    if (round % 2 == 1) fs::remove_all(root_ / "out"), fs::create_directory(root_ / "out");
-    e2e::ChildProgram first(root_ / "work", root_ / "stderr1.txt");
-    e2e::ChildProgram second(root_ / "work", root_ / "stderr2.txt");
+    if (round % 2 == 1) fs::remove_all(scene_.Out()), fs::create_directory(scene_.Out());
+    e2e::ChildProgram first(scene_.Work(), scene_.Root() / "stderr1.txt");
+    e2e::ChildProgram second(scene_.Work(), scene_.Root() / "stderr2.txt");
     const e2e::ChildOutcome one = first.Wait();
     const e2e::ChildOutcome two = second.Wait();
     ASSERT_EQ(one.exitCode, 0) << "round " << round << ": " << one.standardError;
     ASSERT_EQ(two.exitCode, 0) << "round " << round << ": " << two.standardError;
     for (const std::string& name : names) {
-      ASSERT_EQ(ReadFile(root_ / "out" / name), ReadFile(root_ / "in" / name))
+      ASSERT_EQ(ReadFile(scene_.Out() / name), ReadFile(scene_.In() / name))
           << "round " << round << ", " << name;
     }
-    ASSERT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{}) << "round " << round;
+    ASSERT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{}) << "round " << round;
   }
 }
 
@@ -283,38 +249,38 @@ TEST_F(FaultTest, TwoRunsAtOnceLeaveWholeTargets) {
 // old file or the new one, whole, and the next run cleans up.
 TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
   const std::string source = Content('s', 48 << 20);
-  WriteFileAt(root_ / "in" / "a.txt", source, 1000000000);
-  PutConfig("allways", "<Item>0</Item>");
+  e2e::WriteFileAt(scene_.In() / "a.txt", source, 1000000000);
+  scene_.PutConfig("allways", "<Item>0</Item>");
   int killedBeforeReplacing = 0;
   std::size_t leftBehind = 0;
   for (int round = 0; round < 12; ++round) {
-    fs::remove_all(root_ / "out");
-    fs::create_directory(root_ / "out");
-    WriteFileAt(root_ / "out" / "a.txt", "old target", 900000000);
-    e2e::ChildProgram job(root_ / "work", root_ / "stderr.txt");
+    fs::remove_all(scene_.Out());
+    fs::create_directory(scene_.Out());
+    e2e::WriteFileAt(scene_.Out() / "a.txt", "old target", 900000000);
+    e2e::ChildProgram job(scene_.Work(), scene_.Root() / "stderr.txt");
     const auto started = std::chrono::steady_clock::now();
-    while (Leftovers(root_ / "out").empty() &&
+    while (Leftovers(scene_.Out()).empty() &&
            std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(round * round));
     job.Kill();
     job.Wait();
-    const std::string target = ReadFile(root_ / "out" / "a.txt");
+    const std::string target = ReadFile(scene_.Out() / "a.txt");
     if (target == "old target") {
       ++killedBeforeReplacing;
-      leftBehind += Leftovers(root_ / "out").size();
+      leftBehind += Leftovers(scene_.Out()).size();
     } else {
       ASSERT_EQ(target.size(), source.size()) << "round " << round;
       ASSERT_TRUE(target == source) << "round " << round;
     }
     // The next run takes the killed run's temporary file away, and nothing
     // else: the user's look-alike stays.
-    WriteFileAt(root_ / "out" / "~mvc-mine.tmp", "the user's", 900000000);
-    const e2e::ChildOutcome next = Run();
+    e2e::WriteFileAt(scene_.Out() / "~mvc-mine.tmp", "the user's", 900000000);
+    const e2e::ChildOutcome next = scene_.Run();
     ASSERT_EQ(next.exitCode, 0) << "round " << round << ": " << next.standardError;
-    ASSERT_TRUE(ReadFile(root_ / "out" / "a.txt") == source) << "round " << round;
-    ASSERT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{"~mvc-mine.tmp"})
+    ASSERT_TRUE(ReadFile(scene_.Out() / "a.txt") == source) << "round " << round;
+    ASSERT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{"~mvc-mine.tmp"})
         << "round " << round;
   }
   RecordProperty("killed_before_replacing", killedBeforeReplacing);
@@ -330,33 +296,34 @@ TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
 // while the second runs to its end.
 TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
   const std::string source = Content('s', 1 << 20);
-  WriteFileAt(root_ / "in" / "a.txt", source, 1000000000);
-  WriteFileAt(root_ / "out" / "a.txt", "old target", 900000000);
-  PutConfig("allways", "<Item>0</Item>");
-  fs::create_directory(root_ / "work2");
-  std::ofstream(root_ / "work2" / "Kelvra.Config", std::ios::binary)
-      << Config(root_ / "in", root_ / "out", "no", "<Item>0</Item>");
+  e2e::WriteFileAt(scene_.In() / "a.txt", source, 1000000000);
+  e2e::WriteFileAt(scene_.Out() / "a.txt", "old target", 900000000);
+  scene_.PutConfig("allways", "<Item>0</Item>");
+  fs::create_directory(scene_.Root() / "work2");
+  e2e::ConfigFile keeping = scene_.Config();
+  keeping.items = "<Item>0</Item>";
+  std::ofstream(scene_.Root() / "work2" / "Kelvra.Config", std::ios::binary) << keeping.Text();
 
   std::optional<e2e::ChildProgram> first;
   FileGate gate;
-  const std::string refused = gate.Watch(root_ / "in" / "a.txt", FAN_ACCESS_PERM);
+  const std::string refused = gate.Watch(scene_.In() / "a.txt", FAN_ACCESS_PERM);
   if (!refused.empty()) GTEST_SKIP() << refused;
 
-  first.emplace(root_ / "work", root_ / "stderr.txt");
+  first.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
   ASSERT_TRUE(gate.WaitForTheJob()) << "the first run never read a.txt";
-  const std::vector<std::string> held = Leftovers(root_ / "out");
+  const std::vector<std::string> held = Leftovers(scene_.Out());
   ASSERT_EQ(held.size(), 1u);
 
-  const e2e::ChildOutcome second = e2e::RunChildProgram(root_ / "work2");
+  const e2e::ChildOutcome second = e2e::RunChildProgram(scene_.Root() / "work2");
   EXPECT_EQ(second.exitCode, 0) << second.standardError;
-  EXPECT_EQ(Leftovers(root_ / "out"), held);
+  EXPECT_EQ(Leftovers(scene_.Out()), held);
 
   gate.Allow();
   const e2e::ChildOutcome run = first->Wait();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_TRUE(ReadFile(root_ / "out" / "a.txt") == source);
-  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
+  EXPECT_TRUE(ReadFile(scene_.Out() / "a.txt") == source);
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
 // Source files that change after the listing: when the job opens the first
@@ -365,52 +332,54 @@ TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
 // one arrives as it now stands, whole; nothing temporary stays behind.
 TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   const std::string third = Content('d', 1 << 20);
-  WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
-  WriteFileAt(root_ / "in" / "b.txt", "middle", 1100000000);
-  WriteFileAt(root_ / "in" / "c.txt", "deleted after listing", 1200000000);
-  WriteFileAt(root_ / "in" / "d.txt", third, 1300000000);
-  PutConfig("allways", "<Item>1</Item><Item>2</Item><Item>3</Item>");
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.In() / "b.txt", "middle", 1100000000);
+  e2e::WriteFileAt(scene_.In() / "c.txt", "deleted after listing", 1200000000);
+  e2e::WriteFileAt(scene_.In() / "d.txt", third, 1300000000);
+  scene_.PutConfig("allways", "<Item>1</Item><Item>2</Item><Item>3</Item>");
   std::optional<e2e::ChildProgram> job;
   FileGate gate;
-  const std::string refused = gate.Watch(root_ / "in" / "b.txt", FAN_OPEN_PERM);
+  const std::string refused = gate.Watch(scene_.In() / "b.txt", FAN_OPEN_PERM);
   if (!refused.empty()) GTEST_SKIP() << refused;
 
-  job.emplace(root_ / "work", root_ / "stderr.txt");
+  job.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
   ASSERT_TRUE(gate.WaitForTheJob()) << "the job never opened b.txt";
-  fs::remove(root_ / "in" / "c.txt");
-  fs::resize_file(root_ / "in" / "d.txt", third.size() / 2);
+  fs::remove(scene_.In() / "c.txt");
+  fs::resize_file(scene_.In() / "d.txt", third.size() / 2);
   gate.Allow();
 
   const e2e::ChildOutcome run = job->Wait();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(ReadFile(root_ / "out" / "b.txt"), "middle");
-  EXPECT_FALSE(fs::exists(root_ / "out" / "c.txt"));
-  EXPECT_EQ(ReadFile(root_ / "out" / "d.txt"), third.substr(0, third.size() / 2));
-  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_FALSE(fs::exists(scene_.Out() / "c.txt"));
+  EXPECT_EQ(ReadFile(scene_.Out() / "d.txt"), third.substr(0, third.size() / 2));
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
 // Saving the settings where the disk is full leaves the old file byte for byte.
 TEST_F(FaultTest, SavingOnAFullDiskKeepsTheOldFile) {
-  SKIP_WITHOUT_SMALL_DISK(root_ / "out", "64k");
-  const fs::path file = root_ / "out" / "Kelvra.Config";
-  const std::string old = Config(root_ / "in", root_ / "out", "no", "<Item>1</Item>");
-  WriteFileAt(file, old, 1000000000);
+  SKIP_WITHOUT_SMALL_DISK(scene_.Out(), "64k");
+  const fs::path file = scene_.Out() / "Kelvra.Config";
+  e2e::ConfigFile config = scene_.Config();
+  config.items = "<Item>1</Item>";
+  const std::string old = config.Text();
+  e2e::WriteFileAt(file, old, 1000000000);
   {
-    std::ofstream filler(root_ / "out" / "filler", std::ios::binary);
+    std::ofstream filler(scene_.Out() / "filler", std::ios::binary);
     const std::string block(4096, 'f');
     while (filler.write(block.data(), block.size()) && filler.flush()) {
     }
   }
   TDataModule_Settings settings;
   settings.ConfigFileName = file.string();
-  settings.SourceFolder = (root_ / "in").string();
+  settings.SourceFolder = (scene_.In()).string();
   settings.SourceMask = std::string(8192, 'm');
-  settings.TargetFolder = (root_ / "out").string();
+  settings.TargetFolder = (scene_.Out()).string();
   EXPECT_THROW(settings.SaveSettings(), fw::FileCreateError);
   EXPECT_EQ(ReadFile(file), old);
   EXPECT_EQ(LastWrite(file), 1000000000);
-  EXPECT_EQ(Leftovers(root_ / "out"), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -5,65 +5,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/ChildProgram.h"
+#include "tests/e2e/Scene.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using e2e::Bytes;
+using e2e::ConfigFile;
+using e2e::ConfigWriter;
+using e2e::Parts;
 using testing::Eq;
 using testing::MatchesRegex;
-
-struct Folders {
-  std::string source;
-  std::string target;
-};
-
-// The configuration as the program writes it, with room for hostile parts.
-struct ConfigParts {
-  std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-  std::string beforeRoot;
-  std::string mask = "*.txt";
-  std::string targetFolder;  // empty: the test's target folder
-  std::string items = "<Item>1</Item><Item>2</Item>";
-  std::string inOptions;  // after Position
-};
-
-std::string ConfigText(const Folders& folders, const ConfigParts& parts) {
-  const std::string target = parts.targetFolder.empty() ? folders.target : parts.targetFolder;
-  return parts.declaration + parts.beforeRoot + "<Config><Source><Folder>" + folders.source +
-         "/</Folder><Mask>" + parts.mask + "</Mask></Source><Target><Folder>" + target +
-         "/</Folder></Target><Options><Overwrite>no</Overwrite><Position>" + parts.items +
-         "</Position>" + parts.inOptions + "</Options></Config>\r\n";
-}
-
-using ConfigWriter = std::function<void(const Folders&, std::ofstream&)>;
-
-ConfigWriter Parts(std::function<void(ConfigParts&)> change) {
-  return [change](const Folders& folders, std::ofstream& out) {
-    ConfigParts parts;
-    change(parts);
-    out << ConfigText(folders, parts);
-  };
-}
-
-ConfigWriter Bytes(std::function<std::string(const std::string&)> change) {
-  return [change](const Folders& folders, std::ofstream& out) {
-    out << change(ConfigText(folders, {}));
-  };
-}
 
 std::string Repeat(const std::string& piece, std::size_t times) {
   std::string text;
@@ -73,8 +29,8 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 }
 
 // 100 MB of comment inside the options, written in pieces.
-void HundredMegabytes(const Folders& folders, std::ofstream& out) {
-  const std::string text = ConfigText(folders, {});
+void HundredMegabytes(const ConfigFile& config, std::ostream& out) {
+  const std::string text = config.Text();
   const std::size_t at = text.find("</Options>");
   out << text.substr(0, at) << "<!--";
   const std::string block(1 << 20, 'm');
@@ -126,52 +82,25 @@ testing::Matcher<std::string> ReadError(const std::string& reasonPattern) {
 const std::vector<std::string> kPositions12{"b.txt", "c.txt"};
 const std::vector<std::string> kOldestOnly{"a.txt"};
 
-std::string LongFolder(const Folders& folders) {
-  return folders.target + "/" + std::string(10000 - folders.target.size() - 1, 'p');
-}
-
-void WriteFileAt(const fs::path& path, const std::string& bytes, std::time_t seconds) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+std::string LongFolder(const std::string& target) {
+  return target + "/" + std::string(10000 - target.size() - 1, 'p');
 }
 
 class HostileConfigTest : public testing::TestWithParam<HostileCase> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "morvela-hostile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    for (const char* folder : {"work", "in", "out"}) fs::create_directory(root_ / folder);
-    WriteFileAt(root_ / "in" / "a.txt", "oldest", 1000000000);
-    WriteFileAt(root_ / "in" / "c.txt", "newest", 1200000000);
-    WriteFileAt(root_ / "in" / "b.txt", "middle", 1100000000);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { scene_.PutSourcesOfThreeAges(); }
 
-  std::vector<std::string> TargetNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root_ / "out"))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path root_;
+  e2e::Scene scene_;
 };
 
 TEST_P(HostileConfigTest, HasItsDefinedOutcome) {
   const HostileCase& c = GetParam();
-  {
-    std::ofstream out(root_ / "work" / "Kelvra.Config", std::ios::binary);
-    c.write({(root_ / "in").string(), (root_ / "out").string()}, out);
-    ASSERT_TRUE(out.good());
-  }
-  const e2e::ChildOutcome run = e2e::RunChildProgram(root_ / "work");
+  ASSERT_NO_FATAL_FAILURE(scene_.PutConfig(c.write));
+  const e2e::ChildOutcome run = scene_.Run();
   RecordProperty("peak_memory_kb", std::to_string(run.peakMemoryKb));
   EXPECT_THAT(run.standardError, c.standardError);
   EXPECT_EQ(run.exitCode, c.exitCode);
-  EXPECT_EQ(TargetNames(), c.inTarget);
+  EXPECT_EQ(scene_.TargetNames(), c.inTarget);
   // The largest file is 100 MB: reading may hold it a few times over, never more.
   EXPECT_LT(run.peakMemoryKb, (e2e::UnderAddressSanitizer() ? 1536 : 768) * 1024);
 }
@@ -179,14 +108,14 @@ TEST_P(HostileConfigTest, HasItsDefinedOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     BadInputs, HostileConfigTest,
     testing::Values(
-        HostileCase{"HundredThousandNestedElements", Parts([](ConfigParts& p) {
+        HostileCase{"HundredThousandNestedElements", Parts([](ConfigFile& p) {
                       p.inOptions = Repeat("<n>", 100000) + Repeat("</n>", 100000);
                     }),
                     Eq(""), 0, kPositions12},
         HostileCase{"HundredMegabyteFile", HundredMegabytes, Eq(""), 0, kPositions12},
         HostileCase{
             "InvalidUtf8",
-            Parts([](ConfigParts& p) { p.mask = "*\xFF.txt"; }),
+            Parts([](ConfigFile& p) { p.mask = "*\xFF.txt"; }),
             ReadError("Invalid UTF-8 byte 0xFF \\(a file in another encoding must name it in "
                       "the XML declaration\\)"),
             1,
@@ -208,14 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {}},
         HostileCase{"UnknownEncoding",
-                    Parts([](ConfigParts& p) {
+                    Parts([](ConfigFile& p) {
                       p.declaration = "<?xml version=\"1.0\" encoding=\"X-MORVELA-7\"?>\r\n";
                     }),
                     ReadError("The encoding \"X-MORVELA-7\" is not supported \\([^\n]*"),
                     1,
                     {}},
         HostileCase{"DeclaredEntitiesAreNeverExpanded",
-                    Parts([](ConfigParts& p) {
+                    Parts([](ConfigFile& p) {
                       p.beforeRoot = kLaughs;
                       p.mask = "&l9;";
                     }),
@@ -223,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {}},
         HostileCase{"UnusedEntityDeclarationsAreSkipped",
-                    Parts([](ConfigParts& p) { p.beforeRoot = kLaughs; }), Eq(""), 0, kPositions12},
+                    Parts([](ConfigFile& p) { p.beforeRoot = kLaughs; }), Eq(""), 0, kPositions12},
         HostileCase{"NulByte",
-                    Parts([](ConfigParts& p) { p.mask = std::string("*.t\0xt", 6); }),
+                    Parts([](ConfigFile& p) { p.mask = std::string("*.t\0xt", 6); }),
                     ReadError("The character U\\+0000 is not allowed in an XML document"),
                     1,
                     {}},
@@ -243,65 +172,61 @@ INSTANTIATE_TEST_SUITE_P(
         // Every child of Position is an item, whatever its kind: a comment's
         // text is a position, and one that is no integer reads as 0.
         HostileCase{"CommentInsidePosition",
-                    Parts([](ConfigParts& p) { p.items = "<Item>1</Item><!--0--><Item>2</Item>"; }),
+                    Parts([](ConfigFile& p) { p.items = "<Item>1</Item><!--0--><Item>2</Item>"; }),
                     Eq(""),
                     0,
                     {"a.txt", "b.txt", "c.txt"}},
         HostileCase{"CommentedOutItem",
-                    Parts([](ConfigParts& p) { p.items = "<Item>2</Item><!--<Item>1</Item>-->"; }),
+                    Parts([](ConfigFile& p) { p.items = "<Item>2</Item><!--<Item>1</Item>-->"; }),
                     Eq(""),
                     0,
                     {"a.txt", "c.txt"}},
         HostileCase{
             "ReferenceToCodePointZero",
-            Parts([](ConfigParts& p) { p.items = "<Item>&#0;</Item>"; }),
+            Parts([](ConfigFile& p) { p.items = "<Item>&#0;</Item>"; }),
             ReadError("The character reference &#0; does not stand for a character allowed in XML"),
             1,
             {}},
         HostileCase{
             "ReferenceToSurrogate",
-            Parts([](ConfigParts& p) { p.items = "<Item>&#xD800;</Item>"; }),
+            Parts([](ConfigFile& p) { p.items = "<Item>&#xD800;</Item>"; }),
             ReadError(
                 "The character reference &#xD800; does not stand for a character allowed in XML"),
             1,
             {}},
         HostileCase{
             "ReferenceBeyondUnicode",
-            Parts([](ConfigParts& p) { p.items = "<Item>&#x110000;</Item>"; }),
+            Parts([](ConfigFile& p) { p.items = "<Item>&#x110000;</Item>"; }),
             ReadError(
                 "The character reference &#x110000; does not stand for a character allowed in XML"),
             1,
             {}},
         HostileCase{
             "ReferenceWithHugeNumber",
-            Parts([](ConfigParts& p) { p.items = "<Item>&#99999999999999999999999999;</Item>"; }),
+            Parts([](ConfigFile& p) { p.items = "<Item>&#99999999999999999999999999;</Item>"; }),
             ReadError(
                 "The character reference &#9+; does not stand for a character allowed in XML"),
             1,
             {}},
         // A position that is no 32-bit integer reads as 0: the oldest file.
         HostileCase{"PositionTwoToThe31",
-                    Parts([](ConfigParts& p) { p.items = "<Item>2147483648</Item>"; }), Eq(""), 0,
+                    Parts([](ConfigFile& p) { p.items = "<Item>2147483648</Item>"; }), Eq(""), 0,
                     kOldestOnly},
         HostileCase{"PositionBelowMinusTwoToThe31",
-                    Parts([](ConfigParts& p) { p.items = "<Item>-2147483649</Item>"; }), Eq(""), 0,
+                    Parts([](ConfigFile& p) { p.items = "<Item>-2147483649</Item>"; }), Eq(""), 0,
                     kOldestOnly},
         HostileCase{"PositionMinusTwoToThe31",
-                    Parts([](ConfigParts& p) { p.items = "<Item>-2147483648</Item>"; }),
+                    Parts([](ConfigFile& p) { p.items = "<Item>-2147483648</Item>"; }),
                     Eq("List index out of bounds (-2147483648)\n"),
                     1,
                     {}},
         HostileCase{"TargetPathOf10000Characters",
-                    [](const Folders& folders, std::ofstream& out) {
-                      ConfigParts parts;
-                      parts.targetFolder = LongFolder(folders);
-                      out << ConfigText(folders, parts);
-                    },
+                    Parts([](ConfigFile& p) { p.targetFolder = LongFolder(p.targetFolder); }),
                     Eq(""),
                     2,
                     {}},
         HostileCase{"MaskOf10000Characters",
-                    Parts([](ConfigParts& p) { p.mask = std::string(9995, '?') + ".txt"; }),
+                    Parts([](ConfigFile& p) { p.mask = std::string(9995, '?') + ".txt"; }),
                     Eq(""),
                     0,
                     {}}),

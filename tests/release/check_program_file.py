@@ -12,6 +12,7 @@ Exits 0 when every check holds, 1 when one fails, 77 (skipped) when PROGRAM
 was not built.
 """
 
+import fnmatch
 import os
 import re
 import struct
@@ -21,10 +22,7 @@ MACHINES = {"i386": 0x014C, "x86-64": 0x8664}
 SUBSYSTEM_WINDOWS_GUI = 2
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 IMAGE_DIRECTORY_ENTRY_IMPORT, IMAGE_DIRECTORY_ENTRY_RESOURCE = 1, 2
-SYSTEM_DLLS = re.compile(
-    r"(kernel32|user32|gdi32|comctl32|comdlg32|shell32|ole32|oleaut32|advapi32|msimg32|"
-    r"uxtheme|shlwapi|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll"
-)
+SYSTEM_DLLS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "system_dlls.txt")
 ICON_SIZES = {16, 32, 48}
 COPYRIGHT = "Copyright (C) 2026 Morvela Copy developers"
 
@@ -153,13 +151,21 @@ def group_icon_sizes(group, icons):
     return sizes
 
 
+def system_dll_patterns():
+    """The patterns of system_dlls.txt, shared with the Wine tests."""
+    with open(SYSTEM_DLLS_FILE, encoding="ascii") as file:
+        lines = (line.strip() for line in file)
+        return [line for line in lines if line and not line.startswith("#")]
+
+
 def checks(pe, machine, version):
     """(name, passed, details) for every property the program file must have."""
     yield ("machine type " + machine, pe.machine == MACHINES[machine], f"machine {pe.machine:#06x}")
     yield ("GUI subsystem", pe.subsystem == SUBSYSTEM_WINDOWS_GUI, f"subsystem {pe.subsystem}")
 
     dlls = [name.lower() for name in pe.imported_dlls()]
-    foreign = [name for name in dlls if not SYSTEM_DLLS.fullmatch(name)]
+    patterns = system_dll_patterns()
+    foreign = [name for name in dlls if not any(fnmatch.fnmatchcase(name, p) for p in patterns)]
     yield ("only system DLLs", bool(dlls) and not foreign, "imports: " + " ".join(dlls))
 
     resources = pe.resources()

@@ -6,27 +6,36 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <vector>
+
+#include "os/unique_handles.h"
 
 namespace ui_test {
 
 namespace {
 
-void RemoveTree(const std::string& path) {
+// The entries of a folder, without "." and "..".
+std::vector<WIN32_FIND_DATAA> EntriesOf(const std::string& path) {
+  std::vector<WIN32_FIND_DATAA> entries;
   WIN32_FIND_DATAA entry;
-  HANDLE find = ::FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string full = path + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(full);
-      } else {
-        ::SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileA(full.c_str());
-      }
-    } while (::FindNextFileA(find, &entry));
-    ::FindClose(find);
+  os::UniqueFind find(::FindFirstFileA((path + "\\*").c_str(), &entry));
+  if (!find) return entries;
+  do {
+    const std::string name = entry.cFileName;
+    if (name != "." && name != "..") entries.push_back(entry);
+  } while (::FindNextFileA(find.Get(), &entry));
+  return entries;
+}
+
+void RemoveTree(const std::string& path) {
+  for (const WIN32_FIND_DATAA& entry : EntriesOf(path)) {
+    const std::string full = path + "\\" + entry.cFileName;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveTree(full);
+    } else {
+      ::SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileA(full.c_str());
+    }
   }
   ::RemoveDirectoryA(path.c_str());
 }
@@ -75,15 +84,7 @@ std::string TestFolder::MakeFolder(const std::string& name) const {
 
 std::string TestFolder::Listing() const {
   std::set<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE find = ::FindFirstFileA((path_ + "\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name != "." && name != "..") names.insert(name);
-    } while (::FindNextFileA(find, &entry));
-    ::FindClose(find);
-  }
+  for (const WIN32_FIND_DATAA& entry : EntriesOf(path_)) names.insert(entry.cFileName);
   std::ostringstream out;
   for (const std::string& name : names) out << (out.tellp() > 0 ? " " : "") << name;
   return out.str();

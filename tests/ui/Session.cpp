@@ -8,8 +8,6 @@ namespace ui_test {
 
 namespace {
 
-constexpr DWORD kPollMs = 10;
-
 // The message has been handled once a later message sent to the same thread
 // returns; a blocked program fails the test instead of hanging it.
 bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr) {
@@ -18,61 +16,8 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* re
                                result ? result : &ignored) != 0;
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs) {
-  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    if (condition()) return true;
-    if (::GetTickCount64() >= end) return false;
-    ::Sleep(kPollMs);
-  }
-}
-
-struct WindowSearch {
-  DWORD processId;
-  const char* windowClass;
-  const char* caption;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK VisitTopLevel(HWND window, LPARAM context) {
-  auto* search = reinterpret_cast<WindowSearch*>(context);
-  DWORD processId = 0;
-  ::GetWindowThreadProcessId(window, &processId);
-  if (processId != search->processId || !::IsWindowVisible(window)) return TRUE;
-  if (search->windowClass && ClassOf(window) != search->windowClass) return TRUE;
-  if (TextOf(window) != search->caption) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-BOOL CALLBACK CollectChild(HWND window, LPARAM context) {
-  reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  ::EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
-  return children;
-}
-
 constexpr char kDesktopKey[] = "Control Panel\\Desktop";
 constexpr char kLogPixels[] = "LogPixels";
-
-// Positions of another program's windows must arrive as they are, whatever
-// density that program runs at.
-void SeeUnscaledCoordinates() {
-  static const bool done = [] {
-    using SetContext = BOOL(WINAPI*)(HANDLE);
-    auto set = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleA("user32.dll"), "SetProcessDpiAwarenessContext")));
-    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE
-    if (set && set(reinterpret_cast<HANDLE>(-3))) return true;
-    return ::SetProcessDPIAware() != FALSE;
-  }();
-  (void)done;
-}
 
 }  // namespace
 
@@ -117,18 +62,6 @@ std::string ProgramPath() {
   return path;
 }
 
-std::string TextOf(HWND window) {
-  char text[4096] = {};
-  Send(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  ::GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
 std::string NameOf(HWND window) {
   HANDLE atom = ::GetPropA(window, "Name");
   if (!atom) return std::string();
@@ -145,31 +78,19 @@ RECT RectIn(HWND window, HWND reference) {
 }
 
 Session::Session(const std::string& folder) {
-  SeeUnscaledCoordinates();
+  win32_test::SeeUnscaledCoordinates();
   const std::string program = ProgramPath();
-  std::string commandLine = "\"" + program + "\" /c";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &startup, &started)) {
-    ADD_FAILURE() << "cannot start " << program << ": error " << ::GetLastError();
+  program_ = win32_test::StartProcess(program.c_str(), "\"" + program + "\" /c", folder.c_str());
+  if (!program_.process) {
+    ADD_FAILURE() << "cannot start " << program << ": error " << program_.startError;
     return;
   }
-  process_ = UniqueHandle(started.hProcess);
-  thread_ = UniqueHandle(started.hThread);
-  processId_ = started.dwProcessId;
-  threadId_ = started.dwThreadId;
   dialog_ = WaitForWindow(nullptr, kDialogCaption, 20000);
   EXPECT_NE(dialog_, nullptr) << "the settings dialog did not appear";
 }
 
 Session::~Session() {
-  if (!process_) return;
-  if (Running()) {
-    ::TerminateProcess(process_.Get(), 99);
-    ::WaitForSingleObject(process_.Get(), 10000);
-  }
+  if (program_.process) win32_test::EndProcess(program_.process.Get(), 99, 10000);
 }
 
 HWND Session::Control(std::string_view name) const {
@@ -184,7 +105,7 @@ HWND Session::Control(std::string_view name) const {
 
 std::map<std::string, HWND> Session::NamedControls() const {
   if (namedControls_.empty() && dialog_) {
-    for (HWND child : Children(dialog_)) {
+    for (HWND child : win32_test::ChildrenOf(dialog_)) {
       std::string name = NameOf(child);
       if (!name.empty()) namedControls_[name] = child;
     }
@@ -195,7 +116,7 @@ std::map<std::string, HWND> Session::NamedControls() const {
 std::vector<HWND> Session::RadioItems() const {
   std::vector<HWND> items;
   if (!dialog_) return items;
-  for (HWND child : Children(dialog_)) {
+  for (HWND child : win32_test::ChildrenOf(dialog_)) {
     LONG style = ::GetWindowLongA(child, GWL_STYLE);
     if (ClassOf(child) == "Button" && (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
       items.push_back(child);
@@ -249,54 +170,40 @@ void Session::PressKey(WORD key, bool shift) const {
 HWND Session::Focus() const {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  if (!::GetGUIThreadInfo(threadId_, &info)) return nullptr;
+  if (!::GetGUIThreadInfo(program_.threadId, &info)) return nullptr;
   return info.hwndFocus;
 }
 
 HWND Session::WaitForFocusChange(HWND before) const {
   HWND now = nullptr;
-  WaitFor([&] { return (now = Focus()) != before && now != nullptr; }, 5000);
+  win32_test::WaitFor([&] { return (now = Focus()) != before && now != nullptr; }, 5000);
   return now;
 }
 
 HWND Session::WaitForWindow(const char* windowClass, const char* caption, DWORD timeoutMs) const {
-  WindowSearch search{processId_, windowClass, caption};
-  WaitFor(
-      [&] {
-        ::EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-      },
-      timeoutMs);
-  return search.found;
+  return win32_test::WaitForWindowOf(program_.processId, windowClass, caption, timeoutMs);
 }
 
 bool Session::WaitUntilGone(HWND window, DWORD timeoutMs) const {
-  return WaitFor([&] { return !::IsWindow(window); }, timeoutMs);
+  return win32_test::WaitFor([&] { return !::IsWindow(window); }, timeoutMs);
 }
 
 bool Session::WaitUntilEnabled(DWORD timeoutMs) const {
-  return WaitFor([&] { return ::IsWindowEnabled(dialog_) != FALSE; }, timeoutMs);
+  return win32_test::WaitFor([&] { return ::IsWindowEnabled(dialog_) != FALSE; }, timeoutMs);
 }
 
 DWORD Session::WaitForExit(DWORD timeoutMs) const {
-  if (::WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
-  DWORD code = STILL_ACTIVE;
-  ::GetExitCodeProcess(process_.Get(), &code);
-  return code;
+  return win32_test::WaitForExit(program_.process.Get(), timeoutMs);
 }
 
 bool Session::Running() const {
-  return process_ && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+  return program_.process && ::WaitForSingleObject(program_.process.Get(), 0) == WAIT_TIMEOUT;
 }
 
 MessageBoxSeen WaitForMessageBox(const Session& session, DWORD timeoutMs) {
   MessageBoxSeen seen;
   seen.window = session.WaitForWindow("#32770", kTitle, timeoutMs);
-  if (seen.window) {
-    char text[4096] = {};
-    ::GetDlgItemTextA(seen.window, 0xFFFF, text, sizeof text);
-    seen.text = text;
-  }
+  if (seen.window) seen.text = win32_test::MessageBoxText(seen.window);
   return seen;
 }
 

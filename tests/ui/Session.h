@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "os/unique_handles.h"
+#include "tests/win32_support/Process.h"
+#include "tests/win32_support/WindowSearch.h"
 
 namespace ui_test {
 
-using os::UniqueHandle;
+using win32_test::ClassOf;
+using win32_test::TextOf;
 
 inline constexpr char kDialogCaption[] = "Morvela Copy - Settings";
 inline constexpr char kTitle[] = "Morvela Copy";
@@ -23,9 +25,6 @@ inline constexpr char kTitle[] = "Morvela Copy";
 // The program under test, as a Windows path.
 std::string ProgramPath();
 
-// A window's text, read through WM_GETTEXT (which works across processes).
-std::string TextOf(HWND window);
-std::string ClassOf(HWND window);
 // The window's component name, from its "Name" property; empty when none.
 std::string NameOf(HWND window);
 // The rectangle of `window` in the client coordinates of `reference`.
@@ -55,7 +54,7 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   HWND Dialog() const { return dialog_; }
-  DWORD ProcessId() const { return processId_; }
+  DWORD ProcessId() const { return program_.processId; }
 
   // The control of that component name; fails the test when there is none.
   HWND Control(std::string_view name) const;
@@ -95,10 +94,7 @@ class Session {
   bool Running() const;
 
  private:
-  UniqueHandle process_;
-  UniqueHandle thread_;
-  DWORD processId_ = 0;
-  DWORD threadId_ = 0;
+  win32_test::StartedProcess program_;
   HWND dialog_ = nullptr;
   // The controls live as long as the dialog: their names are read once.
   mutable std::map<std::string, HWND> namedControls_;

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "os/unique_handles.h"
 #include "tests/ui/Folder.h"
 #include "tests/ui/Session.h"
 
@@ -45,7 +48,7 @@ class RemoteMemory {
   bool Valid() const { return address_ != nullptr; }
 
  private:
-  UniqueHandle process_;
+  os::UniqueHandle process_;
   void* address_;
 };
 
@@ -83,15 +86,10 @@ bool SelectInBrowser(const Session& session, HWND browser, const std::string& pa
   return false;
 }
 
-struct ChildSearch {
-  const char* text;
-  bool found = false;
-};
-
-BOOL CALLBACK FindChildText(HWND child, LPARAM context) {
-  auto* search = reinterpret_cast<ChildSearch*>(context);
-  if (TextOf(child) == search->text) search->found = true;
-  return !search->found;
+bool HasChildWithText(HWND window, const std::string& text) {
+  const std::vector<HWND> children = win32_test::ChildrenOf(window);
+  return std::any_of(children.begin(), children.end(),
+                     [&](HWND child) { return TextOf(child) == text; });
 }
 
 struct PickCase {
@@ -121,9 +119,7 @@ TEST_P(FolderPickerTest, PutsThePickedFolderIntoItsEditOnly) {
   EXPECT_NE(owner, session.Dialog());
   EXPECT_FALSE(::IsWindowVisible(owner)) << "the owner is the hidden application window";
   EXPECT_EQ(TextOf(owner), kTitle);
-  ChildSearch prompt{"Select a folder:"};
-  ::EnumChildWindows(browser, FindChildText, reinterpret_cast<LPARAM>(&prompt));
-  EXPECT_TRUE(prompt.found) << "the prompt is missing";
+  EXPECT_TRUE(HasChildWithText(browser, "Select a folder:")) << "the prompt is missing";
   EXPECT_FALSE(::IsWindowEnabled(session.Dialog())) << "the dialog takes input under the browser";
 
   ASSERT_TRUE(SelectInBrowser(session, browser, picked, leaf));

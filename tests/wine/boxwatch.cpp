@@ -19,13 +19,21 @@
 #include <string>
 
 #include "os/unique_handles.h"
+#include "tests/win32_support/Process.h"
+#include "tests/win32_support/WindowSearch.h"
 
 namespace {
 
-using os::UniqueHandle;
 using os::UniqueWinEventHook;
+using win32_test::ClassOf;
 
 const char kBoxCaption[] = "Morvela Copy";
+// A window that does not answer must not hold up the watch for long.
+constexpr DWORD kWatchAnswerMs = 2000;
+
+std::string TextOf(HWND window) {
+  return win32_test::TextOf(window, kWatchAnswerMs);
+}
 
 struct Options {
   DWORD timeoutMs = 30000;
@@ -73,19 +81,6 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-std::string TextOf(HWND window) {
-  char buffer[4096] = {};
-  ::SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer),
-                        SMTO_ABORTIFHUNG, 2000, nullptr);
-  return buffer;
-}
-
-std::string ClassOf(HWND window) {
-  char buffer[256] = {};
-  ::GetClassNameA(window, buffer, sizeof buffer);
-  return buffer;
-}
-
 void Report(const std::string& line) {
   std::string out = line + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
@@ -99,9 +94,7 @@ struct Children {
   HWND cancel = nullptr;
 };
 
-BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
-  auto& children = *reinterpret_cast<Children*>(param);
-  if (!::IsWindowVisible(child)) return TRUE;
+void Collect(Children& children, HWND child) {
   const std::string cls = ClassOf(child);
   const LONG style = ::GetWindowLongA(child, GWL_STYLE);
   if (cls == "Button") {
@@ -112,12 +105,13 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
   } else if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
     children.icon = true;
   }
-  return TRUE;
 }
 
 Children ChildrenOf(HWND window) {
   Children children;
-  ::EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : win32_test::ChildrenOf(window)) {
+    if (::IsWindowVisible(child)) Collect(children, child);
+  }
   return children;
 }
 
@@ -142,10 +136,8 @@ bool IsMessageBox(HWND window) {
 
 void HandleBox(HWND box) {
   Children children = ChildrenOf(box);
-  char text[4096] = {};
-  ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
   Report("box owner=" + OwnerOf(box) + " icon=" + (children.icon ? "yes" : "no") +
-         " buttons=" + children.buttons + " text=" + Escaped(text));
+         " buttons=" + children.buttons + " text=" + Escaped(win32_test::MessageBoxText(box)));
   if (children.ok) ::PostMessageA(children.ok, BM_CLICK, 0, 0);
 }
 
@@ -163,13 +155,9 @@ void HandleOtherWindow(Watch& watch, HWND window) {
   }
 }
 
-BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param) {
-  auto& watch = *reinterpret_cast<Watch*>(param);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner != watch.processId || !::IsWindowVisible(window)) return TRUE;
+void Visit(Watch& watch, HWND window) {
   // A box already pressed may vanish while it is looked at.
-  if (watch.boxes.count(window)) return TRUE;
+  if (watch.boxes.count(window)) return;
   if (IsMessageBox(window)) {
     if (!watch.box) {
       watch.box = window;
@@ -179,7 +167,6 @@ BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param) {
   } else {
     HandleOtherWindow(watch, window);
   }
-  return TRUE;
 }
 
 // Windows shown between two polls are caught here, so that nothing can
@@ -213,7 +200,8 @@ bool WatchUntilExit(HANDLE process, Watch& watch, DWORD timeoutMs) {
     exited = ::MsgWaitForMultipleObjects(1, &process, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0;
     PumpOwnMessages();
     if (watch.box && !::IsWindow(watch.box)) watch.box = nullptr;
-    if (!exited) ::EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&watch));
+    if (exited) continue;
+    for (HWND window : win32_test::VisibleWindowsOf(watch.processId)) Visit(watch, window);
   }
   hook.Reset();
   activeWatch = nullptr;
@@ -229,29 +217,21 @@ int main(int argc, char** argv) {
     std::fputs("usage: boxwatch [--timeout S] [--cancel CAPTION] [--] \"COMMAND LINE\"\n", stderr);
     return 64;
   }
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
-  std::string commandLine = options.commandLine;
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started)) {
-    std::fprintf(stderr, "cannot start: error %lu\n", ::GetLastError());
+  const win32_test::StartedProcess program =
+      win32_test::StartProcess(nullptr, options.commandLine, nullptr);
+  if (!program.process) {
+    std::fprintf(stderr, "cannot start: error %lu\n", program.startError);
     return 65;
   }
-  UniqueHandle process(started.hProcess);
-  UniqueHandle thread(started.hThread);
 
   Watch watch;
-  watch.processId = started.dwProcessId;
+  watch.processId = program.processId;
   watch.cancelCaption = options.cancelCaption;
-  if (!WatchUntilExit(process.Get(), watch, options.timeoutMs)) {
-    ::TerminateProcess(process.Get(), 99);
-    ::WaitForSingleObject(process.Get(), 5000);
+  if (!WatchUntilExit(program.process.Get(), watch, options.timeoutMs)) {
+    win32_test::EndProcess(program.process.Get(), 99, 5000);
     Report("timeout");
     return 3;
   }
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.Get(), &code);
-  Report("exit " + std::to_string(code));
+  Report("exit " + std::to_string(win32_test::WaitForExit(program.process.Get(), 0)));
   return 0;
 }

@@ -9,10 +9,23 @@ headers="$("$OBJDUMP" -p "$PROGRAM")"
 report "GUI subsystem" "$(grep -qE 'Subsystem[[:space:]]+0+2[[:space:]]+\(Windows GUI\)' \
   <<<"$headers" && echo 1)" "$(grep Subsystem <<<"$headers")"
 
+# The one list of system DLLs, shared with tests/release/check_program_file.py.
+mapfile -t system_dlls < <(grep -v -e '^#' -e '^[[:space:]]*$' \
+  "$(dirname "$0")/../release/system_dlls.txt")
+is_system_dll() {
+  local pattern
+  for pattern in "${system_dlls[@]}"; do
+    # shellcheck disable=SC2053
+    [[ "$1" == $pattern ]] && return 0
+  done
+  return 1
+}
+
 dlls="$(grep 'DLL Name' <<<"$headers" | awk '{print tolower($3)}' | sort | tr '\n' ' ')"
-unexpected="$(tr ' ' '\n' <<<"$dlls" | grep -v -e '^$' -e '^kernel32.dll$' -e '^user32.dll$' \
-  -e '^comctl32.dll$' -e '^gdi32.dll$' -e '^msimg32.dll$' -e '^shell32.dll$' -e '^ole32.dll$' -e '^msvcrt.dll$' \
-  -e '^advapi32.dll$' -e '^api-ms-win-crt-.*\.dll$' -e '^ucrtbase.dll$' -e '^comdlg32.dll$' || true)"
+unexpected=""
+for dll in $dlls; do
+  is_system_dll "$dll" || unexpected+="$dll "
+done
 report "only system DLLs" "$([ -z "$unexpected" ] && echo 1)" "imports: $dlls"
 
 manifest="$(cd "$scratch" && timeout 120 "$WINE" "$PROBE" manifest "$(winpath "$PROGRAM")" 2>/dev/null |
