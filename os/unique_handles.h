@@ -68,6 +68,13 @@ struct GdiObjectPolicy {
 using UniqueFont = fw::UniqueResource<GdiObjectPolicy<HFONT>>;
 using UniqueBitmap = fw::UniqueResource<GdiObjectPolicy<HBITMAP>>;
 
+struct RegKeyPolicy {
+  using Handle = HKEY;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle key) { ::RegCloseKey(key); }
+};
+using UniqueRegKey = fw::UniqueResource<RegKeyPolicy>;
+
 struct EventSourcePolicy {
   using Handle = HANDLE;
   static constexpr Handle Invalid() { return nullptr; }

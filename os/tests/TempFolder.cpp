@@ -13,6 +13,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "os/unique_handles.h"
+
 namespace fs = std::filesystem;
 
 namespace testing_fs {
@@ -69,14 +71,13 @@ void MakeFolder(const std::string& path) {
 
 #ifdef _WIN32
 void SetLastWrite(const std::string& path, os::FileTime time) {
-  HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("test fixture cannot open " + path);
+  const os::UniqueFile file(::CreateFileA(
+      path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) throw std::runtime_error("test fixture cannot open " + path);
   const FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
-  const BOOL set = ::SetFileTime(file, nullptr, nullptr, &fileTime);
-  ::CloseHandle(file);
-  if (!set) throw std::runtime_error("test fixture cannot set the time of " + path);
+  if (!::SetFileTime(file.Get(), nullptr, nullptr, &fileTime))
+    throw std::runtime_error("test fixture cannot set the time of " + path);
 }
 
 void SetHidden(const std::string& path) {

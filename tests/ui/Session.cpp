@@ -1,5 +1,7 @@
 #include "tests/ui/Session.h"
 
+#include "os/unique_handles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,36 +24,37 @@ constexpr char kLogPixels[] = "LogPixels";
 }  // namespace
 
 ScreenDensity::ScreenDensity(int dpi) {
-  HKEY key = nullptr;
+  HKEY opened = nullptr;
   if (::RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0,
-                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &opened,
+                        nullptr) != ERROR_SUCCESS) {
     ADD_FAILURE() << "cannot open HKCU\\" << kDesktopKey;
     return;
   }
+  const os::UniqueRegKey key(opened);
   DWORD size = sizeof previous_;
   DWORD type = 0;
-  hadValue_ = ::RegQueryValueExA(key, kLogPixels, nullptr, &type,
+  hadValue_ = ::RegQueryValueExA(key.Get(), kLogPixels, nullptr, &type,
                                  reinterpret_cast<BYTE*>(&previous_), &size) == ERROR_SUCCESS &&
               type == REG_DWORD;
   DWORD value = static_cast<DWORD>(dpi);
-  EXPECT_EQ(::RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value),
+  EXPECT_EQ(::RegSetValueExA(key.Get(), kLogPixels, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value),
                              sizeof value),
             ERROR_SUCCESS);
-  ::RegCloseKey(key);
 }
 
 ScreenDensity::~ScreenDensity() {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) {
     return;
   }
+  const os::UniqueRegKey key(opened);
   if (hadValue_) {
-    ::RegSetValueExA(key, kLogPixels, 0, REG_DWORD, reinterpret_cast<BYTE*>(&previous_),
+    ::RegSetValueExA(key.Get(), kLogPixels, 0, REG_DWORD, reinterpret_cast<BYTE*>(&previous_),
                      sizeof previous_);
   } else {
-    ::RegDeleteValueA(key, kLogPixels);
+    ::RegDeleteValueA(key.Get(), kLogPixels);
   }
-  ::RegCloseKey(key);
 }
 
 std::string ProgramPath() {

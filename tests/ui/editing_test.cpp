@@ -174,7 +174,7 @@ TEST(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
     EXPECT_EQ(::GetWindow(box.window, GW_OWNER), session.Dialog());
     PressOk(box.window);
     EXPECT_TRUE(session.WaitUntilGone(box.window));
-    ::CloseHandle(lock.Release());
+    lock.Reset();
   }
 
   EXPECT_TRUE(session.Running());
