@@ -73,6 +73,11 @@ struct HostileCase {
   std::vector<std::string> inTarget;  // sorted
 };
 
+// CTest lists each case by its name, not by the bytes of the record.
+void PrintTo(const HostileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // The reader's reason shows on one line, with the line number and the text
 // where reading stopped; then the job finds no source folder.
 testing::Matcher<std::string> ReadError(const std::string& reasonPattern) {
