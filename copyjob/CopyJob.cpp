@@ -35,9 +35,12 @@ void CountFailure(Step step, CopyJobOutcome& outcome) {
   }
 }
 
-void CopySelected(const TDataModule_Settings& settings, const std::string& name,
-                  CopyJobOutcome& outcome) {
-  const std::string source = JoinPath(settings.SourceFolder, name);
+// The name was listed in listedFolder, which a mask with a folder part of
+// its own takes away from the source folder: the file copied is the one
+// that was listed.
+void CopySelected(const TDataModule_Settings& settings, const std::string& listedFolder,
+                  const std::string& name, CopyJobOutcome& outcome) {
+  const std::string source = listedFolder + name;
   const std::string target = JoinPath(settings.TargetFolder, name);
   if (!ShouldCopy(source, target, settings.OverwriteMode)) return;
   ++outcome.copiesAttempted;
@@ -68,14 +71,16 @@ void RemoveLeftovers(const std::string& targetFolder) {
 CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
   if (settings.SourceFolder.empty()) throw fw::RangeError();
   RemoveLeftovers(settings.TargetFolder);
-  auto FileList = copyjob::ListFiles(JoinPath(settings.SourceFolder, settings.SourceMask));
+  const std::string pattern = JoinPath(settings.SourceFolder, settings.SourceMask);
+  auto FileList = copyjob::ListFiles(pattern);
   if (!FileList) return {};
   const std::vector<std::string> SelectedNames =
       copyjob::SelectNames(*FileList, settings.Positions);
   FileList.reset();
 
   CopyJobOutcome outcome;
-  for (const std::string& name : SelectedNames) CopySelected(settings, name, outcome);
+  const std::string listedFolder = copyjob::ListedFolder(pattern);
+  for (const std::string& name : SelectedNames) CopySelected(settings, listedFolder, name, outcome);
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.
   if (outcome.copiesAttempted > outcome.copiesFailed) {

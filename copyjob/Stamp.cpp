@@ -43,4 +43,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
+std::string ListedFolder(const std::string& pattern) {
+  return pattern.substr(0, settings::FolderPartLength(pattern, os::IsDbcsLeadByte));
+}
+
 }  // namespace copyjob

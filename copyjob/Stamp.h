@@ -26,4 +26,9 @@ bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp
 // folder + name, with one backslash between them when folder needs one.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// The folder a search pattern lists, as the text that goes before the names
+// the listing gives: the pattern up to and including its last separator.
+// A mask may hold a folder part of its own ("sub\*.txt", "..\*.txt").
+std::string ListedFolder(const std::string& pattern);
+
 }  // namespace copyjob

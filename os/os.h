@@ -104,7 +104,9 @@ std::string ReadWholeFile(const std::string& path);
 // Writes a whole file so that it is never seen half-written: the bytes go to
 // a temporary file beside it, are flushed to disk, and replace `path` in one
 // step. On failure `path` is untouched, the temporary file is removed, and
-// fw::SystemError carries the failing call's text.
+// fw::SystemError carries the failing call's text. A file at `path` that may
+// not be written, a read-only one above all, is refused as writing into it
+// would be, with the system's text for that, though a rename could replace it.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // ---- Text -------------------------------------------------------------------

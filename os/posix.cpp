@@ -250,6 +250,19 @@ HeldTemporary CreateHeldTemporary(const std::string& nativeFolder, mode_t mode) 
   }
 }
 
+// The settings were always written into their file, which the system refuses
+// to whoever may not write it; the rename that replaces the file now asks
+// its folder instead, so the file is asked first. A file without any write
+// permission is read-only in the sense of the Windows attribute, which binds
+// administrators too: root, whom the system lets write anything, is refused
+// with the text everyone else gets.
+void RefuseUnwritable(const std::string& nativePath) {
+  struct stat status {};
+  if (::stat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ThrowErrno(EACCES);
+}
+
 }  // namespace
 
 // ---- Time -------------------------------------------------------------------
@@ -392,6 +405,7 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string nativePath = NativePath(path);
   const std::string nativeFolder = FolderOf(nativePath);
+  RefuseUnwritable(nativePath);
   HeldTemporary temporary = CreateHeldTemporary(nativeFolder, 0666);
   try {
     WriteAll(temporary.fd.Get(), bytes);

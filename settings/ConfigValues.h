@@ -2,6 +2,7 @@
 // keywords, position numbers and folder texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ using LeadBytePredicate = bool (*)(unsigned char);
 // True when the last character of text is a single-byte backslash, not the
 // second byte of a double-byte character.
 bool EndsWithBackslashCharacter(std::string_view text, LeadBytePredicate isLeadByte);
+
+// The length of the folder part of a path: up to and including its last
+// separator, a backslash or slash that is a character of its own; 0 when it
+// has none.
+std::size_t FolderPartLength(std::string_view path, LeadBytePredicate isLeadByte);
 
 // The folder with exactly one trailing backslash added after removing one if
 // present: "C:\data" and "C:\data\" give "C:\data\", "C:\data\\" stays, ""

@@ -122,3 +122,7 @@ bool TDataModule_Settings::SaveSettings() {
   WriteConfigFile(ConfigFileName, XML.Write());
   return true;
 }
+
+bool settings::FileCanHold(const std::string& text) {
+  return xml::CanHoldText(os::AnsiToUtf8(text));
+}

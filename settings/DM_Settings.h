@@ -32,9 +32,18 @@ class TDataModule_Settings {
   void DataModuleDestroy();
   // True when the file exists and was read, false when there is none.
   bool LoadSettings();
-  // Writes the file; true. Throws fw::FileCreateError.
+  // Writes the file; true. Throws fw::FileCreateError, and fw::Exception
+  // without writing anything when a text is one the file cannot hold.
   bool SaveSettings();
 };
+
+namespace settings {
+
+// True when the configuration file can hold a text of the settings: XML
+// allows no control characters but tab, line feed and carriage return.
+bool FileCanHold(const std::string& text);
+
+}  // namespace settings
 
 // The one settings store of the process.
 extern TDataModule_Settings* DataModule_Settings;

@@ -95,6 +95,11 @@ class InputBlocked {
   HWND window_;
 };
 
+// What a user sees as an empty edit.
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
+
 std::unique_ptr<TForm_Settings> ownedForm;
 
 }  // namespace
@@ -137,6 +142,7 @@ void TForm_Settings::FormCreate() {
 }
 
 void TForm_Settings::Button2Click() {
+  RefuseUnsavableInput();
   TDataModule_Settings& settings = *DataModule_Settings;
   settings.SourceFolder = Edit_SourceFolder.Text();
   settings.SourceMask = Edit_SourceMask.Text();
@@ -150,6 +156,34 @@ void TForm_Settings::Button2Click() {
   // When saving fails the error is shown and the dialog stays open.
   settings.SaveSettings();
   Close();
+}
+
+// An empty folder would be saved as "\", which the job takes for the root of
+// the current drive, and nobody means that; a control character, pasted
+// unseen, would make a file that every later run refuses. Either is refused
+// before the store is touched, like a failed save, and the edit gets the
+// focus back.
+void TForm_Settings::RefuseUnsavableInput() {
+  const struct {
+    ui::TEdit& edit;
+    const char* field;  // by the heading it stands under
+    bool isFolder;
+  } fields[] = {{Edit_SourceFolder, "The \"Source\" folder", true},
+                {Edit_SourceMask, "The \"Source\" mask", false},
+                {Edit_TargetFolder, "The \"Terget\" folder", true}};
+  for (const auto& [edit, field, isFolder] : fields) {
+    const std::string text = edit.Text();
+    const char* fault = nullptr;
+    if (isFolder && IsBlank(text)) {
+      fault = " is empty";
+    } else if (!settings::FileCanHold(text)) {
+      fault = " holds a control character, which cannot be saved";
+    }
+    if (fault) {
+      ::SetFocus(edit.Handle());
+      throw fw::Exception(std::string(field) + fault);
+    }
+  }
 }
 
 void TForm_Settings::Button1Click() {

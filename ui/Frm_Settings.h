@@ -43,6 +43,8 @@ class TForm_Settings {
   void Command(int id, int code);
   void Activated(bool active);
   void SelectFolderInto(ui::TEdit& edit);
+  // Throws, with the focus on the edit, when "Ok" must not save its text.
+  void RefuseUnsavableInput();
   ui::TCheckBox FindCheckBox(std::string_view name) const;
 
   ui::Scaler scale_;

@@ -95,6 +95,11 @@ class Node {
   NodeKind kind_;
 };
 
+// True when a document can hold text as character data: well-formed UTF-8 of
+// characters XML 1.0 allows, which leaves out every control character but
+// tab, line feed and carriage return, and U+FFFE and U+FFFF.
+bool CanHoldText(std::string_view text);
+
 class Document {
  public:
   // From the declaration when parsed; written into the declaration.
@@ -113,7 +118,10 @@ class Document {
   Node& AppendRootElement(std::string name) { return top_->AppendElement(std::move(name)); }
 
   // The file's bytes in UTF-8: declaration, CR LF, the tree on one line, CR LF.
-  // Throws fw::Exception when encoding names anything but UTF-8.
+  // Throws fw::Exception when encoding names anything but UTF-8, and when a
+  // node's character data is text CanHoldText refuses, so that nothing is
+  // written that Parse would refuse. The tree's structure (one root element,
+  // names, comments without "--") is the builder's to keep well-formed.
   std::string Write() const;
 
   // Back to a new empty document: version "1.0", encoding "UTF-8", no nodes.

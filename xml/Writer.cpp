@@ -1,6 +1,9 @@
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "xml/Characters.h"
 #include "xml/Document.h"
 #include "xml/Encoding.h"
 
@@ -45,7 +48,16 @@ void AppendCData(std::string& out, std::string_view text) {
   out += "]]>";
 }
 
+// Character data the reader would refuse is never written: a file that every
+// later load rejects is worse than a save that fails.
+void RefuseUnreadableText(std::string_view text) {
+  if (const std::optional<detail::TextFault> fault = detail::FindTextFault(text)) {
+    throw fw::Exception(fault->reason);
+  }
+}
+
 void AppendLeaf(std::string& out, const Node& node) {
+  RefuseUnreadableText(node.Value());
   switch (node.Kind()) {
     case NodeKind::Text:
       AppendEscaped(out, node.Value());
@@ -89,6 +101,10 @@ void AppendChildren(std::string& out, const Node& parent) {
 }
 
 }  // namespace
+
+bool CanHoldText(std::string_view text) {
+  return !detail::FindTextFault(text);
+}
 
 std::string Document::Write() const {
   if (!detail::IsUtf8Name(encoding))

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copyjob/CopyJob.h"
@@ -147,6 +148,57 @@ TEST_F(CopyJobTest, TakesFoldersWithoutTheTrailingBackslash) {
   EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
   EXPECT_EQ(Target("b.txt"), "source b.txt");
 }
+
+// ---- Masks with a folder part -----------------------------------------------
+
+struct MaskCase {
+  const char* name;
+  std::string sourceFolder;  // appended to the source fixture's path
+  std::string mask;
+  std::vector<std::pair<std::string, std::string>> copied;  // name and content, by name
+};
+
+void PrintTo(const MaskCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MaskFolderTest : public CopyJobTest, public testing::WithParamInterface<MaskCase> {};
+
+// Both folders hold an f3.txt, at other positions; only.txt is only in sub.
+TEST_P(MaskFolderTest, CopiesTheFilesOfTheFolderItListed) {
+  Put(source_ / "f1.txt", "top f1", kOldest);
+  Put(source_ / "f3.txt", "top f3", kNewest);
+  testing_fs::MakeFolder(source_ / "sub");
+  Put(source_ / "sub\\f3.txt", "sub f3", kOldest);
+  Put(source_ / "sub\\only.txt", "sub only", kMiddle);
+  settings_.SourceFolder = source_.Path() + GetParam().sourceFolder;
+  settings_.SourceMask = GetParam().mask;
+
+  const CopyJobOutcome outcome = Run({"0", "1"});
+
+  Names names;
+  for (const auto& [name, content] : GetParam().copied) {
+    EXPECT_EQ(Target(name), content) << name;
+    names.push_back(name);
+  }
+  EXPECT_EQ(NamesIn(target_.Path()), names);
+  ExpectOutcome(outcome, 2, 0);
+}
+
+const std::vector<std::pair<std::string, std::string>> kTopFiles = {{"f1.txt", "top f1"},
+                                                                    {"f3.txt", "top f3"}};
+const std::vector<std::pair<std::string, std::string>> kSubFiles = {{"f3.txt", "sub f3"},
+                                                                    {"only.txt", "sub only"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, MaskFolderTest,
+    testing::Values(MaskCase{"NoFolderPart", "\\", "*.txt", kTopFiles},
+                    MaskCase{"SubFolder", "\\", "sub\\*.txt", kSubFiles},
+                    MaskCase{"SubFolderWithSlash", "\\", "sub/*.txt", kSubFiles},
+                    MaskCase{"SubFolderOfAFolderWithoutBackslash", "", "sub\\*.txt", kSubFiles},
+                    MaskCase{"ParentFolder", "\\sub\\", "..\\*.txt", kTopFiles},
+                    MaskCase{"ParentOfAFolderWithoutBackslash", "\\sub", "..\\*.txt", kTopFiles}),
+    [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 // ---- Overwrite modes --------------------------------------------------------
 

@@ -30,17 +30,26 @@ using testing_fs::WriteFile;
 using Names = std::vector<std::string>;
 
 #ifdef _WIN32
-std::string FileNotFoundText() {
+std::string SystemText(DWORD error) {
   char text[512];
   DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr);
+                                  nullptr, error, 0, text, sizeof text, nullptr);
   while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) --length;
   return std::string(text, length);
+}
+std::string FileNotFoundText() {
+  return SystemText(ERROR_FILE_NOT_FOUND);
+}
+std::string AccessDeniedText() {
+  return SystemText(ERROR_ACCESS_DENIED);
 }
 constexpr char kSeparator = '\\';
 #else
 std::string FileNotFoundText() {
   return std::strerror(ENOENT);
+}
+std::string AccessDeniedText() {
+  return std::strerror(EACCES);
 }
 constexpr char kSeparator = '/';
 #endif
@@ -237,6 +246,18 @@ TEST_F(FilesTest, WriteFileAtomicallyOverAFolderFailsAndLeavesNothingBehind) {
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"Kelvra.Config"});
   EXPECT_EQ(ReadFile(folder_ / "Kelvra.Config\\inside.txt"), "kept");
+}
+
+// Writing into a read-only file is refused, to administrators and root too;
+// replacing it by a rename would not be.
+TEST_F(FilesTest, WriteFileAtomicallyRefusesAReadOnlyFileAndLeavesItAsItWas) {
+  WriteFile(folder_ / "Kelvra.Config", "old");
+  testing_fs::SetReadOnly(folder_ / "Kelvra.Config", true);
+  EXPECT_EQ(SystemErrorOf([&] { os::WriteFileAtomically(folder_ / "Kelvra.Config", "new"); }),
+            AccessDeniedText());
+  EXPECT_EQ(ReadFile(folder_ / "Kelvra.Config"), "old");
+  EXPECT_TRUE(testing_fs::IsReadOnly(folder_ / "Kelvra.Config"));
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"Kelvra.Config"});
 }
 
 TEST_F(FilesTest, WriteFileAtomicallyIntoAMissingFolderFails) {

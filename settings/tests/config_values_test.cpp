@@ -111,4 +111,33 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"C:\\a\\", "C:\\a\\", Cp932LeadBytes},
                     FolderCase{"\x95", "\x95\\", Cp932LeadBytes}));
 
+struct FolderPartCase {
+  std::string_view path;
+  std::size_t length;
+  settings::LeadBytePredicate isLeadByte;
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderPartCase& c) {
+  return out << '"' << c.path << "\" up to " << c.length;
+}
+
+class FolderPartLengthTest : public testing::TestWithParam<FolderPartCase> {};
+
+TEST_P(FolderPartLengthTest, EndsAfterTheLastSeparator) {
+  EXPECT_EQ(settings::FolderPartLength(GetParam().path, GetParam().isLeadByte), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FolderPartLengthTest,
+    testing::Values(FolderPartCase{"C:\\in\\*.txt", 6, NoLeadBytes},
+                    FolderPartCase{"C:\\in\\sub\\*.txt", 10, NoLeadBytes},
+                    FolderPartCase{"C:\\in\\..\\*.txt", 9, NoLeadBytes},
+                    FolderPartCase{"/in/sub/*.txt", 8, NoLeadBytes},
+                    FolderPartCase{"C:\\in\\sub/*.txt", 10, NoLeadBytes},
+                    FolderPartCase{"C:\\in\\", 6, NoLeadBytes},
+                    FolderPartCase{"*.txt", 0, NoLeadBytes}, FolderPartCase{"", 0, NoLeadBytes},
+                    FolderPartCase{"C:\\in\\\x95\\.txt", 8, NoLeadBytes},
+                    FolderPartCase{"C:\\in\\\x95\\.txt", 6, Cp932LeadBytes},
+                    FolderPartCase{"C:\\in\\\x95\\\\*.txt", 9, Cp932LeadBytes}));
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/Exceptions.h"
 #include "os/os.h"
 #include "os/tests/Blockers.h"
+#include "os/tests/TempFolder.h"
 #include "settings/DM_Settings.h"
 #include "settings/tests/test_folder.h"
 
@@ -443,6 +444,80 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
   EXPECT_GT(message.size(), expectedStart.size()) << "no system text";
   EXPECT_EQ(ReadBytes("Kelvra.Config"), previous);
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"}) << "the temporary file was left behind";
+}
+
+// A save refused before anything is written: the previous file stays as it
+// was, and no temporary file is left.
+struct RefusedSaveCase {
+  std::string name;
+  Fields saved;
+  bool readOnlyFile;
+  std::string message;  // empty: "Cannot create file", the path and the system's text
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedSaveCase& c) {
+  return out << c.name;
+}
+
+class RefusedSaveTest : public SettingsStoreTest,
+                        public testing::WithParamInterface<RefusedSaveCase> {};
+
+// The system's text for writing the file the way a save does.
+std::string SystemTextOfWriting(const std::string& fileName) {
+  try {
+    os::WriteFileAtomically(fileName, "x");
+  } catch (const fw::SystemError& error) {
+    return error.Message();
+  }
+  ADD_FAILURE() << fileName << " could be written";
+  return {};
+}
+
+TEST_P(RefusedSaveTest, KeepsThePreviousFileAsItWas) {
+  const RefusedSaveCase& c = GetParam();
+  const std::string previous = TwoLineFile(kExampleContent);
+  WriteBytes("Kelvra.Config", previous);
+  if (c.readOnlyFile) testing_fs::SetReadOnly("Kelvra.Config", true);
+  const std::string expected = !c.message.empty()
+                                   ? c.message
+                                   : "Cannot create file \"" + os::FullPath("Kelvra.Config") +
+                                         "\". " + SystemTextOfWriting("Kelvra.Config");
+  Assign(store, c.saved);
+
+  try {
+    store.SaveSettings();
+    ADD_FAILURE() << "saved";
+  } catch (const fw::Exception& error) {
+    EXPECT_EQ(error.Message(), expected);
+  }
+
+  EXPECT_EQ(ReadBytes("Kelvra.Config"), previous);
+  EXPECT_EQ(testing_fs::IsReadOnly("Kelvra.Config"), c.readOnlyFile);
+  EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"}) << "a temporary file was left behind";
+  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after an error";
+  testing_fs::SetReadOnly("Kelvra.Config", false);
+}
+
+const Fields kNewFields{"C:\\new", "*.new", "D:\\new", 1, {"1", "2"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedSaveTest,
+    testing::Values(RefusedSaveCase{"ReadOnlyFile", kNewFields, true, ""},
+                    RefusedSaveCase{"ControlCharacterInMask",
+                                    {"C:\\new", "*\x01.new", "D:\\new", 1, {}},
+                                    false,
+                                    "The character U+0001 is not allowed in an XML document"},
+                    RefusedSaveCase{"ControlCharacterInTargetFolder",
+                                    {"C:\\new", "*.new", "D:\\new\x1F", 1, {}},
+                                    false,
+                                    "The character U+001F is not allowed in an XML document"}),
+    [](const testing::TestParamInfo<RefusedSaveCase>& info) { return info.param.name; });
+
+TEST(FileCanHold, EveryTextButOnesWithControlCharacters) {
+  EXPECT_TRUE(settings::FileCanHold(""));
+  EXPECT_TRUE(settings::FileCanHold(" C:\\R&D\\a\tb<" + AnsiEAcute()));
+  EXPECT_FALSE(settings::FileCanHold("*\x01.txt"));
+  EXPECT_FALSE(settings::FileCanHold("D:\\out\x1F"));
 }
 
 // ---- Life cycle -------------------------------------------------------------

@@ -1,25 +1,33 @@
 // Editing in the live dialog, each case ending in the exact bytes of the
-// configuration file after "Ok", or in a file "Cancel" left untouched.
+// configuration file after "Ok", or in a file "Cancel" left untouched, also
+// after an "Ok" that was refused.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "os/unique_handles.h"
+#include "os/win32_error.h"
 #include "tests/ui/Folder.h"
 #include "tests/ui/Session.h"
 
 namespace ui_test {
 namespace {
 
-enum class Ending { Ok, Cancel };
+// Refused: "Ok" shows a message and saves nothing; then "Cancel".
+enum class Ending { Ok, Cancel, Refused };
 
 struct EditCase {
   const char* name;
   std::optional<std::string> config;  // nothing: no configuration file
   std::function<void(const Session&)> edit;
   Ending ending;
-  std::optional<std::string> saved;  // nothing: the file is left as it was
+  std::optional<std::string> saved;   // nothing: the file is left as it was
+  const char* refusal = nullptr;      // Ending::Refused: the message
+  const char* refusedEdit = nullptr;  // and the edit that gets the focus
 };
 
 const std::string kBase = ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {"3"});
@@ -41,6 +49,36 @@ void ClickRadio(const Session& session, int index) {
   session.Click(session.RadioItems().at(index));
 }
 
+std::map<std::string, std::string> EditTexts(const Session& session) {
+  std::map<std::string, std::string> texts;
+  for (const char* name : {"Edit_SourceFolder", "Edit_SourceMask", "Edit_TargetFolder"}) {
+    texts[name] = session.Text(name);
+  }
+  return texts;
+}
+
+// "Ok" refused: the message in the usual error box, then the dialog as the
+// user left it, with the focus on the edit to mend.
+void ExpectRefusal(const Session& session, const EditCase& c) {
+  const std::map<std::string, std::string> before = EditTexts(session);
+  session.PostClick("Button2");
+  MessageBoxSeen box = WaitForMessageBox(session);
+  ASSERT_NE(box.window, nullptr) << "no message";
+  EXPECT_EQ(box.text, c.refusal);
+  EXPECT_EQ(::GetWindow(box.window, GW_OWNER), session.Dialog());
+  PressOk(box.window);
+  EXPECT_TRUE(session.WaitUntilGone(box.window));
+  EXPECT_TRUE(session.Running());
+  EXPECT_TRUE(::IsWindowEnabled(session.Dialog()));
+  EXPECT_EQ(EditTexts(session), before);
+  const HWND edit = session.Control(c.refusedEdit);
+  EXPECT_TRUE(win32_test::WaitFor([&] { return session.Focus() == edit; }, 5000))
+      << "the focus is not on " << c.refusedEdit;
+}
+
+constexpr char kSourceEmpty[] = "The \"Source\" folder is empty.";
+constexpr char kTargetEmpty[] = "The \"Terget\" folder is empty.";
+
 const EditCase kCases[] = {
     {"RepeatedAndUnknownPositionsCheckOneBox",
      ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {"3", "3", "46"}),
@@ -57,9 +95,36 @@ const EditCase kCases[] = {
        s.Click("CB_17");
      },
      Ending::Ok, ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {"1", "17", "45"})},
-    {"EmptyTargetFolderIsSavedAsBackslash", kBase,
-     [](const Session& s) { s.SetText("Edit_TargetFolder", ""); }, Ending::Ok,
+    // An empty folder is never saved as the root of the current drive, but a
+    // backslash typed or loaded is kept.
+    {"EmptyTargetFolderIsRefused", kBase,
+     [](const Session& s) { s.SetText("Edit_TargetFolder", ""); }, Ending::Refused, std::nullopt,
+     kTargetEmpty, "Edit_TargetFolder"},
+    {"BlankSourceFolderIsRefused", kBase,
+     [](const Session& s) { s.SetText("Edit_SourceFolder", "  \t "); }, Ending::Refused,
+     std::nullopt, kSourceEmpty, "Edit_SourceFolder"},
+    {"TypedBackslashIsSavedAsItIs", kBase,
+     [](const Session& s) { s.SetText("Edit_TargetFolder", "\\"); }, Ending::Ok,
      ConfigBytes("C:\\in\\", "*.txt", "\\", "no", {"3"})},
+    {"BackslashFoldersInTheFileAreKept", ConfigBytes("\\", "*.txt", "\\", "no", {"3"}),
+     [](const Session& s) {
+       EXPECT_EQ(s.Text("Edit_SourceFolder"), "\\");
+       EXPECT_EQ(s.Text("Edit_TargetFolder"), "\\");
+     },
+     Ending::Ok, ConfigBytes("\\", "*.txt", "\\", "no", {"3"})},
+    // A control character, pasted unseen, would make a file no later run reads.
+    {"ControlCharacterInSourceFolderIsRefused", kBase,
+     [](const Session& s) { s.SetText("Edit_SourceFolder", "C:\\in\x0B"); }, Ending::Refused,
+     std::nullopt, "The \"Source\" folder holds a control character, which cannot be saved.",
+     "Edit_SourceFolder"},
+    {"ControlCharacterInMaskIsRefused", kBase,
+     [](const Session& s) { s.SetText("Edit_SourceMask", "*\x01.txt"); }, Ending::Refused,
+     std::nullopt, "The \"Source\" mask holds a control character, which cannot be saved.",
+     "Edit_SourceMask"},
+    {"ControlCharacterInTargetFolderIsRefused", kBase,
+     [](const Session& s) { s.SetText("Edit_TargetFolder", "D:\\out\x1F"); }, Ending::Refused,
+     std::nullopt, "The \"Terget\" folder holds a control character, which cannot be saved.",
+     "Edit_TargetFolder"},
     {"TypedTextsAreSavedVerbatimWithFolderBackslash", kBase,
      [](const Session& s) {
        s.SetText("Edit_SourceFolder", " C:\\Data");
@@ -71,7 +136,7 @@ const EditCase kCases[] = {
      ConfigBytes("C:\\in\\", "a&#38;b&#60;*.txt", "D:\\out\\", "no", {}),
      [](const Session& s) { EXPECT_EQ(s.Text("Edit_SourceMask"), "a&b<*.txt"); }, Ending::Ok,
      ConfigBytes("C:\\in\\", "a&#38;b&#60;*.txt", "D:\\out\\", "no", {})},
-    {"NoFileStartsEmptyAndSavesTheDefaults", std::nullopt,
+    {"NoFileStartsEmptyAndOkAsksForTheSourceFolder", std::nullopt,
      [](const Session& s) {
        EXPECT_EQ(s.Text("Edit_SourceFolder"), "");
        EXPECT_EQ(s.Text("Edit_SourceMask"), "");
@@ -79,7 +144,13 @@ const EditCase kCases[] = {
        ExpectRadio(s, 0);
        ExpectOnlyChecked(s, {});
      },
-     Ending::Ok, ConfigBytes("\\", "", "\\", "no", {})},
+     Ending::Refused, std::nullopt, kSourceEmpty, "Edit_SourceFolder"},
+    {"NoFileSavesTheDefaultsWithTheTypedFolders", std::nullopt,
+     [](const Session& s) {
+       s.SetText("Edit_SourceFolder", "C:\\in");
+       s.SetText("Edit_TargetFolder", "D:\\out");
+     },
+     Ending::Ok, ConfigBytes("C:\\in\\", "", "D:\\out\\", "no", {})},
     {"CancelAfterEditsLeavesTheFile", kBase,
      [](const Session& s) {
        s.SetText("Edit_SourceFolder", "C:\\elsewhere");
@@ -130,6 +201,7 @@ TEST_P(EditingTest, EndsInTheExpectedFile) {
   Session session(folder.Path());
   ASSERT_NE(session.Dialog(), nullptr);
   c.edit(session);
+  if (c.ending == Ending::Refused) ExpectRefusal(session, c);
   session.PostClick(c.ending == Ending::Ok ? "Button2" : "Button1");
   EXPECT_EQ(session.WaitForExit(), 0u);
 
@@ -150,11 +222,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditingTest, testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
+// Something that keeps "Ok" from replacing the configuration file at a path,
+// for as long as it lives.
+using Hold = std::shared_ptr<void>;
+
+Hold OpenedWithoutSharing(const std::string& path) {
+  auto lock = std::make_shared<os::UniqueFile>(::CreateFileA(
+      path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_TRUE(*lock) << "cannot lock " << path;
+  return lock;
+}
+
+// Read-only as Explorer makes it: Windows refuses to write into such a file.
+Hold MadeReadOnly(const std::string& path) {
+  EXPECT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << path;
+  return Hold(nullptr,
+              [path](void*) { ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); });
+}
+
+std::string AccessDeniedText() {
+  return os::Win32ErrorText(ERROR_ACCESS_DENIED);
+}
+
+struct SaveErrorCase {
+  const char* name;
+  std::function<Hold(const std::string& path)> block;
+  std::function<std::string()> systemText;  // null: whatever the system says
+};
+
+class SaveErrorTest : public testing::TestWithParam<SaveErrorCase> {};
+
 // A configuration file that cannot be replaced: the error is shown, the
-// dialog stays open with what the user entered, and a later "Ok" saves it.
-TEST(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
+// dialog stays open with what the user entered, the file is untouched, and
+// a later "Ok" saves it.
+TEST_P(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
+  const SaveErrorCase& c = GetParam();
   TestFolder folder;
   folder.Write(kConfigName, kBase);
+  const FILETIME written = folder.LastWriteTime(kConfigName);
+  ::Sleep(20);  // so that writing the file again would show in its time
   Session session(folder.Path());
   ASSERT_NE(session.Dialog(), nullptr);
   session.SetText("Edit_SourceMask", "*.new");
@@ -162,19 +268,19 @@ TEST(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
   ClickRadio(session, 1);
 
   {
-    os::UniqueFile lock(::CreateFileA(folder.PathOf(kConfigName).c_str(), GENERIC_READ, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(lock);
+    const Hold blocked = c.block(folder.PathOf(kConfigName));
     session.PostClick("Button2");
     MessageBoxSeen box = WaitForMessageBox(session);
     ASSERT_NE(box.window, nullptr) << "no error box";
     const std::string expectedStart = "Cannot create file \"" + folder.PathOf(kConfigName) + "\". ";
     EXPECT_EQ(box.text.substr(0, expectedStart.size()), expectedStart) << box.text;
     EXPECT_GT(box.text.size(), expectedStart.size()) << "the system's reason is missing";
+    if (c.systemText) EXPECT_EQ(box.text.substr(expectedStart.size()), c.systemText());
     EXPECT_EQ(::GetWindow(box.window, GW_OWNER), session.Dialog());
     PressOk(box.window);
     EXPECT_TRUE(session.WaitUntilGone(box.window));
-    lock.Reset();
+    const FILETIME now = folder.LastWriteTime(kConfigName);
+    EXPECT_EQ(::CompareFileTime(&written, &now), 0) << "the file was written";
   }
 
   EXPECT_TRUE(session.Running());
@@ -191,6 +297,12 @@ TEST(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
   EXPECT_EQ(folder.Read(kConfigName),
             ConfigBytes("C:\\in\\", "*.new", "D:\\out\\", "allways", {"3", "9"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveErrorTest,
+    testing::Values(SaveErrorCase{"OpenWithoutSharing", OpenedWithoutSharing, nullptr},
+                    SaveErrorCase{"ReadOnly", MadeReadOnly, AccessDeniedText}),
+    [](const testing::TestParamInfo<SaveErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui_test

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "framework/Utf8.h"
 #include "xml/Document.h"
 #include "xml/tests/Picture.h"
 
@@ -111,6 +115,123 @@ TEST(Write, RefusesAnEncodingOtherThanUtf8) {
   EXPECT_THROW(document.Write(), fw::Exception);
   document.encoding = "UTF-8";
   EXPECT_EQ(document.Write(), kDeclaration + "<a>é</a>\r\n");
+}
+
+// ---- Texts the reader would refuse ----------------------------------------
+
+std::string CodeName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+// The reader's own verdict on a character, asked through a reference to it.
+bool ReaderTakesCharacter(char32_t c) {
+  try {
+    Document::Parse("<a>&#" + std::to_string(c) + ";</a>");
+    return true;
+  } catch (const xml::ParseError&) {
+    return false;
+  }
+}
+
+// What goes wrong when the character stands in a text between two letters;
+// empty when nothing does.
+std::string WriteFault(char32_t c) {
+  std::string text = "a";
+  fw::AppendUtf8(text, c);
+  text += "b";
+  Document document;
+  document.AppendRootElement("Mask").SetText(text);
+  const bool readerTakes = ReaderTakesCharacter(c);
+  std::string written;
+  try {
+    written = document.Write();
+  } catch (const fw::Exception& error) {
+    if (readerTakes) return "refused, though the reader takes it: " + error.Message();
+    const std::string expected =
+        "The character " + CodeName(c) + " is not allowed in an XML document";
+    return error.Message() == expected ? "" : "refused as: " + error.Message();
+  }
+  if (!readerTakes) return "written, though the reader refuses it";
+  try {
+    const std::string readBack = Document::Parse(written).FindRootElement("Mask")->Text();
+    // XML reads every line end, a lone carriage return too, as a line feed.
+    const std::string expected = c == U'\r' ? "a\nb" : text;
+    return readBack == expected ? "" : "read back as '" + readBack + "'";
+  } catch (const xml::ParseError& error) {
+    return "written, then refused: " + error.Message();
+  }
+}
+
+// Every character a text of the settings can hold, one at a time: the writer
+// refuses exactly those the reader refuses, and what it writes reads back.
+// Surrogates are no characters and have no UTF-8 form; a NUL ends the text
+// of an edit.
+TEST(Write, NeverWritesWhatTheReaderRefuses) {
+  std::vector<std::string> faults;
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string fault = WriteFault(c);
+    if (!fault.empty() && faults.size() < 10) faults.push_back(CodeName(c) + ": " + fault);
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+struct RefusedCase {
+  const char* name;
+  std::function<void(Node& root)> add;
+  std::string message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WriteRefuses : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(WriteRefuses, TextTheReaderWouldRefuse) {
+  Document document;
+  GetParam().add(document.AppendRootElement("a"));
+  try {
+    document.Write();
+    ADD_FAILURE() << "written";
+  } catch (const fw::Exception& error) {
+    EXPECT_EQ(error.Message(), GetParam().message);
+  }
+}
+
+const std::string kU0001 = "The character U+0001 is not allowed in an XML document";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteRefuses,
+    testing::Values(
+        RefusedCase{"ControlCharacterInText",
+                    [](Node& root) { root.AppendElement("Mask").SetText("*\x01.txt"); }, kU0001},
+        RefusedCase{
+            "ControlCharacterInCData",
+            [](Node& root) { root.AppendChild(std::make_unique<Node>(NodeKind::CData, "\x01")); },
+            kU0001},
+        RefusedCase{
+            "ControlCharacterInComment",
+            [](Node& root) { root.AppendChild(std::make_unique<Node>(NodeKind::Comment, "\x01")); },
+            kU0001},
+        RefusedCase{"ControlCharacterInInstruction",
+                    [](Node& root) { root.AppendChild(std::make_unique<Node>("pi", "\x01")); },
+                    kU0001},
+        RefusedCase{"NotUtf8",
+                    [](Node& root) { root.AppendElement("Folder").SetText("C:\\\xE9\\"); },
+                    "Invalid UTF-8 byte 0xE9 (a file in another encoding must name it in the XML "
+                    "declaration)"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(CanHoldText, TakesWhatTheWriterWritesAndNothingElse) {
+  EXPECT_TRUE(xml::CanHoldText(""));
+  EXPECT_TRUE(xml::CanHoldText("C:\\x y\t\r\n\xC3\xA9\xEF\xBF\xBD"));
+  EXPECT_FALSE(xml::CanHoldText("*\x01.txt"));
+  EXPECT_FALSE(xml::CanHoldText("\x1F"));
+  EXPECT_FALSE(xml::CanHoldText("\xEF\xBF\xBF"));  // U+FFFF
+  EXPECT_FALSE(xml::CanHoldText("\xE9"));
 }
 
 }  // namespace
