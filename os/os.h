@@ -104,7 +104,9 @@ std::string FullPath(const std::string& path);
 // ".tmp". Such names mark the leftovers of a run that was killed half-way.
 std::string TemporaryName();
 
-// Reads a whole file. Throws fw::SystemError with the failing call's text.
+// Reads a whole file. Throws fw::SystemError with the failing call's text;
+// on POSIX anything but a regular file (a pipe, a device, links to them) is
+// refused, unopened, with "Not a regular file".
 std::string ReadWholeFile(const std::string& path);
 
 // Writes a whole file so that it is never seen half-written: the bytes go to
