@@ -50,7 +50,11 @@ struct FolderEntry {
 // matching every name). Calls visit once per entry, in the order the file
 // system delivers them, "." and ".." and directories included. False when the
 // search finds nothing or cannot start. The POSIX backend gives times to the
-// millisecond, the finest a stamp shows.
+// millisecond, the finest a stamp shows, and leaves out what Windows could
+// never list: a name holding a backslash, which no path of the core can name
+// (it would read as folders), and anything that is neither a folder nor a
+// regular file once links are followed (pipes, sockets, devices). It leaves
+// out as well the temporary files (IsTemporaryName) a running job holds.
 bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit);
 
 // The last-write time of the file at path, read by opening the file for
@@ -71,7 +75,9 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // RemoveAbandonedTemporary in another run leaves it alone. On failure `to` is
 // as it was, the temporary file is removed, and fw::SystemError carries the
 // failing call's text. The new name is on the disk once FlushFolder has run
-// for the folder of `to`.
+// for the folder of `to`. On POSIX a new file gets the permission bits of
+// `from` less the umask, a replaced one keeps its owner, group and permission
+// bits; set-id and sticky bits are never given.
 void ReplaceWithCopy(const std::string& from, const std::string& to);
 
 // Makes the renames done in a folder so far durable. Throws fw::SystemError
@@ -98,7 +104,9 @@ std::string FullPath(const std::string& path);
 // ".tmp". Such names mark the leftovers of a run that was killed half-way.
 std::string TemporaryName();
 
-// Reads a whole file. Throws fw::SystemError with the failing call's text.
+// Reads a whole file. Throws fw::SystemError with the failing call's text;
+// on POSIX anything but a regular file (a pipe, a device, links to them) is
+// refused, unopened, with "Not a regular file".
 std::string ReadWholeFile(const std::string& path);
 
 // Writes a whole file so that it is never seen half-written: the bytes go to

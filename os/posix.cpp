@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <linux/fs.h>
 #include <locale.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -58,6 +60,26 @@ std::string NameOf(const std::string& nativePath) {
 UniqueFd OpenOrThrow(const std::string& nativePath, int flags, mode_t mode = 0) {
   UniqueFd fd(::open(nativePath.c_str(), flags | O_CLOEXEC, mode));
   if (!fd) ThrowErrno();
+  return fd;
+}
+
+// Opening a named pipe for reading waits for a writer, and opening a
+// terminal may make it the process's own: neither may happen to a job.
+constexpr int kReadOnlyNeverWaiting = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+
+// Only regular files are read. Anything else is refused before it is opened
+// (opening a device can act on it) and again after, should the name have
+// been changed to lead elsewhere in between.
+void RefuseUnlessRegular(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) throw fw::SystemError("Not a regular file");
+}
+
+UniqueFd OpenRegularOrThrow(const std::string& nativePath, struct stat& status) {
+  if (::stat(nativePath.c_str(), &status) != 0) ThrowErrno();
+  RefuseUnlessRegular(status);
+  UniqueFd fd = OpenOrThrow(nativePath, kReadOnlyNeverWaiting);
+  if (::fstat(fd.Get(), &status) != 0) ThrowErrno();
+  RefuseUnlessRegular(status);
   return fd;
 }
 
@@ -263,6 +285,55 @@ void RefuseUnwritable(const std::string& nativePath) {
   if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ThrowErrno(EACCES);
 }
 
+// ---- Rights of a copy -------------------------------------------------------
+
+// Only the permission bits, never set-user-id, set-group-id or sticky: a root
+// job copying a user's file must not hand out a set-id program.
+constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+
+// The regular file a copy is about to replace. Whatever else holds the name
+// (a link, a pipe) lends the copy nothing: the rename replaces the name, not
+// what a link leads to.
+std::optional<struct stat> ReplacedFile(const std::string& nativePath) {
+  struct stat status {};
+  if (::lstat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return status;
+}
+
+// A replaced file keeps its owner, group and permission bits, as when cp
+// writes over it. The owner is changed only where it differs, so a job run
+// by the file's own user needs no privilege; where a change is refused the
+// copy fails rather than hand the file to another user.
+void KeepRightsOf(const struct stat& replaced, int fd) {
+  struct stat created {};
+  if (::fstat(fd, &created) != 0) ThrowErrno();
+  if (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) {
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) ThrowErrno();
+  }
+  if (::fchmod(fd, replaced.st_mode & kPermissionBits) != 0) ThrowErrno();
+}
+
+// In a folder where names can be added but neither renamed nor removed
+// (append-only), the rename that finishes a copy fails, and so does every
+// later attempt to remove the temporary file: each run would leave one more,
+// full-size, for good. A copy there is refused before anything is created,
+// with the text that rename gives. A file system that keeps no such flag
+// refuses the question, and has no such folder.
+void RefuseAppendOnlyFolder(const std::string& nativeFolder) {
+  UniqueFd folder(::open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int flags = 0;
+  if (!folder || ::ioctl(folder.Get(), FS_IOC_GETFLAGS, &flags) != 0) return;
+  if ((flags & FS_APPEND_FL) != 0) ThrowErrno(EPERM);
+}
+
+// Another run's temporary file, still being written, is no file of the
+// folder yet: listed, it would take a position and be copied half-made under
+// its temporary name. Its run holds an exclusive lock on it.
+bool HeldByARunningJob(int folderFd, const char* name) {
+  UniqueFd fd(::openat(folderFd, name, kReadOnlyNeverWaiting | O_CLOEXEC | O_NOFOLLOW));
+  return fd && ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 }  // namespace
 
 // ---- Time -------------------------------------------------------------------
@@ -298,24 +369,33 @@ bool ListFolder(const std::string& pattern, const std::function<void(const Folde
   bool found = false;
   struct stat status {};
   while (const dirent* entry = ::readdir(dir.Get())) {
+    // The core's paths separate folders with backslashes, so a name holding
+    // one would lead elsewhere once joined to its folder ("..\etc\x" into
+    // the parent's etc). Windows never lists such a name; neither does this.
+    if (std::strchr(entry->d_name, '\\') != nullptr) continue;
     if (!mask.Matches(entry->d_name)) continue;
     // An entry that vanished since it was read, or a dangling link, has no
     // attributes to report: leave it out as if it had gone a moment earlier.
     if (::fstatat(::dirfd(dir.Get()), entry->d_name, &status, 0) != 0) continue;
+    // Pipes, sockets and devices are no files to copy, whatever links lead
+    // there: reading one may wait for ever or never end.
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) continue;
+    if (S_ISREG(status.st_mode) && IsTemporaryName(entry->d_name) &&
+        HeldByARunningJob(::dirfd(dir.Get()), entry->d_name)) {
+      continue;
+    }
     found = true;
     visit(FolderEntry{entry->d_name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)});
   }
   return found;
 }
 
-// Opening a named pipe for reading waits for a writer; a job that meets one
-// in a folder must not hang on it.
-constexpr int kNeverWait = O_NONBLOCK;
-
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
-  UniqueFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | kNeverWait));
+  const std::string nativePath = NativePath(path);
   struct stat status {};
-  if (!fd || ::fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+  if (::stat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  UniqueFd fd(::open(nativePath.c_str(), kReadOnlyNeverWaiting | O_CLOEXEC));
+  if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return ToFileTime(status.st_mtim);
 }
 
@@ -333,15 +413,19 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void ReplaceWithCopy(const std::string& from, const std::string& to) {
-  UniqueFd source = OpenOrThrow(NativePath(from), O_RDONLY | kNeverWait);
   struct stat status {};
-  if (::fstat(source.Get(), &status) != 0) ThrowErrno();
+  UniqueFd source = OpenRegularOrThrow(NativePath(from), status);
   const std::string nativeTo = NativePath(to);
-  HeldTemporary temporary = CreateHeldTemporary(FolderOf(nativeTo), S_IRUSR | S_IWUSR);
+  RefuseAppendOnlyFolder(FolderOf(nativeTo));
+  const std::optional<struct stat> replaced = ReplacedFile(nativeTo);
+  // A new file gets the source's permission bits less the umask, which the
+  // creation applies; a replaced one gets its rights below.
+  const mode_t createMode = replaced ? S_IRUSR | S_IWUSR : status.st_mode & kPermissionBits;
+  HeldTemporary temporary = CreateHeldTemporary(FolderOf(nativeTo), createMode);
   try {
     const int fd = temporary.fd.Get();
     CopyContent(source.Get(), fd);
-    if (::fchmod(fd, status.st_mode & 07777) != 0) ThrowErrno();
+    if (replaced) KeepRightsOf(*replaced, fd);
     const timespec times[2] = {status.st_atim, status.st_mtim};
     if (::futimens(fd, times) != 0) ThrowErrno();
     // Renamed only once its content is on the disk: after a power cut the
@@ -362,7 +446,7 @@ void FlushFolder(const std::string& folder) {
 
 bool RemoveAbandonedTemporary(const std::string& path) {
   const std::string nativePath = NativePath(path);
-  UniqueFd fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | kNeverWait));
+  UniqueFd fd(::open(nativePath.c_str(), kReadOnlyNeverWaiting | O_CLOEXEC | O_NOFOLLOW));
   struct stat status {};
   if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
@@ -388,7 +472,8 @@ std::string FullPath(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  UniqueFd fd = OpenOrThrow(NativePath(path), O_RDONLY);
+  struct stat status {};
+  UniqueFd fd = OpenRegularOrThrow(NativePath(path), status);
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {

@@ -31,13 +31,27 @@ char32_t LowerCodeAt(std::string_view text, std::size_t& pos) {
 }  // namespace
 
 WildcardMask::WildcardMask(std::string_view mask) {
-  for (std::size_t pos = 0; pos < mask.size();) tokens_.push_back(LowerCodeAt(mask, pos));
-  for (std::size_t i = 0; i < tokens_.size(); ++i) {
-    if (tokens_[i] == '.' && OnlyWildcardsAfter(i)) tokens_[i] = kDosDot;
-  }
+  std::vector<char32_t> codes;
+  for (std::size_t pos = 0; pos < mask.size();) codes.push_back(LowerCodeAt(mask, pos));
+  tokens_ = DosTokens(codes);
   states_.resize(tokens_.size() + 1);
   next_.resize(tokens_.size() + 1);
   if (tokens_.size() < kMostBitTokens) SetUpBits();
+}
+
+std::vector<char32_t> WildcardMask::DosTokens(const std::vector<char32_t>& codes) {
+  std::vector<char32_t> tokens = codes;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const char32_t next = i + 1 < codes.size() ? codes[i + 1] : 0;
+    if (codes[i] == '?') {
+      tokens[i] = kDosQm;
+    } else if (codes[i] == '*' && next == '.') {
+      tokens[i] = kDosStar;
+    } else if (codes[i] == '.' && (next == '?' || next == '*' || next == 0)) {
+      tokens[i] = kDosDot;
+    }
+  }
+  return tokens;
 }
 
 bool WildcardMask::Matches(std::string_view name) {
@@ -50,8 +64,10 @@ void WildcardMask::SetUpBits() {
     const char32_t token = tokens_[i];
     if (token == '*') {
       starBits_ |= bit;
-    } else if (token == '?') {
-      anyBits_ |= bit;
+    } else if (token == kDosStar) {
+      dosStarBits_ |= bit;
+    } else if (token == kDosQm) {
+      dosQmBits_ |= bit;
     } else if (token == kDosDot) {
       dosDotBits_ |= bit;
     } else if (token < 0x80) {
@@ -79,63 +95,66 @@ std::uint64_t WildcardMask::Closed(std::uint64_t states, std::uint64_t skipping)
   }
 }
 
+// The same steps as Skips and Takes, a word of states at a time.
 bool WildcardMask::MatchesByBits(std::string_view name) const {
+  const std::size_t lastDot = name.rfind('.');
+  const std::uint64_t starsBits = starBits_ | dosStarBits_;
   std::uint64_t states = 1;
   for (std::size_t pos = 0; pos < name.size() && states != 0;) {
+    const bool atLastDot = pos == lastDot;
     const char32_t code = LowerCodeAt(name, pos);
-    states = Closed(states, starBits_);
-    std::uint64_t next = (states & starBits_) | ((states & (anyBits_ | LiteralBits(code))) << 1);
-    if (code == '.') next |= (states & dosDotBits_) << 1;
+    const bool dot = code == '.';
+    states = Closed(states, starsBits | (dot ? dosQmBits_ : 0));
+    std::uint64_t next = (states & (starBits_ | (atLastDot ? 0 : dosStarBits_))) |
+                         ((states & LiteralBits(code)) << 1);
+    next |= (states & (dot ? dosDotBits_ : dosQmBits_)) << 1;
     states = next;
   }
-  states = Closed(states, starBits_ | dosDotBits_);
+  states = Closed(states, starsBits | dosQmBits_ | dosDotBits_);
   return ((states >> tokens_.size()) & 1) != 0;
 }
 
 bool WildcardMask::MatchesByStates(std::string_view name) {
+  const std::size_t lastDot = name.rfind('.');
   std::fill(states_.begin(), states_.end(), false);
   states_[0] = true;
+  const auto close = [this](const At* at) {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (states_[i] && Skips(tokens_[i], at)) states_[i + 1] = true;
+    }
+  };
   for (std::size_t pos = 0; pos < name.size();) {
-    const char32_t code = LowerCodeAt(name, pos);
-    Close(code);
+    const bool atLastDot = pos == lastDot;
+    const At here{LowerCodeAt(name, pos), atLastDot};
+    close(&here);
     std::fill(next_.begin(), next_.end(), false);
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (states_[i]) Step(i, code);
+      if (!states_[i] || !Takes(tokens_[i], here)) continue;
+      const bool stays = tokens_[i] == '*' || tokens_[i] == kDosStar;
+      next_[stays ? i : i + 1] = true;
     }
     states_.swap(next_);
   }
-  Close(kEndOfName);
+  close(nullptr);
   return states_[tokens_.size()];
 }
 
-bool WildcardMask::OnlyWildcardsAfter(std::size_t i) const {
-  for (std::size_t j = i + 1; j < tokens_.size(); ++j) {
-    if (tokens_[j] != '*' && tokens_[j] != '?') return false;
-  }
-  return true;
+// Whether the token may match nothing before the character at `at`, or at
+// the end of the name (nullptr).
+bool WildcardMask::Skips(char32_t token, const At* at) {
+  if (token == '*' || token == kDosStar) return true;
+  if (token == kDosQm) return at == nullptr || at->code == '.';
+  if (token == kDosDot) return at == nullptr;
+  return false;
 }
 
-// Adds every token position reachable without consuming `code`.
-void WildcardMask::Close(char32_t code) {
-  for (std::size_t i = 0; i < tokens_.size(); ++i) {
-    if (!states_[i]) continue;
-    const char32_t token = tokens_[i];
-    const bool skips = token == '*' || (token == kDosDot && code == kEndOfName);
-    if (skips) states_[i + 1] = true;
-  }
-}
-
-void WildcardMask::Step(std::size_t i, char32_t code) {
-  const char32_t token = tokens_[i];
-  if (token == '*') {
-    next_[i] = true;
-  } else if (token == '?') {
-    next_[i + 1] = true;
-  } else if (token == kDosDot) {
-    if (code == '.') next_[i + 1] = true;
-  } else if (token == code) {
-    next_[i + 1] = true;
-  }
+// Whether the token takes the character at `at`; a star stays where it is.
+bool WildcardMask::Takes(char32_t token, const At& at) {
+  if (token == '*') return true;
+  if (token == kDosStar) return !at.lastDot;
+  if (token == kDosQm) return at.code != '.';
+  if (token == kDosDot) return at.code == '.';
+  return token == at.code;
 }
 
 }  // namespace os

@@ -10,12 +10,20 @@
 
 namespace os {
 
-// A wildcard mask with the meaning the Windows directory search gives it:
-// "*" any run of characters, "?" exactly one character, a dot followed only
-// by wildcards (or ending the mask) may also match the end of a name, so that
-// "*.*" matches every name and "name.*" matches "name"; letters without regard
-// to case. Mask and names are UTF-8, as the POSIX backend's texts are; a byte
-// that is not stands for itself.
+// A wildcard mask with the meaning the Windows directory search gives it.
+// The search first rewrites the mask into DOS wildcards, and so does this:
+// every "?" becomes DOS_QM, a "*" followed by a dot DOS_STAR, and a dot
+// followed by "?", "*" or the end of the mask DOS_DOT; the rest stay "*" (any
+// run of characters) and literal characters. Then, as documented for the
+// system's name matching:
+//   DOS_STAR  any run of characters up to, not including, the name's last dot;
+//   DOS_QM    any one character but a dot, or nothing before a dot or at the
+//             end of the name;
+//   DOS_DOT   a dot, or nothing at the end of the name.
+// So "*.*" matches every name, "*." the names without an extension, and
+// "*.htm?" both "a.htm" and "a.html". Letters match without regard to case.
+// Mask and names are UTF-8, as the POSIX backend's texts are; a byte that is
+// not stands for itself.
 class WildcardMask {
  public:
   explicit WildcardMask(std::string_view mask);
@@ -27,24 +35,33 @@ class WildcardMask {
   bool Matches(std::string_view name);
 
  private:
+  static constexpr char32_t kDosStar = 0xFFFF'FFFC;
+  static constexpr char32_t kDosQm = 0xFFFF'FFFD;
   static constexpr char32_t kDosDot = 0xFFFF'FFFE;
-  static constexpr char32_t kEndOfName = 0xFFFF'FFFF;
   static constexpr std::size_t kMostBitTokens = 64;
 
+  // Where the name being matched stands: the character at hand, and whether
+  // it is the name's last dot.
+  struct At {
+    char32_t code;
+    bool lastDot;
+  };
+
+  static std::vector<char32_t> DosTokens(const std::vector<char32_t>& codes);
   void SetUpBits();
   std::uint64_t LiteralBits(char32_t code) const;
   static std::uint64_t Closed(std::uint64_t states, std::uint64_t skipping);
   bool MatchesByBits(std::string_view name) const;
   bool MatchesByStates(std::string_view name);
-  bool OnlyWildcardsAfter(std::size_t i) const;
-  void Close(char32_t code);
-  void Step(std::size_t i, char32_t code);
+  static bool Skips(char32_t token, const At* at);
+  static bool Takes(char32_t token, const At& at);
 
   std::vector<char32_t> tokens_;
   std::vector<bool> states_;
   std::vector<bool> next_;
   std::uint64_t starBits_ = 0;
-  std::uint64_t anyBits_ = 0;
+  std::uint64_t dosStarBits_ = 0;
+  std::uint64_t dosQmBits_ = 0;
   std::uint64_t dosDotBits_ = 0;
   std::uint64_t asciiBits_[0x80] = {};
 };

@@ -1,9 +1,10 @@
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "os/tests/Blockers.h"
 #include "os/unique_handles.h"
@@ -20,23 +23,30 @@ namespace {
 
 using os::UniqueFd;
 
-// A socket in the file's place: stat sees a non-folder entry, while open()
-// fails with ENXIO for everyone, root included.
-class SocketInPlace : public Blocker {
+// A regular file without permission bits. Root reads it all the same unless
+// its overriding capabilities are lowered: they leave this thread's effective
+// set while the blocker lives and stay permitted, to be raised again after.
+class UnreadableFile : public Blocker {
  public:
-  explicit SocketInPlace(std::string path) : socket_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    EXPECT_TRUE(::unlink(path.c_str()) == 0 || errno == ENOENT) << std::strerror(errno);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    EXPECT_TRUE(socket_.IsValid());
-    EXPECT_EQ(::bind(socket_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+  explicit UnreadableFile(std::string path) : path_(std::move(path)) {
+    std::replace(path_.begin(), path_.end(), '\\', '/');
+    EXPECT_TRUE(UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)).IsValid())
         << std::strerror(errno);
+    EXPECT_EQ(::chmod(path_.c_str(), 0), 0) << std::strerror(errno);
+    EXPECT_EQ(::syscall(SYS_capget, &header_, saved_), 0) << std::strerror(errno);
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1U << CAP_DAC_OVERRIDE | 1U << CAP_DAC_READ_SEARCH);
+    EXPECT_EQ(::syscall(SYS_capset, &header_, lowered), 0) << std::strerror(errno);
+  }
+  ~UnreadableFile() override {
+    EXPECT_EQ(::syscall(SYS_capset, &header_, saved_), 0) << std::strerror(errno);
+    ::chmod(path_.c_str(), 0644);
   }
 
  private:
-  UniqueFd socket_;
+  std::string path_;
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
 };
 
 // A file size limit of a few bytes: writes beyond it fail with EFBIG, which
@@ -63,7 +73,7 @@ class FileSizeLimit : public Blocker {
 }  // namespace
 
 std::unique_ptr<Blocker> MakeUnopenable(const std::string& path) {
-  return std::make_unique<SocketInPlace>(path);
+  return std::make_unique<UnreadableFile>(path);
 }
 
 std::unique_ptr<Blocker> MakeWritesFailPartWay() {

@@ -104,6 +104,14 @@ TEST_F(FilesTest, OpenedFileLastWriteReadsTheTimeToTheMillisecond) {
   EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "sub"), std::nullopt);
 }
 
+// Windows' copy carries the attributes over; on POSIX a replaced file keeps
+// its own permission bits, as when cp writes over it.
+#ifdef _WIN32
+constexpr bool kReplacedTakesTheSourcesAttributes = true;
+#else
+constexpr bool kReplacedTakesTheSourcesAttributes = false;
+#endif
+
 TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnly) {
   const os::FileTime time = testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45);
   WriteFile(folder_ / "from.bin", kBinary);
@@ -121,7 +129,8 @@ TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnly) {
 
     EXPECT_EQ(ReadFile(folder_ / "to.bin"), kBinary);
     EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "to.bin"), time);
-    EXPECT_TRUE(testing_fs::IsReadOnly(folder_ / "to.bin"));
+    EXPECT_EQ(testing_fs::IsReadOnly(folder_ / "to.bin"),
+              !targetExists || kReplacedTakesTheSourcesAttributes);
     EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.bin", "to.bin"}));
   }
 }
@@ -154,15 +163,18 @@ TEST_F(FilesTest, ReplaceWithCopyThatFailsLeavesTheTargetAndNoTemporaryFile) {
 }
 
 #ifndef _WIN32
-// A named pipe without a writer would block an open for reading for good.
-TEST_F(FilesTest, NamedPipesNeverHoldUpStampsOrCopies) {
+// A named pipe without a writer would block an open for reading for good,
+// and one with a writer is no file: it is never opened.
+TEST_F(FilesTest, NamedPipesAreNeitherStampedNorRead) {
   const std::string pipe = folder_ / "pipe.txt";
   std::string nativePipe = pipe;
   std::replace(nativePipe.begin(), nativePipe.end(), '\\', '/');
   ASSERT_EQ(::mkfifo(nativePipe.c_str(), 0600), 0) << std::strerror(errno);
-  EXPECT_TRUE(os::OpenedFileLastWrite(pipe).has_value());
-  os::ReplaceWithCopy(pipe, folder_ / "copy.txt");
-  EXPECT_EQ(ReadFile(folder_ / "copy.txt"), "");
+  EXPECT_EQ(os::OpenedFileLastWrite(pipe), std::nullopt);
+  EXPECT_EQ(SystemErrorOf([&] { os::ReplaceWithCopy(pipe, folder_ / "copy.txt"); }),
+            "Not a regular file");
+  EXPECT_EQ(SystemErrorOf([&] { os::ReadWholeFile(pipe); }), "Not a regular file");
+  EXPECT_EQ(NamesIn(folder_.Path()), Names{"pipe.txt"});
 }
 #endif
 

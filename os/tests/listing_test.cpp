@@ -1,12 +1,21 @@
 // Listing a real folder with a wildcard pattern.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/os.h"
+#include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
+#include "os/unique_handles.h"
 
 namespace {
 
@@ -77,6 +86,56 @@ TEST_F(ListFolderTest, MatchesLettersBeyondAsciiWithoutRegardToCase) {
   os::WriteFileAtomically(folder_ / name, "apples");
   EXPECT_EQ(ListedNames(folder_ / os::Utf8ToAnsi("äPF*")), std::vector<std::string>{name});
 }
+
+#ifndef _WIN32
+// Linux allows backslashes in names, the core's paths read them as
+// separators: joined to a folder, "..\\x" would name a file beside it.
+TEST_F(ListFolderTest, LeavesOutNamesHoldingABackslash) {
+  const TempFolder other;
+  const std::string inside = other / "in";
+  testing_fs::MakeFolder(inside);
+  for (const char* name : {"a\\b.txt", "..\\escaped.txt", "\\\\server.txt", "end\\"}) {
+    // Written through the system's own call: the fixture would read the
+    // backslash as a separator, the very reading under test.
+    const std::string path = other.Path() + "/in/" + name;
+    ASSERT_TRUE(os::UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644))) << path;
+  }
+  testing_fs::WriteFile(inside + "\\plain.txt", "plain");
+  EXPECT_EQ(ListedNames(inside + "\\*"), std::vector<std::string>{"plain.txt"});
+}
+
+// A pipe opened for reading waits for a writer; a device may never end. What
+// the listing gives are folders and regular files, links followed.
+TEST_F(ListFolderTest, ListsOnlyFoldersAndRegularFilesLinksFollowed) {
+  const TempFolder other;
+  const std::string native = other.Path();
+  ASSERT_EQ(::mkfifo((native + "/pipe").c_str(), 0644), 0);
+  for (const auto& [link, to] :
+       std::vector<std::pair<std::string, std::string>>{{"zeros", "/dev/zero"},
+                                                        {"to-pipe", native + "/pipe"},
+                                                        {"to-file", native + "/file"},
+                                                        {"to-folder", native + "/folder"},
+                                                        {"dangling", native + "/missing"}}) {
+    ASSERT_EQ(::symlink(to.c_str(), (native + "/" + link).c_str()), 0) << link;
+  }
+  testing_fs::WriteFile(other / "file", "file");
+  testing_fs::MakeFolder(other / "folder");
+  EXPECT_EQ(ListedNames(other / "*"),
+            (std::vector<std::string>{"file", "folder", "to-file", "to-folder"}));
+}
+
+// Another run's temporary file takes no position while that run writes it;
+// once left behind by a killed run, it is a file like any other.
+TEST_F(ListFolderTest, LeavesOutTemporaryFilesARunningJobHolds) {
+  const TempFolder other;
+  for (const char* name : {"~mvc1-a-1.tmp", "~mvc1-a-2.tmp", "~mvc-mine.tmp"}) {
+    testing_fs::WriteFile(other / name, name);
+  }
+  const auto running = testing_fs::HoldLikeARunningJob(other / "~mvc1-a-1.tmp");
+  const auto users = testing_fs::HoldLikeARunningJob(other / "~mvc-mine.tmp");
+  EXPECT_EQ(ListedNames(other / "*"), (std::vector<std::string>{"~mvc-mine.tmp", "~mvc1-a-2.tmp"}));
+}
+#endif
 
 TEST_F(ListFolderTest, FindsNothingWhereNothingMatches) {
   for (const std::string& pattern :

@@ -77,10 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"?.txt", {"B.TXT", "a.txt"}},
         {"A.TXT", {"a.txt"}},
         {"*.bak", {"c.txt.bak"}},
-        {"*.tx?", {"B.TXT", "a.txt", "sub.txt"}},
-        {"d.tx?", {}},
+        // Wine's search takes "?" for exactly one character; Windows' for one
+        // character but a dot, or none before a dot or at the end.
+        {"*.tx?", {"B.TXT", "a.txt", "d.tx", "sub.txt"}, kNotUnderWine},
+        {"d.tx?", {"d.tx"}, kNotUnderWine},
         {"?", {}},
-        {"?????", {"B.TXT", "a.txt", "noext"}},
+        {"?????", {"noext"}, kNotUnderWine},
+        {"???.*", {".hidden", "B.TXT", "a.txt", "c.txt.bak", "d.tx", "sub.txt"}, kNotUnderWine},
         {"noext.*", {"noext"}},
         {"no*.*", {"noext"}},
         {"a.txt.", {"a.txt"}},
@@ -88,22 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
         {"*t*.b*", {"c.txt.bak"}},
         {"no*", {"noext"}},
         {"*.TXT*", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}},
-        {"*.", kNames},
+        // Names without an extension; Wine's search lists every name.
+        {"*.", {"noext"}, kNotUnderWine},
+        {"no*.", {"noext"}, kNotUnderWine},
         {"*.t*", {"B.TXT", "a.txt", "c.txt.bak", "d.tx", "sub.txt"}},
-        {"?.*", {"B.TXT", "a.txt", "c.txt.bak", "d.tx"}},
+        {"?.*", {".hidden", "B.TXT", "a.txt", "c.txt.bak", "d.tx"}, kNotUnderWine},
         {"*x*", {"B.TXT", "a.txt", "c.txt.bak", "d.tx", "noext", "sub.txt"}},
-        {"*.?", {}},
-        {"*.???", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}},
+        {"*.?", {"noext"}, kNotUnderWine},
+        {"*.???", {"B.TXT", "a.txt", "c.txt.bak", "d.tx", "noext", "sub.txt"}, kNotUnderWine},
+        {"*.?x?", {"B.TXT", "a.txt", "d.tx", "sub.txt"}, kNotUnderWine},
         {"*.txt.*", {"B.TXT", "a.txt", "c.txt.bak", "sub.txt"}},
-        // Wine's search lists "noext" here too, as if the mask held no literal
-        // dot; the matcher wants the first dot, which more than wildcards
-        // follow, and keeps doing so.
-        {"*.*.*", {".hidden", "B.TXT", "a.txt", "c.txt.bak", "d.tx", "sub.txt"}, kNotUnderWine},
+        // Both dots may match the end of the name.
+        {"*.*.*", kNames},
+        // A star before a dot stops short of the name's last dot.
+        {"*.txt.bak", {"c.txt.bak"}},
+        {"*t.*", {"B.TXT", "a.txt", "c.txt.bak", "noext", "sub.txt"}},
         {"*t", {"B.TXT", "a.txt", "noext", "sub.txt"}},
         // Masks longer than 63 characters take the slower general path.
         {"****************************************************************.txt",
          {"B.TXT", "a.txt", "sub.txt"}},
         {"****************************************************************.*", kNames},
+        {"???????????????????????????????????????????????????????????????*.txt",
+         {"B.TXT", "a.txt", "sub.txt"},
+         kNotUnderWine},
+        {"????????????????????????????????????????????????????????????????.?",
+         {"noext"},
+         kNotUnderWine},
     })));
 
 }  // namespace

@@ -230,11 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Eq(""),
                     2,
                     {}},
+        // Each "?" may match nothing before a dot, as in Windows' search.
         HostileCase{"MaskOf10000Characters",
                     Parts([](ConfigFile& p) { p.mask = std::string(9995, '?') + ".txt"; }),
                     Eq(""),
                     0,
-                    {}}),
+                    {"b.txt", "c.txt"}}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
