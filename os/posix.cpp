@@ -276,15 +276,20 @@ FileTime CurrentTime() {
 
 // ---- Folders and files ------------------------------------------------------
 
-bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit) {
+FolderSearch ListFolder(const std::string& pattern,
+                        const std::function<void(const FolderEntry&)>& visit) {
   const std::string nativePattern = NativePath(pattern);
-  WildcardMask mask(NameOf(nativePattern));
-  if (mask.IsEmpty()) return false;
   UniqueDir dir(::opendir(FolderOf(nativePattern).c_str()));
-  if (!dir) return false;
+  if (!dir) return FolderSearch::kUnreadable;
+  WildcardMask mask(NameOf(nativePattern));
+  if (mask.IsEmpty()) return FolderSearch::kNothingMatched;
   bool found = false;
   struct stat status {};
-  while (const dirent* entry = ::readdir(dir.Get())) {
+  for (;;) {
+    // readdir tells its end from a failure only by errno.
+    errno = 0;
+    const dirent* entry = ::readdir(dir.Get());
+    if (!entry) break;
     if (!mask.Matches(entry->d_name)) continue;
     // An entry that vanished since it was read, or a dangling link, has no
     // attributes to report: leave it out as if it had gone a moment earlier.
@@ -292,7 +297,8 @@ bool ListFolder(const std::string& pattern, const std::function<void(const Folde
     found = true;
     visit(FolderEntry{entry->d_name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)});
   }
-  return found;
+  if (errno != 0) return FolderSearch::kUnreadable;
+  return found ? FolderSearch::kFound : FolderSearch::kNothingMatched;
 }
 
 // Opening a named pipe for reading waits for a writer; a job that meets one
@@ -303,6 +309,13 @@ std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
   UniqueFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | kNeverWait));
   struct stat status {};
   if (!fd || ::fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+  return ToFileTime(status.st_mtim);
+}
+
+std::optional<FileTime> RecordedLastWrite(const std::string& path) {
+  struct stat status {};
+  if (::stat(NativePath(path).c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    return std::nullopt;
   return ToFileTime(status.st_mtim);
 }
 

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,12 +21,15 @@ namespace {
 
 using os::UniqueFd;
 
-// A socket in the file's place: stat sees a non-folder entry, while open()
-// fails with ENXIO for everyone, root included.
+// A socket in the file's place, with the file's last-write time: stat sees
+// a non-folder entry, while open() fails with ENXIO for everyone, root
+// included.
 class SocketInPlace : public Blocker {
  public:
   explicit SocketInPlace(std::string path) : socket_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
     std::replace(path.begin(), path.end(), '\\', '/');
+    struct stat file {};
+    const bool existed = ::stat(path.c_str(), &file) == 0;
     EXPECT_TRUE(::unlink(path.c_str()) == 0 || errno == ENOENT) << std::strerror(errno);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -33,6 +37,10 @@ class SocketInPlace : public Blocker {
     EXPECT_TRUE(socket_.IsValid());
     EXPECT_EQ(::bind(socket_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
         << std::strerror(errno);
+    const timespec times[2] = {file.st_atim, file.st_mtim};
+    if (existed) {
+      EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+    }
   }
 
  private:
