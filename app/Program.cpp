@@ -35,6 +35,7 @@ ExitCode ExitCodeOf(const fw::TApplication& application, const CopyJobOutcome& o
   // the exit code speaks to schedulers, which only ever start the job.
   if (settingsDialogShown) return kExitOk;
   if (application.ErrorsShown() > 0) return kExitErrorShown;
+  if (outcome.sourceUnreadable) return kExitSourceUnreadable;
   if (outcome.copiesFailed > 0) return kExitCopyFailed;
   return kExitOk;
 }

@@ -15,13 +15,19 @@ namespace {
 using copyjob::FileStamp;
 using copyjob::JoinPath;
 
-bool ShouldCopy(const std::string& source, const std::string& target, std::int32_t mode) {
-  if (!os::FileExists(target)) return true;
-  if (mode == settings::kOverwriteAlways) return true;
-  if (mode != settings::kOverwriteIfNewest) return false;
+enum class Decision { kCopy, kKeep, kUndecided };
+
+// In "if newest" mode a stamp that cannot be read leaves no way to know
+// which file is newer: copying might put an older file over a newer one, and
+// keeping the target quietly would hide that the copy never happened.
+Decision Decide(const std::string& source, const std::string& target, std::int32_t mode) {
+  if (!os::FileExists(target)) return Decision::kCopy;
+  if (mode == settings::kOverwriteAlways) return Decision::kCopy;
+  if (mode != settings::kOverwriteIfNewest) return Decision::kKeep;
   const std::string targetStamp = FileStamp(target);
   const std::string sourceStamp = FileStamp(source);
-  return copyjob::StampIsNewer(sourceStamp, targetStamp);
+  if (targetStamp.empty() || sourceStamp.empty()) return Decision::kUndecided;
+  return copyjob::StampIsNewer(sourceStamp, targetStamp) ? Decision::kCopy : Decision::kKeep;
 }
 
 // A failure here concerns one copy only and must not stop the others; the
@@ -42,8 +48,13 @@ void CopySelected(const TDataModule_Settings& settings, const std::string& liste
                   const std::string& name, CopyJobOutcome& outcome) {
   const std::string source = listedFolder + name;
   const std::string target = JoinPath(settings.TargetFolder, name);
-  if (!ShouldCopy(source, target, settings.OverwriteMode)) return;
+  const Decision decision = Decide(source, target, settings.OverwriteMode);
+  if (decision == Decision::kKeep) return;
   ++outcome.copiesAttempted;
+  if (decision == Decision::kUndecided) {
+    ++outcome.copiesFailed;
+    return;
+  }
   // Source and target are one file (the target folder is the source folder,
   // or a link leads there): the target already holds exactly what the copy
   // is for, so it counts as made. Rewriting the file over itself would gain
@@ -73,10 +84,12 @@ CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
   RemoveLeftovers(settings.TargetFolder);
   const std::string pattern = JoinPath(settings.SourceFolder, settings.SourceMask);
   auto FileList = copyjob::ListFiles(pattern);
-  if (!FileList) return {};
+  if (FileList.search != os::FolderSearch::kFound) {
+    return {.sourceUnreadable = FileList.search == os::FolderSearch::kUnreadable};
+  }
   const std::vector<std::string> SelectedNames =
-      copyjob::SelectNames(*FileList, settings.Positions);
-  FileList.reset();
+      copyjob::SelectNames(FileList.files, settings.Positions);
+  FileList = {};
 
   CopyJobOutcome outcome;
   const std::string listedFolder = copyjob::ListedFolder(pattern);

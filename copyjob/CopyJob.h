@@ -9,6 +9,9 @@ class TDataModule_Settings;
 struct CopyJobOutcome {
   std::size_t copiesAttempted = 0;
   std::size_t copiesFailed = 0;
+  // The source folder could not be listed (missing, refused, offline): the
+  // job ended there, as silently as when nothing matches.
+  bool sourceUnreadable = false;
 };
 
 // Runs the job once. Throws fw::RangeError for an empty source folder and

@@ -65,15 +65,14 @@ void FileList::SortOldestFirst(std::size_t leading) {
   }
 }
 
-std::optional<FileList> ListFiles(const std::string& pattern) {
-  FileList files;
+SourceListing ListFiles(const std::string& pattern) {
+  SourceListing listing;
   os::UtcFields fields;
-  const bool found = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
+  listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
-    files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
+    listing.files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
   });
-  if (!found) return std::nullopt;
-  return files;
+  return listing;
 }
 
 std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positions) {

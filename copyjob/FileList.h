@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +63,15 @@ class FileList {
   std::size_t used_ = kBlockSize;  // in the last block
 };
 
-// The files (not folders) matching the search pattern, in the file system's
-// order; entries whose time cannot be broken down are left out. Empty when
-// the search finds nothing at all or cannot start.
-std::optional<FileList> ListFiles(const std::string& pattern);
+// What the search of the source folder came to, and the files (not
+// folders) it found, in the file system's order; entries whose time cannot
+// be broken down are left out.
+struct SourceListing {
+  os::FolderSearch search = os::FolderSearch::kNothingMatched;
+  FileList files;
+};
+
+SourceListing ListFiles(const std::string& pattern);
 
 // The zero-based positions as numbers, in order. Throws fw::ListIndexError
 // for a negative position and fw::Exception for one that is no number.

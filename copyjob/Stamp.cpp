@@ -25,7 +25,10 @@ std::string StampText(const os::UtcFields& fields) {
 }
 
 std::string FileStamp(const std::string& path) {
-  const std::optional<os::FileTime> lastWrite = os::OpenedFileLastWrite(path);
+  // A file nobody may open, or one another program holds without sharing,
+  // still has the time its folder records.
+  std::optional<os::FileTime> lastWrite = os::OpenedFileLastWrite(path);
+  if (!lastWrite) lastWrite = os::RecordedLastWrite(path);
   os::UtcFields fields;
   if (!lastWrite || !os::BreakDownUtc(*lastWrite, fields)) return {};
   return StampText(fields);

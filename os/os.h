@@ -44,23 +44,40 @@ struct FolderEntry {
   FileTime lastWrite = 0;
 };
 
+// What a folder search came to. A scheduler must be able to tell a folder
+// that holds nothing to copy from one that could not be looked into.
+enum class FolderSearch {
+  kFound,           // at least one entry matched
+  kNothingMatched,  // the folder exists and was read; no entry matched
+  kUnreadable,      // the folder is missing, refused, or could not be read to its end
+};
+
 // Lists the entries of a folder that match a wildcard pattern such as
 // "C:\in\*.txt" (folder, then mask after the last separator; "*" any run of
 // characters, "?" exactly one, letters without regard to case, "*.*"
 // matching every name). Calls visit once per entry, in the order the file
-// system delivers them, "." and ".." and directories included. False when the
-// search finds nothing or cannot start. The POSIX backend gives times to the
-// millisecond, the finest a stamp shows, and leaves out what Windows could
-// never list: a name holding a backslash, which no path of the core can name
-// (it would read as folders), and anything that is neither a folder nor a
-// regular file once links are followed (pipes, sockets, devices). It leaves
-// out as well the temporary files (IsTemporaryName) a running job holds.
-bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit);
+// system delivers them, "." and ".." and directories included; when the
+// folder fails part-way, the entries visited so far stay visited. An empty
+// mask matches nothing. The POSIX backend gives times to the millisecond, the
+// finest a stamp shows, and leaves out what Windows could never list: a name
+// holding a backslash, which no path of the core can name (it would read as
+// folders), and anything that is neither a folder nor a regular file once
+// links are followed (pipes, sockets, devices). It leaves out as well the
+// temporary files (IsTemporaryName) a running job holds.
+FolderSearch ListFolder(const std::string& pattern,
+                        const std::function<void(const FolderEntry&)>& visit);
 
 // The last-write time of the file at path, read by opening the file for
 // reading while others may read but not write or delete it. Empty when the
 // file cannot be opened or queried.
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path);
+
+// The last-write time the file system keeps for the file at path, read
+// without opening the file (GetFileAttributesExA, stat), so that a file
+// nobody may open, or one another program holds without sharing, still has
+// one. Empty when there is no file of that name (a folder counts as none) or
+// the system will not say.
+std::optional<FileTime> RecordedLastWrite(const std::string& path);
 
 // True when path names an existing file; a folder of that name counts as missing.
 bool FileExists(const std::string& path);
@@ -75,9 +92,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // RemoveAbandonedTemporary in another run leaves it alone. On failure `to` is
 // as it was, the temporary file is removed, and fw::SystemError carries the
 // failing call's text. The new name is on the disk once FlushFolder has run
-// for the folder of `to`. On POSIX a new file gets the permission bits of
-// `from` less the umask, a replaced one keeps its owner, group and permission
-// bits; set-id and sticky bits are never given.
+// for the folder of `to`. On Windows a read-only or hidden `to` is refused
+// (access denied), as the system's own copy refuses it. On POSIX a new file
+// gets the permission bits of `from` less the umask, a replaced one keeps its
+// owner, group and permission bits; set-id and sticky bits are never given.
 void ReplaceWithCopy(const std::string& from, const std::string& to);
 
 // Makes the renames done in a folder so far durable. Throws fw::SystemError

@@ -360,15 +360,20 @@ FileTime CurrentTime() {
 
 // ---- Folders and files ------------------------------------------------------
 
-bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit) {
+FolderSearch ListFolder(const std::string& pattern,
+                        const std::function<void(const FolderEntry&)>& visit) {
   const std::string nativePattern = NativePath(pattern);
-  WildcardMask mask(NameOf(nativePattern));
-  if (mask.IsEmpty()) return false;
   UniqueDir dir(::opendir(FolderOf(nativePattern).c_str()));
-  if (!dir) return false;
+  if (!dir) return FolderSearch::kUnreadable;
+  WildcardMask mask(NameOf(nativePattern));
+  if (mask.IsEmpty()) return FolderSearch::kNothingMatched;
   bool found = false;
   struct stat status {};
-  while (const dirent* entry = ::readdir(dir.Get())) {
+  for (;;) {
+    // readdir tells its end from a failure only by errno.
+    errno = 0;
+    const dirent* entry = ::readdir(dir.Get());
+    if (!entry) break;
     // The core's paths separate folders with backslashes, so a name holding
     // one would lead elsewhere once joined to its folder ("..\etc\x" into
     // the parent's etc). Windows never lists such a name; neither does this.
@@ -387,7 +392,8 @@ bool ListFolder(const std::string& pattern, const std::function<void(const Folde
     found = true;
     visit(FolderEntry{entry->d_name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)});
   }
-  return found;
+  if (errno != 0) return FolderSearch::kUnreadable;
+  return found ? FolderSearch::kFound : FolderSearch::kNothingMatched;
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
@@ -396,6 +402,13 @@ std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
   if (::stat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   UniqueFd fd(::open(nativePath.c_str(), kReadOnlyNeverWaiting | O_CLOEXEC));
   if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return ToFileTime(status.st_mtim);
+}
+
+std::optional<FileTime> RecordedLastWrite(const std::string& path) {
+  struct stat status {};
+  if (::stat(NativePath(path).c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    return std::nullopt;
   return ToFileTime(status.st_mtim);
 }
 

@@ -82,6 +82,20 @@ struct EventSourcePolicy {
 };
 using UniqueEventSource = fw::UniqueResource<EventSourcePolicy>;
 
+struct WindowStationPolicy {
+  using Handle = HWINSTA;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle station) { ::CloseWindowStation(station); }
+};
+using UniqueWindowStation = fw::UniqueResource<WindowStationPolicy>;
+
+struct DesktopPolicy {
+  using Handle = HDESK;
+  static constexpr Handle Invalid() { return nullptr; }
+  static void Close(Handle desktop) { ::CloseDesktop(desktop); }
+};
+using UniqueDesktop = fw::UniqueResource<DesktopPolicy>;
+
 struct WinEventHookPolicy {
   using Handle = HWINEVENTHOOK;
   static constexpr Handle Invalid() { return nullptr; }

@@ -161,16 +161,31 @@ void FlushHeld(HANDLE file, DWORD attributes) {
   }
 }
 
-// Copying straight over a read-only target was always refused (access
-// denied), and a rename must not replace it either: the user protected it.
-// Asked of the attribute, since a rename by an administrator, or under
-// emulation, may not be refused by the system itself.
-void RefuseReadOnlyTarget(const std::string& target) {
+// Copying straight over a read-only or a hidden target was always refused
+// (access denied), and a rename must not replace one either: the user
+// protected it or hid it. Asked of the attributes, since a rename, unlike a
+// copy, is not refused by the system for a hidden file, nor for a read-only
+// one by an administrator or under emulation.
+void RefuseProtectedTarget(const std::string& target) {
+  constexpr DWORD kProtected = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
   const DWORD attributes = ::GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kProtected) != 0 &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     throw fw::SystemError(Win32ErrorText(ERROR_ACCESS_DENIED));
   }
+}
+
+// A search that matches nothing fails with ERROR_FILE_NOT_FOUND (on some
+// network file systems ERROR_NO_MORE_FILES); every other error means the
+// folder could not be looked into (ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+// ERROR_BAD_NETPATH, ERROR_INVALID_NAME, ...). Wine gives ERROR_FILE_NOT_FOUND
+// also for an empty mask after a folder that is not there, so the folder
+// itself is asked whether it exists.
+bool FoundNothingIn(const std::string& pattern, DWORD error) {
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) return false;
+  const std::string folder = FolderPrefixOf(pattern);
+  const DWORD attributes = ::GetFileAttributesA(folder.empty() ? "." : folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool TakenByCleanup(DWORD error) {
@@ -199,21 +214,34 @@ FileTime CurrentTime() {
 
 // ---- Folders and files ------------------------------------------------------
 
-bool ListFolder(const std::string& pattern, const std::function<void(const FolderEntry&)>& visit) {
+FolderSearch ListFolder(const std::string& pattern,
+                        const std::function<void(const FolderEntry&)>& visit) {
   WIN32_FIND_DATAA data{};
   UniqueFind search(::FindFirstFileA(pattern.c_str(), &data));
-  if (!search) return false;
+  if (!search) {
+    return FoundNothingIn(pattern, ::GetLastError()) ? FolderSearch::kNothingMatched
+                                                     : FolderSearch::kUnreadable;
+  }
   do {
     visit(FolderEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                       FromFiletime(data.ftLastWriteTime)});
   } while (::FindNextFileA(search.Get(), &data));
-  return true;
+  return ::GetLastError() == ERROR_NO_MORE_FILES ? FolderSearch::kFound : FolderSearch::kUnreadable;
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
   const auto information = QueryFile(path, GENERIC_READ, FILE_SHARE_READ);
   if (!information) return std::nullopt;
   return FromFiletime(information->ftLastWriteTime);
+}
+
+std::optional<FileTime> RecordedLastWrite(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return FromFiletime(data.ftLastWriteTime);
 }
 
 bool FileExists(const std::string& path) {
@@ -232,7 +260,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void ReplaceWithCopy(const std::string& from, const std::string& to) {
-  RefuseReadOnlyTarget(to);
+  RefuseProtectedTarget(to);
   // CopyFileA holds the new file while it writes it; from the moment it
   // closes it until it is moved, HoldTemporary does. In between, another
   // run's cleanup may take it; then the copy is made again under a new name,

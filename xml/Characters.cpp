@@ -38,7 +38,7 @@ bool IsNameChar(char32_t c) {
          InRange(c, 0x300, 0x36F) || InRange(c, 0x203F, 0x2040);
 }
 
-std::optional<TextFault> FindTextFault(std::string_view text) {
+std::optional<TextFault> FindTextFault(std::string_view text, std::string_view notUtf8Advice) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const auto byte = static_cast<unsigned char>(text[pos]);
@@ -48,9 +48,8 @@ std::optional<TextFault> FindTextFault(std::string_view text) {
     }
     const std::optional<fw::Utf8Char> decoded = fw::DecodeUtf8(text, pos);
     if (!decoded) {
-      return TextFault{pos,
-                       "Invalid UTF-8 byte 0x" + Hex(byte, 2) +
-                           " (a file in another encoding must name it in the XML declaration)"};
+      return TextFault{
+          pos, "Invalid UTF-8 byte 0x" + Hex(byte, 2) + " (" + std::string(notUtf8Advice) + ")"};
     }
     if (!IsXmlChar(decoded->codePoint)) {
       return TextFault{pos, "The character U+" + Hex(decoded->codePoint, 4) +

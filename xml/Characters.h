@@ -18,12 +18,13 @@ inline bool IsXmlSpace(char c) {
 }
 
 // The first place where text is not well-formed UTF-8 or holds a character
-// XML does not allow, with a sentence saying what is wrong there.
+// XML does not allow, with a sentence saying what is wrong there; for bytes
+// that are not UTF-8 it ends in notUtf8Advice, in parentheses.
 struct TextFault {
   std::size_t pos;
   std::string reason;
 };
-std::optional<TextFault> FindTextFault(std::string_view text);
+std::optional<TextFault> FindTextFault(std::string_view text, std::string_view notUtf8Advice);
 
 // The first count characters of text, for error messages; bytes that are
 // not UTF-8, and characters XML does not allow (NUL would cut the message

@@ -1,5 +1,6 @@
 #include "xml/Encoding.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "framework/Utf8.h"
@@ -13,6 +14,12 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t kTextStartLength = 40;
+
+std::string CodePointName(char32_t unit) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(unit));
+  return buffer;
+}
 
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
@@ -42,32 +49,70 @@ std::string SingleByteCharset(std::string_view declared) {
   return "";
 }
 
-// UTF-16 and UTF-32 start with a byte-order mark or, since the text begins
-// with an ASCII character, with a zero byte among the first two.
-std::optional<bool> Utf16BigEndian(std::string_view bytes) {
-  if (bytes.starts_with("\xFF\xFE")) return false;
-  if (bytes.starts_with("\xFE\xFF")) return true;
-  if (bytes.size() >= 2 && bytes[0] == '\0') return true;
-  if (bytes.size() >= 2 && bytes[1] == '\0') return false;
-  return std::nullopt;
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+constexpr std::string_view kUtf32LittleEndianMark("\xFF\xFE\0\0", 4);
+
+bool IsSurrogate(char32_t unit) {
+  return unit >= 0xD800 && unit <= 0xDFFF;
 }
 
-// Enough of UTF-16 to show the start of such a file in the error message.
-std::string LeadingUtf16Characters(std::string_view bytes, bool bigEndian) {
+// The UTF-16 character at bytes[pos] (two bytes at least), pos moved past it.
+// A surrogate without its other half comes back as itself, which is no
+// character.
+char32_t NextUtf16Char(std::string_view bytes, bool bigEndian, std::size_t& pos) {
   auto unit = [&](std::size_t i) -> char32_t {
     const auto a = static_cast<unsigned char>(bytes[i]);
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
     return bigEndian ? (a << 8 | b) : (b << 8 | a);
   };
+  const char32_t first = unit(pos);
+  pos += 2;
+  if (first < 0xD800 || first > 0xDBFF || pos + 1 >= bytes.size()) return first;
+  const char32_t second = unit(pos);
+  if (second < 0xDC00 || second > 0xDFFF) return first;
+  pos += 2;
+  return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+}
+
+// Text in UTF-16 without its mark, as UTF-8.
+std::string Utf16ToUtf8(std::string_view units, bool bigEndian) {
+  std::string utf8;
+  utf8.reserve(units.size());
+  auto fail = [&](const std::string& reason) {
+    throw ParseError("Invalid UTF-16: " + reason, LineAt(utf8, utf8.size()),
+                     LeadingCharacters(utf8, kTextStartLength));
+  };
+  std::size_t pos = 0;
+  while (pos + 1 < units.size()) {
+    const char32_t c = NextUtf16Char(units, bigEndian, pos);
+    if (IsSurrogate(c))
+      fail("the surrogate " + CodePointName(c) + " stands without its other half");
+    fw::AppendUtf8(utf8, c);
+  }
+  if (pos < units.size()) fail("the file ends inside a character");
+  return utf8;
+}
+
+// UTF-32, and UTF-16 without a mark (which XML does not allow), start with a
+// zero byte among the first two, since the text begins with an ASCII
+// character. The UTF-32 little-endian mark starts like the UTF-16 one, but a
+// UTF-16 file cannot go on with U+0000.
+std::optional<bool> UnreadableWideBigEndian(std::string_view bytes) {
+  if (bytes.starts_with(kUtf32LittleEndianMark)) return false;
+  if (bytes.starts_with(kUtf16LittleEndianMark) || bytes.starts_with(kUtf16BigEndianMark))
+    return std::nullopt;
+  if (bytes.size() >= 2 && bytes[0] == '\0') return true;
+  if (bytes.size() >= 2 && bytes[1] == '\0') return false;
+  return std::nullopt;
+}
+
+// Enough of such a file, read as UTF-16, to show its start in the error message.
+std::string LeadingUtf16Characters(std::string_view bytes, bool bigEndian) {
   std::string out;
-  std::size_t i = (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) ? 2 : 0;
-  for (std::size_t taken = 0; taken < kTextStartLength && i + 1 < bytes.size(); ++taken, i += 2) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
-        unit(i + 2) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-      i += 2;
-    }
+  std::size_t pos = bytes.starts_with(kUtf32LittleEndianMark) ? 2 : 0;
+  for (std::size_t taken = 0; taken < kTextStartLength && pos + 1 < bytes.size(); ++taken) {
+    const char32_t c = NextUtf16Char(bytes, bigEndian, pos);
     fw::AppendUtf8(out, IsXmlChar(c) ? c : 0xFFFD);
   }
   return out;
@@ -123,27 +168,39 @@ bool IsUtf8Name(std::string_view name) {
 }
 
 DecodedText DecodeDocumentBytes(std::string_view bytes) {
-  if (std::optional<bool> bigEndian = Utf16BigEndian(bytes)) {
-    throw ParseError("The file is in UTF-16 or UTF-32, which is not supported; save it as UTF-8", 1,
-                     LeadingUtf16Characters(bytes, *bigEndian));
+  if (std::optional<bool> bigEndian = UnreadableWideBigEndian(bytes)) {
+    throw ParseError(
+        "The file is in UTF-32, or in UTF-16 without a byte-order mark, which is not supported; "
+        "save it as UTF-8",
+        1, LeadingUtf16Characters(bytes, *bigEndian));
+  }
+  DecodedText result;
+  // The mark decides: with its zero bytes, such a file cannot be read as any
+  // encoding its declaration might name.
+  if (bytes.starts_with(kUtf16LittleEndianMark) || bytes.starts_with(kUtf16BigEndianMark)) {
+    result.converted = Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BigEndianMark));
+    result.wasConverted = true;
+    return result;
   }
   const bool hasBom = bytes.starts_with(kUtf8Bom);
-  DecodedText result;
   result.unconverted = hasBom ? bytes.substr(kUtf8Bom.size()) : bytes;
   const std::optional<DeclaredEncoding> declared = FindDeclaredEncoding(result.unconverted);
   if (!declared || IsUtf8Name(declared->name)) return result;
 
   const std::string quoted = "\"" + std::string(declared->name) + "\"";
+  const std::string charset = SingleByteCharset(declared->name);
+  // Any other name is read as UTF-8: hand-made files name encodings loosely
+  // ("utf8", "US-ASCII", "UTF-16" on a UTF-8 file), and refusing them would
+  // fail every run of such a file. Bytes that are not UTF-8 still fail.
+  if (charset.empty()) {
+    result.notUtf8Advice = "the encoding " + quoted +
+                           " is unknown here, so the file is read as UTF-8; save it as UTF-8";
+    return result;
+  }
   auto fail = [&](const std::string& reason) {
     throw ParseError(reason, LineAt(result.unconverted, declared->pos),
                      LeadingCharacters(result.unconverted, kTextStartLength));
   };
-  const std::string charset = SingleByteCharset(declared->name);
-  if (charset.empty()) {
-    fail("The encoding " + quoted +
-         " is not supported (use UTF-8, ISO-8859-1 to -16, KOI8-R, macintosh or windows-1250 to "
-         "-1252)");
-  }
   if (hasBom)
     fail("The file starts with a UTF-8 byte-order mark but declares the encoding " + quoted);
   if (!os::DecodeSingleByte(charset, result.unconverted, result.converted))

@@ -35,7 +35,7 @@ Document Document::Parse(std::string_view bytes) {
   const detail::DecodedText decoded = detail::DecodeDocumentBytes(bytes);
   const std::string_view text = decoded.Text();
   if (text.empty()) return document;
-  if (std::optional<detail::TextFault> fault = detail::FindTextFault(text)) {
+  if (std::optional<detail::TextFault> fault = detail::FindTextFault(text, decoded.notUtf8Advice)) {
     throw ParseError(fault->reason, detail::LineAt(text, fault->pos),
                      detail::LeadingCharacters(text, kTextStartLength));
   }

@@ -62,9 +62,11 @@ class CopyJobTest : public testing::Test {
   TDataModule_Settings settings_;
 };
 
-void ExpectOutcome(const CopyJobOutcome& outcome, std::size_t attempted, std::size_t failed) {
+void ExpectOutcome(const CopyJobOutcome& outcome, std::size_t attempted, std::size_t failed,
+                   bool sourceUnreadable = false) {
   EXPECT_EQ(outcome.copiesAttempted, attempted);
   EXPECT_EQ(outcome.copiesFailed, failed);
+  EXPECT_EQ(outcome.sourceUnreadable, sourceUnreadable);
 }
 
 // ---- Positions ------------------------------------------------------------
@@ -302,13 +304,25 @@ TEST_F(CopyJobTest, AnEmptySourceFolderIsARangeError) {
   EXPECT_EQ(NamesIn(target_.Path()), Names{});
 }
 
+// Both end the job silently, before the positions are looked at; only the
+// outcome tells a folder with nothing to copy from one that could not be read.
 TEST_F(CopyJobTest, FindingNothingEndsTheJobBeforeThePositions) {
   PutThreeFiles();
-  for (const auto& [folder, mask] : {std::pair{source_ / "missing", std::string("*.txt")},
-                                     std::pair{source_.Path(), std::string("*.doc")}}) {
-    settings_.SourceFolder = folder;
-    settings_.SourceMask = mask;
-    ExpectOutcome(Run({"-1", "0"}), 0, 0);
+  const struct {
+    std::string folder;
+    std::string mask;
+    bool unreadable;
+  } cases[] = {
+      {source_.Path(), "*.doc", false},
+      {source_.Path(), "", false},
+      {source_ / "missing", "*.txt", true},
+      {source_ / "a.txt", "*.txt", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder + " " + c.mask);
+    settings_.SourceFolder = c.folder;
+    settings_.SourceMask = c.mask;
+    ExpectOutcome(Run({"-1", "0"}), 0, 0, c.unreadable);
   }
   EXPECT_EQ(NamesIn(target_.Path()), Names{});
 }
@@ -351,14 +365,49 @@ TEST_F(CopyJobTest, AnUnreadableSourceKeepsTheOldTargetAndTheJobGoesOn) {
   EXPECT_EQ(NamesIn(target_.Path()), (Names{"a.txt", "b.txt"}));
 }
 
-TEST_F(CopyJobTest, AnUnreadableSourceStampNeverReplacesInIfNewestMode) {
-  Put(source_ / "a.txt", "source a.txt", kNewest);
-  Put(target_ / "a.txt", "old", kOldest);
-  settings_.OverwriteMode = kOverwriteIfNewest;
-  const auto blocker = testing_fs::MakeUnopenable(source_ / "a.txt");
-  ExpectOutcome(Run({"0"}), 0, 0);
-  EXPECT_EQ(Target("a.txt"), "old");
+// "If newest" reads the time of a file it cannot open from the folder's
+// record of it: a newer source is then copied, or fails to be, which the
+// outcome shows; a newer target is kept, never replaced by an older file.
+struct UnopenableCase {
+  const char* name;
+  bool sourceIsNewer;
+  bool sourceBlocked;
+  std::size_t attempted;
+  std::size_t failed;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnopenableCase& c) {
+  return out << c.name;
 }
+
+class UnopenableInIfNewestModeTest : public CopyJobTest,
+                                     public testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(UnopenableInIfNewestModeTest, KeepsTheTargetAndCountsWhatWasTried) {
+  const UnopenableCase& c = GetParam();
+  Put(source_ / "a.txt", "source a.txt", c.sourceIsNewer ? kNewest : kOldest);
+  Put(target_ / "a.txt", "old", c.sourceIsNewer ? kOldest : kNewest);
+  settings_.OverwriteMode = kOverwriteIfNewest;
+  const auto blocker = testing_fs::MakeUnopenable((c.sourceBlocked ? source_ : target_) / "a.txt");
+
+  ExpectOutcome(Run({"0"}), c.attempted, c.failed);
+
+  if (!c.sourceBlocked) {
+    EXPECT_EQ(os::RecordedLastWrite(target_ / "a.txt"), kNewest);
+    EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
+  } else {
+    EXPECT_EQ(Target("a.txt"), "old");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenableInIfNewestModeTest,
+                         testing::Values(UnopenableCase{"NewerSourceFailsToCopy", true, true, 1, 1},
+                                         UnopenableCase{"OlderSourceIsNotCopied", false, true, 0,
+                                                        0},
+                                         UnopenableCase{"NewerTargetIsKept", false, false, 0, 0}),
+                         [](const testing::TestParamInfo<UnopenableCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(CopyJobTest, ACopyFailingPartWayKeepsTheOldTargetAndLeavesNothingBehind) {
   Put(source_ / "a.txt", std::string(4096, 'n'), kNewest);
@@ -390,12 +439,24 @@ TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
 }
 
 // Linux replaces a read-only target through a rename in its folder, which
-// the file's own permission bits do not govern; Windows refuses to move over
-// a read-only file, as it always refused to copy over one.
-TEST_F(CopyJobTest, AReadOnlyTargetIsReplacedOnLinuxAndKeptOnWindows) {
+// the file's own permission bits do not govern, and hides files by a leading
+// dot only; Windows refuses to move over a read-only or a hidden file, as it
+// always refused to copy over one.
+struct Protection {
+  const char* name;
+  void (*protect)(const std::string& path);
+};
+
+std::ostream& operator<<(std::ostream& out, const Protection& p) {
+  return out << p.name;
+}
+
+class ProtectedTargetTest : public CopyJobTest, public testing::WithParamInterface<Protection> {};
+
+TEST_P(ProtectedTargetTest, IsReplacedOnLinuxAndKeptOnWindows) {
   Put(source_ / "a.txt", "source a.txt", kNewest);
   Put(target_ / "a.txt", "old", kOldest);
-  testing_fs::SetReadOnly(target_ / "a.txt", true);
+  GetParam().protect(target_ / "a.txt");
   settings_.OverwriteMode = kOverwriteAlways;
 
   const CopyJobOutcome outcome = Run({"0"});
@@ -409,6 +470,17 @@ TEST_F(CopyJobTest, AReadOnlyTargetIsReplacedOnLinuxAndKeptOnWindows) {
 #endif
   EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
 }
+
+void MakeReadOnly(const std::string& path) {
+  testing_fs::SetReadOnly(path, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, ProtectedTargetTest,
+                         testing::Values(Protection{"ReadOnly", MakeReadOnly},
+                                         Protection{"Hidden", testing_fs::SetHidden}),
+                         [](const testing::TestParamInfo<Protection>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- Temporary files of earlier runs -----------------------------------------
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "copyjob/Stamp.h"
+#include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 
 namespace {
@@ -120,7 +121,16 @@ TEST(FileStamp, ReadsTheLastWriteTimeOfAFile) {
   EXPECT_EQ(FileStamp(folder / "a.txt"), "2008-10-14 00:10:23:0045");
 }
 
-TEST(FileStamp, IsEmptyWhenTheFileCannotBeOpened) {
+// Held open by another program without sharing, or readable by nobody.
+TEST(FileStamp, ReadsTheRecordedTimeOfAFileThatCannotBeOpened) {
+  testing_fs::TempFolder folder;
+  testing_fs::WriteFile(folder / "a.txt", "a");
+  testing_fs::SetLastWrite(folder / "a.txt", testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45));
+  const auto blocker = testing_fs::MakeUnopenable(folder / "a.txt");
+  EXPECT_EQ(FileStamp(folder / "a.txt"), "2008-10-14 00:10:23:0045");
+}
+
+TEST(FileStamp, IsEmptyWhenThereIsNoFile) {
   testing_fs::TempFolder folder;
   testing_fs::MakeFolder(folder / "sub");
   EXPECT_EQ(FileStamp(folder / "missing.txt"), "");

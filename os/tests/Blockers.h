@@ -13,7 +13,7 @@ class Blocker {
 };
 
 // The entry at path (created if missing) stays listed and counts as a file,
-// but cannot be opened for reading. Its last-write time may change.
+// with the last-write time it had, but cannot be opened for reading.
 std::unique_ptr<Blocker> MakeUnopenable(const std::string& path);
 
 // Writing files fails once a few bytes are written; nullptr where the system

@@ -112,6 +112,20 @@ constexpr bool kReplacedTakesTheSourcesAttributes = true;
 constexpr bool kReplacedTakesTheSourcesAttributes = false;
 #endif
 
+// What the folder records needs no open: a file another program holds
+// without sharing, or that nobody may read, still has its time.
+TEST_F(FilesTest, RecordedLastWriteReadsFilesThatCannotBeOpened) {
+  const os::FileTime time = testing_fs::MakeFileTime(2011, 3, 9, 4, 5, 6, 7);
+  WriteFile(folder_ / "held.txt", "held");
+  testing_fs::SetLastWrite(folder_ / "held.txt", time);
+  const auto blocker = testing_fs::MakeUnopenable(folder_ / "held.txt");
+  EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "held.txt"), std::nullopt);
+  EXPECT_EQ(os::RecordedLastWrite(folder_ / "held.txt"), time);
+  EXPECT_EQ(os::RecordedLastWrite(folder_ / "missing.txt"), std::nullopt);
+  testing_fs::MakeFolder(folder_ / "sub");
+  EXPECT_EQ(os::RecordedLastWrite(folder_ / "sub"), std::nullopt);
+}
+
 TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnly) {
   const os::FileTime time = testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45);
   WriteFile(folder_ / "from.bin", kBinary);

@@ -27,12 +27,12 @@ struct Listed {
   os::FileTime lastWrite;
 };
 
-std::vector<Listed> List(const std::string& pattern, bool* found = nullptr) {
+std::vector<Listed> List(const std::string& pattern, os::FolderSearch* search = nullptr) {
   std::vector<Listed> entries;
-  const bool any = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
+  const os::FolderSearch result = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     entries.push_back({std::string(entry.name), entry.isDirectory, entry.lastWrite});
   });
-  if (found) *found = any;
+  if (search) *search = result;
   return entries;
 }
 
@@ -137,12 +137,28 @@ TEST_F(ListFolderTest, LeavesOutTemporaryFilesARunningJobHolds) {
 }
 #endif
 
-TEST_F(ListFolderTest, FindsNothingWhereNothingMatches) {
-  for (const std::string& pattern :
-       {folder_ / "*.doc", folder_ / "missing\\*.*", folder_.Path() + "\\"}) {
-    bool found = true;
-    EXPECT_TRUE(List(pattern, &found).empty()) << pattern;
-    EXPECT_FALSE(found) << pattern;
+// A scheduler must tell a folder with nothing to copy from one that could
+// not be looked into; what the system says for each was measured on Linux
+// and under Wine.
+TEST_F(ListFolderTest, TellsAFolderWithoutMatchesFromOneThatCannotBeRead) {
+  const struct {
+    std::string pattern;
+    os::FolderSearch search;
+  } cases[] = {
+      {folder_ / "a.*", os::FolderSearch::kFound},
+      {folder_ / "*.doc", os::FolderSearch::kNothingMatched},
+      {folder_.Path() + "\\", os::FolderSearch::kNothingMatched},  // no mask at all
+      {folder_ / "missing\\*.*", os::FolderSearch::kUnreadable},
+      {folder_ / "missing\\", os::FolderSearch::kUnreadable},
+      {folder_ / "a.txt\\*.*", os::FolderSearch::kUnreadable},  // a file in the folder's place
+      {folder_ / "a|b\\*.*", os::FolderSearch::kUnreadable},    // a name Windows refuses
+      {folder_ / std::string(5000, 'f') + "\\*.*", os::FolderSearch::kUnreadable},
+  };
+  for (const auto& c : cases) {
+    os::FolderSearch search{};
+    const std::vector<Listed> entries = List(c.pattern, &search);
+    EXPECT_EQ(search, c.search) << c.pattern;
+    EXPECT_EQ(entries.empty(), c.search != os::FolderSearch::kFound) << c.pattern;
   }
 }
 

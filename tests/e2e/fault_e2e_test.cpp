@@ -357,6 +357,36 @@ TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
+// "If newest" with a source that vanishes after the listing: its time can no
+// longer be read, so the job cannot tell which file is newer. It keeps the
+// target and says so with exit code 2 rather than skipping it quietly. The
+// job is held when it first opens a target, to read its time, while the
+// other source is deleted.
+TEST_F(FaultTest, IfNewestCountsASourceGoneAfterListingAsFailed) {
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.In() / "b.txt", "middle", 1100000000);
+  e2e::WriteFileAt(scene_.In() / "c.txt", "deleted after listing", 1200000000);
+  e2e::WriteFileAt(scene_.Out() / "b.txt", "old b", 900000000);
+  e2e::WriteFileAt(scene_.Out() / "c.txt", "old c", 900000000);
+  scene_.PutConfig("ifnewest", "<Item>1</Item><Item>2</Item>");
+  std::optional<e2e::ChildProgram> job;
+  FileGate gate;
+  const std::string refused = gate.Watch(scene_.Out() / "b.txt", FAN_OPEN_PERM);
+  if (!refused.empty()) GTEST_SKIP() << refused;
+
+  job.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
+  ASSERT_TRUE(gate.WaitForTheJob()) << "the job never opened the target b.txt";
+  fs::remove(scene_.In() / "c.txt");
+  gate.Allow();
+
+  const e2e::ChildOutcome run = job->Wait();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(ReadFile(scene_.Out() / "c.txt"), "old c");
+  EXPECT_EQ(LastWrite(scene_.Out() / "c.txt"), 900000000);
+}
+
 // Saving the settings where the disk is full leaves the old file byte for byte.
 TEST_F(FaultTest, SavingOnAFullDiskKeepsTheOldFile) {
   SKIP_WITHOUT_SMALL_DISK(scene_.Out(), "64k");

@@ -141,11 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadError("Invalid UTF-8 byte 0xE2 \\([^\n]*"),
                     1,
                     {}},
-        HostileCase{"UnknownEncoding",
-                    Parts([](ConfigFile& p) {
+        // An encoding the reader does not know: the file is read as UTF-8.
+        HostileCase{"UnknownEncoding", Parts([](ConfigFile& p) {
                       p.declaration = "<?xml version=\"1.0\" encoding=\"X-MORVELA-7\"?>\r\n";
                     }),
-                    ReadError("The encoding \"X-MORVELA-7\" is not supported \\([^\n]*"),
+                    Eq(""), 0, kPositions12},
+        HostileCase{"UnknownEncodingOverBytesThatAreNoUtf8",
+                    Parts([](ConfigFile& p) {
+                      p.declaration = "<?xml version=\"1.0\" encoding=\"windows-1253\"?>\r\n";
+                      p.mask = "*\xE1.txt";
+                    }),
+                    ReadError("Invalid UTF-8 byte 0xE1 \\(the encoding \"windows-1253\" is unknown "
+                              "here, so the file is read as UTF-8; save it as UTF-8\\)"),
                     1,
                     {}},
         HostileCase{"DeclaredEntitiesAreNeverExpanded",
@@ -163,14 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadError("The character U\\+0000 is not allowed in an XML document"),
                     1,
                     {}},
+        HostileCase{"Utf16WithByteOrderMark", Bytes([](const std::string& text) {
+                      std::string utf16 = text;
+                      utf16.replace(utf16.find("UTF-8"), 5, "UTF-16");
+                      return Utf16LittleEndian(utf16);
+                    }),
+                    Eq(""), 0, kPositions12},
         HostileCase{
-            "Utf16WithByteOrderMark",
-            Bytes([](const std::string& text) {
-              std::string utf16 = text;
-              utf16.replace(utf16.find("UTF-8"), 5, "UTF-16");
-              return Utf16LittleEndian(utf16);
-            }),
-            ReadError("The file is in UTF-16 or UTF-32, which is not supported; save it as UTF-8"),
+            "Utf16WithoutByteOrderMark",
+            Bytes([](const std::string& text) { return Utf16LittleEndian(text).substr(2); }),
+            ReadError("The file is in UTF-32, or in UTF-16 without a byte-order mark, "
+                      "which is not supported; save it as UTF-8"),
             1,
             {}},
         HostileCase{"AttributesEverywhere", Bytes(WithAttributes), Eq(""), 0, kPositions12},

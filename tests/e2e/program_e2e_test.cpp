@@ -64,7 +64,21 @@ const e2e::ConfigWriter kBadSecondItem = Parts([](ConfigFile& config) {
   config.items = "<Item>1</Item><Item><x/></Item>";
   TargetMissing(config);
 });
+// A source folder that is not there, beside the real one.
+void SourceMissing(ConfigFile& config) {
+  config.sourceFolder = (fs::path(config.sourceFolder).parent_path() / "missing").string();
+}
+
 const e2e::ConfigWriter kSuccess = Parts([](ConfigFile&) {});
+const e2e::ConfigWriter kSourceMissing = Parts(SourceMissing);
+const e2e::ConfigWriter kSourceIsAFile = Parts([](ConfigFile& config) {
+  config.sourceFolder = (fs::path(config.sourceFolder) / "a.txt").string();
+});
+const e2e::ConfigWriter kNothingMatches = Parts([](ConfigFile& config) { config.mask = "*.doc"; });
+const e2e::ConfigWriter kBadItemAndSourceMissing = Parts([](ConfigFile& config) {
+  config.items = "<Item>1</Item><Item><x/></Item>";
+  SourceMissing(config);
+});
 const e2e::ConfigWriter kTargetMissing = Parts(TargetMissing);
 const e2e::ConfigWriter kNegative =
     Parts([](ConfigFile& config) { config.items = "<Item>1</Item><Item>-2</Item>"; });
@@ -91,6 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"CopiesTheFilesAtThePositions", {}, kSuccess, Eq(""), 0, {"b.txt", "c.txt"}},
         ProgramCase{"PositionsBeyondTheFilesAreSkipped", {}, kBeyond, Eq(""), 0, {}},
         ProgramCase{"FailedCopiesGiveExitCode2", {}, kTargetMissing, Eq(""), 2, {}},
+        // A dead job and a quiet one both end silently; the exit code tells them apart.
+        ProgramCase{"MissingSourceFolderGivesExitCode3", {}, kSourceMissing, Eq(""), 3, {}},
+        ProgramCase{"FileForSourceFolderGivesExitCode3", {}, kSourceIsAFile, Eq(""), 3, {}},
+        ProgramCase{"NothingMatchingGivesExitCode0", {}, kNothingMatches, Eq(""), 0, {}},
+        ProgramCase{"AnErrorShownWinsOverAnUnreadableSource",
+                    {},
+                    kBadItemAndSourceMissing,
+                    Eq("Element does not contain a single text node.\n"),
+                    1,
+                    {}},
         ProgramCase{"AnErrorShownWinsOverAFailedCopy",
                     {},
                     kBadSecondItem,

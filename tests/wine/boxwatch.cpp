@@ -3,10 +3,14 @@
 // pressed; any other window the program shows is reported. Prints one line per
 // event, then "exit <code>" (or "timeout") on standard output.
 //
-//   boxwatch.exe [--timeout SECONDS] [--cancel CAPTION] [--] "COMMAND LINE"
+//   boxwatch.exe [--timeout SECONDS] [--cancel CAPTION] [--invisible STATION]
+//                [--] "COMMAND LINE"
 //
 // --cancel presses the "Cancel" button of a window captioned CAPTION (after
-// reporting it), so that runs opening a dialog can end.
+// reporting it), so that runs opening a dialog can end. --invisible starts the
+// program on a window station of that name where nobody can see a window,
+// as a scheduler does for a user who is not logged on; there the watch sees
+// no window at all, and a box would hold the run until the timeout.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -15,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "os/unique_handles.h"
@@ -38,6 +44,7 @@ std::string TextOf(HWND window) {
 struct Options {
   DWORD timeoutMs = 30000;
   std::string cancelCaption;
+  std::string invisibleStation;
   std::string commandLine;
   bool valid = false;
 };
@@ -51,6 +58,8 @@ Options ParseOptions(int argc, char** argv) {
       options.timeoutMs = static_cast<DWORD>(std::atoi(argv[++i])) * 1000;
     } else if (arg == "--cancel" && i + 1 < argc) {
       options.cancelCaption = argv[++i];
+    } else if (arg == "--invisible" && i + 1 < argc) {
+      options.invisibleStation = argv[++i];
     } else if (arg == "--") {
       ++i;
       break;
@@ -214,11 +223,21 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   Options options = ParseOptions(argc, argv);
   if (!options.valid) {
-    std::fputs("usage: boxwatch [--timeout S] [--cancel CAPTION] [--] \"COMMAND LINE\"\n", stderr);
+    std::fputs(
+        "usage: boxwatch [--timeout S] [--cancel CAPTION] [--invisible STATION] [--] "
+        "\"COMMAND LINE\"\n",
+        stderr);
     return 64;
   }
-  const win32_test::StartedProcess program =
-      win32_test::StartProcess(nullptr, options.commandLine, nullptr);
+  std::optional<win32_test::InvisibleDesktop> invisible;
+  try {
+    if (!options.invisibleStation.empty()) invisible.emplace(options.invisibleStation);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "cannot make the window station: %s\n", error.what());
+    return 66;
+  }
+  const win32_test::StartedProcess program = win32_test::StartProcess(
+      nullptr, options.commandLine, nullptr, invisible ? invisible->Name() : nullptr);
   if (!program.process) {
     std::fprintf(stderr, "cannot start: error %lu\n", program.startError);
     return 65;

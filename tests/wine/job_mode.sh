@@ -21,11 +21,11 @@ layout() {
   echo other >"$root/in/z.log" && touch -d '2000-01-01 10:00:00 UTC' "$root/in/z.log"
 }
 
-# config ROOT OVERWRITE ITEMS [TARGET]: the two-line configuration file.
+# config ROOT OVERWRITE ITEMS [TARGET [SOURCE]]: the two-line configuration file.
 config() {
-  local root="$1" target="${4:-$root/out}"
+  local root="$1" target="${4:-$root/out}" source="${5:-$root/in}"
   printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config><Source><Folder>%s\\</Folder><Mask>*.txt</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>%s</Overwrite><Position>%s</Position></Options></Config>\r\n' \
-    "$(winpath "$root/in")" "$(winpath "$target")" "$2" "$3" >"$root/work/Kelvra.Config"
+    "$(winpath "$source")" "$(winpath "$target")" "$2" "$3" >"$root/work/Kelvra.Config"
 }
 
 target_files() { (cd "$1/out" && ls -A | tr '\n' ' '); }
@@ -59,9 +59,37 @@ case_ position-beyond-the-files "config \"\$root\" no '<Item>3</Item><Item>45</I
 case_ failed-copy-exit-2 \
   "config \"\$root\" no '<Item>1</Item>' \"\$root/missing\"" "" "exit 2"
 
+# A source folder that cannot be looked into ends the job as silently as one
+# where nothing matches, with its own exit code; what the search says for
+# each was measured under Wine: a missing folder, a file in the folder's
+# place, a name the system refuses.
+case_ source-folder-missing-exit-3 \
+  "config \"\$root\" no '<Item>1</Item>' \"\$root/out\" \"\$root/missing\"" "" "exit 3"
+case_ source-folder-is-a-file-exit-3 \
+  "config \"\$root\" no '<Item>1</Item>' \"\$root/out\" \"\$root/in/a.txt\"" "" "exit 3"
+case_ source-folder-name-refused-exit-3 \
+  "config \"\$root\" no '<Item>1</Item>' \"\$root/out\" \"\$root/in|x\"" "" "exit 3"
+case_ nothing-matches-exit-0 \
+  "config \"\$root\" no '<Item>1</Item>' \"\$root/out\" \"\$root/work\"" "" "exit 0"
+
 case_ error-shown-wins-over-failed-copy \
   "config \"\$root\" no '<Item>1</Item><Item><x/></Item>' \"\$root/missing\"" "" \
   "$(job_box 'Element does not contain a single text node.')" "exit 1"
+
+# Where nobody can see a window (a task run "whether user is logged on or
+# not"), a box would wait for good: the error goes to the Application event
+# log, which Wine writes as a message of its own, and the run ends by itself,
+# well before the watch gives up on it.
+root="$scratch/nobody-sees-it"
+layout "$root"
+watch_errors="$scratch/nobody-sees-it.stderr"
+expect_lines error-where-nobody-sees-it \
+  "$(WINEDEBUG=-all,err+eventlog watch "$root/work" --timeout 20 --invisible MorvelaUnseen \
+    -- "\"$program\"")" "exit 1"
+report "error-where-nobody-sees-it: in the event log" \
+  "$(grep -qF 'ReportEventW L"Range check error."' "$watch_errors" && echo 1)" \
+  "Wine's messages: $(cat "$watch_errors")"
+unset watch_errors
 
 # The folder holding the program is not where the configuration is looked for.
 root="$scratch/other-working-folder"

@@ -22,11 +22,13 @@ winpath() {
 }
 
 # watch DIR [boxwatch options] COMMAND-LINE: runs the command line exactly as
-# given, from DIR, and prints what boxwatch saw, one line per event.
+# given, from DIR, and prints what boxwatch saw, one line per event. Standard
+# error, Wine's own messages included, goes to $watch_errors when it is set.
 watch() {
   local dir="$1"
   shift
-  (cd "$dir" && timeout 120 "$WINE" "$BOXWATCH" --timeout 60 "$@") 2>/dev/null | tr -d '\r'
+  (cd "$dir" && timeout 120 "$WINE" "$BOXWATCH" --timeout 60 "$@") 2>"${watch_errors:-/dev/null}" |
+    tr -d '\r'
 }
 
 # expect_lines NAME ACTUAL PATTERN...: every line of ACTUAL matches the pattern

@@ -1,5 +1,6 @@
 // Declared single-byte encodings are decoded by the operating system (iconv
 // natively, MultiByteToWideChar under Wine); these tests run against both.
+// UTF-16 with its mark is read; other declared names are read as UTF-8.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,6 +16,13 @@ using xml::ParseError;
 
 std::string Declared(const std::string& encoding, const std::string& rest) {
   return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n" + rest;
+}
+
+// ASCII text as UTF-16, little-endian, with its mark.
+std::string Utf16LittleEndian(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
 }
 
 struct DecodeCase {
@@ -98,25 +106,99 @@ TEST_P(RejectsEncoding, WithClearReason) {
 INSTANTIATE_TEST_SUITE_P(
     Unsupported, RejectsEncoding,
     testing::Values(
-        RejectCase{"Utf16LittleEndianWithMark", "\xFF\xFE<\0a\0/\0>\0"s, 1,
-                   "UTF-16 or UTF-32, which is not supported", "<a/>"},
-        RejectCase{"Utf16BigEndianWithMark", "\xFE\xFF\0<\0a\0/\0>"s, 1, "UTF-16", "<a/>"},
-        RejectCase{"Utf16WithoutMark", "<\0a\0/\0>\0"s, 1, "UTF-16", "<a/>"},
+        RejectCase{"Utf16WithoutMark", "<\0a\0/\0>\0"s, 1,
+                   "UTF-16 without a byte-order mark, which is not supported", "<a/>"},
+        RejectCase{"Utf16BigEndianWithoutMark", "\0<\0a\0/\0>"s, 1, "UTF-16", "<a/>"},
         RejectCase{"Utf32WithoutMark", "\0\0\0<"s, 1, "UTF-32", "\xEF\xBF\xBD<"},
-        RejectCase{"DeclaredUtf16", Declared("UTF-16", "<a/>"), 1,
-                   "The encoding \"UTF-16\" is not supported",
-                   "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r"},
-        RejectCase{"DeclaredShiftJis", Declared("Shift_JIS", "<a/>"), 1, "\"Shift_JIS\" is not",
-                   "<?xml version=\"1.0\" encoding=\"Shift_JIS\""},
-        RejectCase{"DeclaredIso8859_12", Declared("ISO-8859-12", "<a/>"), 1,
-                   "\"ISO-8859-12\" is not supported",
-                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1"},
-        RejectCase{"DeclaredOnSecondLine", "<?xml version='1.0'\n encoding='EBCDIC-US'?><a/>", 2,
-                   "\"EBCDIC-US\" is not supported", "<?xml version='1.0'\n encoding='EBCDIC-US"},
+        RejectCase{"Utf32LittleEndianWithMark", "\xFF\xFE\0\0<\0\0\0"s, 1, "UTF-32",
+                   "\xEF\xBF\xBD<\xEF\xBF\xBD"},
+        RejectCase{"Utf16LoneHighSurrogate", Utf16LittleEndian("<a>\nx") + "\x00\xD8"s + "y\0"s, 2,
+                   "Invalid UTF-16: the surrogate U+D800 stands without its other half", "<a>\nx"},
+        RejectCase{"Utf16LoneLowSurrogate", "\xFE\xFF\0<\xDC\x00"s, 1, "the surrogate U+DC00", "<"},
+        RejectCase{"Utf16OddLength", Utf16LittleEndian("<a/>") + "\n", 1,
+                   "Invalid UTF-16: the file ends inside a character", "<a/>"},
         RejectCase{"MarkContradictsDeclaration", "\xEF\xBB\xBF" + Declared("ISO-8859-1", "<a/>"), 1,
                    "starts with a UTF-8 byte-order mark but declares the encoding",
                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1"}),
     [](const testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// A declared encoding the reader does not know leaves the file to be read as
+// UTF-8, as hand-made files often name theirs loosely.
+class ReadsUnknownDeclaredEncodingAsUtf8 : public testing::TestWithParam<std::string> {};
+
+TEST_P(ReadsUnknownDeclaredEncodingAsUtf8, WhenTheBytesAreUtf8) {
+  Document document = Document::Parse(Declared(GetParam(), "<a>\xC3\xA9</a>"));
+  ASSERT_NE(document.FindRootElement("a"), nullptr);
+  EXPECT_EQ(document.FindRootElement("a")->Text(), "é");
+  EXPECT_EQ(document.encoding, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReadsUnknownDeclaredEncodingAsUtf8,
+                         testing::Values("US-ASCII", "ascii", "utf8", "windows-1253", "UTF-16",
+                                         "Shift_JIS", "ISO-8859-12", "EBCDIC-US"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::erase_if(name, [](char c) { return c == '-' || c == '_'; });
+                           return name;
+                         });
+
+TEST(ReadsUnknownDeclaredEncodingAsUtf8, ButNotBytesThatAreNoUtf8) {
+  try {
+    Document::Parse("<?xml version='1.0'\n encoding='windows-1253'?><a>\xE1</a>");
+    FAIL() << "parsed without error";
+  } catch (const ParseError& error) {
+    EXPECT_EQ(error.Reason(),
+              "Invalid UTF-8 byte 0xE1 (the encoding \"windows-1253\" is unknown here, so the "
+              "file is read as UTF-8; save it as UTF-8)");
+    EXPECT_EQ(error.Line(), 2);
+  }
+}
+
+// What older Notepad saves as "Unicode": UTF-16 with its mark, whatever the
+// declaration says.
+struct Utf16Case {
+  const char* name;
+  std::string bytes;
+  std::string text;  // of the root element a
+};
+
+void PrintTo(const Utf16Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReadsUtf16 : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(ReadsUtf16, WithItsByteOrderMark) {
+  Document document = Document::Parse(GetParam().bytes);
+  ASSERT_NE(document.FindRootElement("a"), nullptr);
+  EXPECT_EQ(document.FindRootElement("a")->Text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadsUtf16,
+    testing::Values(
+        Utf16Case{"LittleEndian", Utf16LittleEndian("<a>x</a>"), "x"},
+        Utf16Case{"BigEndian", "\xFE\xFF\0<\0a\0>\0\xE9\x20\xAC\0<\0/\0a\0>"s, "é€"},
+        Utf16Case{"DeclaredUtf16", Utf16LittleEndian(Declared("UTF-16", "<a>x</a>")), "x"},
+        Utf16Case{"DeclaredUtf8", Utf16LittleEndian(Declared("UTF-8", "<a>x</a>")), "x"},
+        Utf16Case{"DeclaredSingleByte", Utf16LittleEndian(Declared("windows-1252", "<a>x</a>")),
+                  "x"},
+        Utf16Case{
+            "SurrogatePair",
+            Utf16LittleEndian("<a>") + "\x3D\xD8\x00\xDE"s + Utf16LittleEndian("</a>").substr(2),
+            "😀"}),
+    [](const testing::TestParamInfo<Utf16Case>& info) { return std::string(info.param.name); });
+
+TEST(ReadsUtf16, CountsLinesInErrors) {
+  try {
+    Document::Parse(Utf16LittleEndian("<a>\r\n<b>\r\n</c></a>"));
+    FAIL() << "parsed without error";
+  } catch (const ParseError& error) {
+    EXPECT_EQ(
+        error.Message(),
+        "The end tag </c> does not match: </b> was expected\r\nLine: 3\r\n<a>\r\n<b>\r\n</c></a>");
+  }
+}
 
 TEST(RejectsEncoding, ByteTheEncodingLeavesUndefined) {
   try {
