@@ -355,8 +355,8 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // The settings were always written into their file, which Windows refuses
-  // when the file is read-only.
-  RefuseReadOnlyTarget(path);
+  // when the file is read-only (or hidden, to a writer that does not say so).
+  RefuseProtectedTarget(path);
   const std::string temporary = FolderPrefixOf(path) + TemporaryName();
   // Held open until moved, so that a job's cleanup never takes it.
   UniqueFile file = CreateNewFile(temporary);
