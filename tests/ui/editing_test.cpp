@@ -275,7 +275,9 @@ TEST_P(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
     const std::string expectedStart = "Cannot create file \"" + folder.PathOf(kConfigName) + "\". ";
     EXPECT_EQ(box.text.substr(0, expectedStart.size()), expectedStart) << box.text;
     EXPECT_GT(box.text.size(), expectedStart.size()) << "the system's reason is missing";
-    if (c.systemText) EXPECT_EQ(box.text.substr(expectedStart.size()), c.systemText());
+    if (c.systemText) {
+      EXPECT_EQ(box.text.substr(expectedStart.size()), c.systemText());
+    }
     EXPECT_EQ(::GetWindow(box.window, GW_OWNER), session.Dialog());
     PressOk(box.window);
     EXPECT_TRUE(session.WaitUntilGone(box.window));
