@@ -84,6 +84,11 @@ const e2e::ConfigWriter kNegative =
     Parts([](ConfigFile& config) { config.items = "<Item>1</Item><Item>-2</Item>"; });
 const e2e::ConfigWriter kBeyond =
     Parts([](ConfigFile& config) { config.items = "<Item>3</Item><Item>45</Item>"; });
+// The source folder is the working folder; the mask leads to the files.
+const e2e::ConfigWriter kMaskWithFolderPart = Parts([](ConfigFile& config) {
+  config.sourceFolder = (fs::path(config.sourceFolder).parent_path() / "work").string();
+  config.mask = "..\\in\\*.txt";
+});
 const std::string kParseErrorLine = "[^\n]+\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         ProgramCase{"CopiesTheFilesAtThePositions", {}, kSuccess, Eq(""), 0, {"b.txt", "c.txt"}},
         ProgramCase{"PositionsBeyondTheFilesAreSkipped", {}, kBeyond, Eq(""), 0, {}},
+        ProgramCase{"AMaskWithAFolderPartCopiesWhatItListed",
+                    {},
+                    kMaskWithFolderPart,
+                    Eq(""),
+                    0,
+                    {"b.txt", "c.txt"}},
         ProgramCase{"FailedCopiesGiveExitCode2", {}, kTargetMissing, Eq(""), 2, {}},
         // A dead job and a quiet one both end silently; the exit code tells them apart.
         ProgramCase{"MissingSourceFolderGivesExitCode3", {}, kSourceMissing, Eq(""), 3, {}},

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "os/unique_handles.h"
@@ -29,6 +30,10 @@ struct EditCase {
   const char* refusal = nullptr;      // Ending::Refused: the message
   const char* refusedEdit = nullptr;  // and the edit that gets the focus
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const std::string kBase = ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {"3"});
 
@@ -249,6 +254,10 @@ struct SaveErrorCase {
   std::function<Hold(const std::string& path)> block;
   std::function<std::string()> systemText;  // null: whatever the system says
 };
+
+void PrintTo(const SaveErrorCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveErrorTest : public testing::TestWithParam<SaveErrorCase> {};
 
