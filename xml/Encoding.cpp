@@ -13,6 +13,9 @@ namespace xml::detail {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+constexpr std::string_view kUtf32LittleEndianMark("\xFF\xFE\0\0", 4);
 constexpr std::size_t kTextStartLength = 40;
 
 std::string CodePointName(char32_t unit) {
@@ -48,10 +51,6 @@ std::string SingleByteCharset(std::string_view declared) {
   }
   return "";
 }
-
-constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
-constexpr std::string_view kUtf32LittleEndianMark("\xFF\xFE\0\0", 4);
 
 bool IsSurrogate(char32_t unit) {
   return unit >= 0xD800 && unit <= 0xDFFF;

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -130,9 +131,27 @@ class FaultTest : public testing::Test {
         << errno;
   }
 
+  // Runs the job, holds it at its first open of `file` while `meanwhile`
+  // changes the folders, and lets it go on to its end. Empty when the job
+  // never opened the file, or when it cannot be held: then the reason is in
+  // gateRefused_, for a visible skip.
+  std::optional<e2e::ChildOutcome> RunHeldAtOpen(const fs::path& file,
+                                                 const std::function<void()>& meanwhile) {
+    std::optional<e2e::ChildProgram> job;
+    FileGate gate;
+    gateRefused_ = gate.Watch(file, FAN_OPEN_PERM);
+    if (!gateRefused_.empty()) return std::nullopt;
+    job.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
+    if (!gate.WaitForTheJob()) return std::nullopt;
+    meanwhile();
+    gate.Allow();
+    return job->Wait();
+  }
+
   e2e::Scene scene_;
   std::vector<fs::path> mounts_;
   std::string mountRefused_;
+  std::string gateRefused_;
 };
 
 #define SKIP_WITHOUT_SMALL_DISK(folder, size) \
@@ -337,20 +356,16 @@ TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   e2e::WriteFileAt(scene_.In() / "c.txt", "deleted after listing", 1200000000);
   e2e::WriteFileAt(scene_.In() / "d.txt", third, 1300000000);
   scene_.PutConfig("allways", "<Item>1</Item><Item>2</Item><Item>3</Item>");
-  std::optional<e2e::ChildProgram> job;
-  FileGate gate;
-  const std::string refused = gate.Watch(scene_.In() / "b.txt", FAN_OPEN_PERM);
-  if (!refused.empty()) GTEST_SKIP() << refused;
 
-  job.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
-  ASSERT_TRUE(gate.WaitForTheJob()) << "the job never opened b.txt";
-  fs::remove(scene_.In() / "c.txt");
-  fs::resize_file(scene_.In() / "d.txt", third.size() / 2);
-  gate.Allow();
+  const auto run = RunHeldAtOpen(scene_.In() / "b.txt", [&] {
+    fs::remove(scene_.In() / "c.txt");
+    fs::resize_file(scene_.In() / "d.txt", third.size() / 2);
+  });
+  if (!gateRefused_.empty()) GTEST_SKIP() << gateRefused_;
+  ASSERT_TRUE(run) << "the job never opened b.txt";
 
-  const e2e::ChildOutcome run = job->Wait();
-  EXPECT_EQ(run.standardError, "");
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run->standardError, "");
+  EXPECT_EQ(run->exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
   EXPECT_FALSE(fs::exists(scene_.Out() / "c.txt"));
   EXPECT_EQ(ReadFile(scene_.Out() / "d.txt"), third.substr(0, third.size() / 2));
@@ -369,19 +384,14 @@ TEST_F(FaultTest, IfNewestCountsASourceGoneAfterListingAsFailed) {
   e2e::WriteFileAt(scene_.Out() / "b.txt", "old b", 900000000);
   e2e::WriteFileAt(scene_.Out() / "c.txt", "old c", 900000000);
   scene_.PutConfig("ifnewest", "<Item>1</Item><Item>2</Item>");
-  std::optional<e2e::ChildProgram> job;
-  FileGate gate;
-  const std::string refused = gate.Watch(scene_.Out() / "b.txt", FAN_OPEN_PERM);
-  if (!refused.empty()) GTEST_SKIP() << refused;
 
-  job.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
-  ASSERT_TRUE(gate.WaitForTheJob()) << "the job never opened the target b.txt";
-  fs::remove(scene_.In() / "c.txt");
-  gate.Allow();
+  const auto run =
+      RunHeldAtOpen(scene_.Out() / "b.txt", [&] { fs::remove(scene_.In() / "c.txt"); });
+  if (!gateRefused_.empty()) GTEST_SKIP() << gateRefused_;
+  ASSERT_TRUE(run) << "the job never opened the target b.txt";
 
-  const e2e::ChildOutcome run = job->Wait();
-  EXPECT_EQ(run.standardError, "");
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run->standardError, "");
+  EXPECT_EQ(run->exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
   EXPECT_EQ(ReadFile(scene_.Out() / "c.txt"), "old c");
   EXPECT_EQ(LastWrite(scene_.Out() / "c.txt"), 900000000);

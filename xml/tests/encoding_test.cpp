@@ -18,6 +18,12 @@ std::string Declared(const std::string& encoding, const std::string& rest) {
   return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n" + rest;
 }
 
+// The text of the root element a.
+std::string TextOfA(const Document& document) {
+  const xml::Node* a = document.FindRootElement("a");
+  return a ? a->Text() : "(no root element a)";
+}
+
 // ASCII text as UTF-16, little-endian, with its mark.
 std::string Utf16LittleEndian(const std::string& ascii) {
   std::string bytes = "\xFF\xFE";
@@ -41,8 +47,7 @@ class DecodesDeclaredEncoding : public testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodesDeclaredEncoding, IntoUtf8Text) {
   const DecodeCase& c = GetParam();
   Document document = Document::Parse(Declared(c.encoding, "<a>x" + c.byte + "y</a>"));
-  ASSERT_NE(document.FindRootElement("a"), nullptr);
-  EXPECT_EQ(document.FindRootElement("a")->Text(), "x" + c.utf8 + "y");
+  EXPECT_EQ(TextOfA(document), "x" + c.utf8 + "y");
   EXPECT_EQ(document.encoding, c.encoding);
 }
 
@@ -128,8 +133,7 @@ class ReadsUnknownDeclaredEncodingAsUtf8 : public testing::TestWithParam<std::st
 
 TEST_P(ReadsUnknownDeclaredEncodingAsUtf8, WhenTheBytesAreUtf8) {
   Document document = Document::Parse(Declared(GetParam(), "<a>\xC3\xA9</a>"));
-  ASSERT_NE(document.FindRootElement("a"), nullptr);
-  EXPECT_EQ(document.FindRootElement("a")->Text(), "é");
+  EXPECT_EQ(TextOfA(document), "é");
   EXPECT_EQ(document.encoding, GetParam());
 }
 
@@ -169,9 +173,7 @@ void PrintTo(const Utf16Case& c, std::ostream* out) {
 class ReadsUtf16 : public testing::TestWithParam<Utf16Case> {};
 
 TEST_P(ReadsUtf16, WithItsByteOrderMark) {
-  Document document = Document::Parse(GetParam().bytes);
-  ASSERT_NE(document.FindRootElement("a"), nullptr);
-  EXPECT_EQ(document.FindRootElement("a")->Text(), GetParam().text);
+  EXPECT_EQ(TextOfA(Document::Parse(GetParam().bytes)), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,8 +221,7 @@ TEST(DecodesDeclaredEncoding, Iso8859_16RefusedWhereTheSystemLacksIt) {
 }
 #else
 TEST(DecodesDeclaredEncoding, Iso8859_16WhereTheSystemHasIt) {
-  EXPECT_EQ(Document::Parse(Declared("ISO-8859-16", "<a>\xA1</a>")).FindRootElement("a")->Text(),
-            "Ą");
+  EXPECT_EQ(TextOfA(Document::Parse(Declared("ISO-8859-16", "<a>\xA1</a>"))), "Ą");
 }
 #endif
 
