@@ -128,7 +128,8 @@ TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
   } cases[] = {
       {"stamps decide", {{30, "a"}, {10, "c"}, {20, "b"}}, {"c", "b", "a"}},
       {"stamps before names", {{2, "a"}, {1, "z"}}, {"z", "a"}},
-      {"equal stamps by name", {{5, "b.txt"}, {5, "C.txt"}, {5, "a.txt"}},
+      {"equal stamps by name",
+       {{5, "b.txt"}, {5, "C.txt"}, {5, "a.txt"}},
        {"a.txt", "b.txt", "C.txt"}},
       {"case only breaks ties", {{5, "b"}, {5, "B"}, {5, "a"}, {5, "A"}}, {"A", "a", "B", "b"}},
       {"mixed", {{9, "x"}, {1, "Y"}, {1, "y"}, {4, "m"}, {1, "b"}}, {"b", "Y", "y", "m", "x"}},

@@ -54,7 +54,8 @@ InvisibleDesktop::InvisibleDesktop(const std::string& stationName)
   // there for the call and back.
   HWINSTA own = ::GetProcessWindowStation();
   if (!::SetProcessWindowStation(station_.Get())) Fail("SetProcessWindowStation");
-  desktop_ = os::UniqueDesktop(::CreateDesktopA("Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr));
+  desktop_ =
+      os::UniqueDesktop(::CreateDesktopA("Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr));
   const DWORD error = ::GetLastError();
   ::SetProcessWindowStation(own);
   ::SetLastError(error);
