@@ -8,13 +8,18 @@
 
 namespace xml::detail {
 
+// What the reader tells someone whose file, declaring no encoding of its
+// own, turns out not to be UTF-8.
+inline constexpr std::string_view kUndeclaredNotUtf8Advice =
+    "a file in another encoding must name it in the XML declaration";
+
 // The characters as UTF-8 (not yet validated), without a byte-order mark.
 struct DecodedText {
   bool wasConverted = false;
   std::string converted;         // when the bytes had to be converted
   std::string_view unconverted;  // otherwise: a view into the bytes
   // What the reader tells someone whose file turns out not to be UTF-8.
-  std::string notUtf8Advice = "a file in another encoding must name it in the XML declaration";
+  std::string notUtf8Advice{kUndeclaredNotUtf8Advice};
   std::string_view Text() const { return wasConverted ? std::string_view(converted) : unconverted; }
 };
 

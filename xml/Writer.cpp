@@ -48,15 +48,11 @@ void AppendCData(std::string& out, std::string_view text) {
   out += "]]>";
 }
 
-// What the reader says of bytes that are not UTF-8 in a file without a
-// declared encoding, which is what the writer's documents are to it.
-constexpr std::string_view kNotUtf8Advice =
-    "a file in another encoding must name it in the XML declaration";
-
 // Character data the reader would refuse is never written: a file that every
 // later load rejects is worse than a save that fails.
 void RefuseUnreadableText(std::string_view text) {
-  if (const std::optional<detail::TextFault> fault = detail::FindTextFault(text, kNotUtf8Advice)) {
+  if (const std::optional<detail::TextFault> fault =
+          detail::FindTextFault(text, detail::kUndeclaredNotUtf8Advice)) {
     throw fw::Exception(fault->reason);
   }
 }
@@ -108,7 +104,7 @@ void AppendChildren(std::string& out, const Node& parent) {
 }  // namespace
 
 bool CanHoldText(std::string_view text) {
-  return !detail::FindTextFault(text, kNotUtf8Advice);
+  return !detail::FindTextFault(text, detail::kUndeclaredNotUtf8Advice);
 }
 
 std::string Document::Write() const {
