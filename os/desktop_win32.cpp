@@ -1,4 +1,5 @@
-// The window-system seam on Windows: user32 and comctl32, ANSI entry points.
+// The window-system seam on Windows: user32 and comctl32. Texts that may hold
+// any character (messages, captions) go through the wide entry points.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -9,6 +10,7 @@
 #include "os/desktop.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
+#include "os/win32_wide.h"
 
 namespace os {
 
@@ -34,16 +36,6 @@ LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARA
 // The event the log shows for every error; its text is the one string.
 constexpr DWORD kErrorEventId = 1;
 
-// Texts inside the program are in the ANSI code page.
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length =
-      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
 }  // namespace
 
 CommandLine ProcessCommandLine(int, const char* const*) {
@@ -64,7 +56,7 @@ UniqueWindow CreateApplicationWindow(const std::string& title) {
 }
 
 void SetWindowCaption(WindowHandle window, const std::string& caption) {
-  ::SetWindowTextA(AsHwnd(window), caption.c_str());
+  ::SetWindowTextW(AsHwnd(window), WideFromUtf8(caption).c_str());
 }
 
 WindowHandle ActiveWindow() {
@@ -77,7 +69,8 @@ void ShowOnTaskbar(WindowHandle window) {
 }
 
 void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption) {
-  ::MessageBoxA(AsHwnd(owner), text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+  ::MessageBoxW(AsHwnd(owner), WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
+                MB_OK | MB_ICONSTOP);
 }
 
 bool SessionIsInteractive() {
@@ -92,8 +85,8 @@ bool SessionIsInteractive() {
 }
 
 void LogError(const std::string& text, const std::string& source) {
-  const std::wstring wideSource = Wide(source);
-  const std::wstring wideText = Wide(text);
+  const std::wstring wideSource = WideFromUtf8(source);
+  const std::wstring wideText = WideFromUtf8(text);
   os::UniqueEventSource log(::RegisterEventSourceW(nullptr, wideSource.c_str()));
   if (!log) return;
   const wchar_t* strings[] = {wideText.c_str()};

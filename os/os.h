@@ -5,7 +5,9 @@
 //
 // Paths are in Windows form throughout the core (drive letters, backslash
 // separators). The POSIX backend reads every backslash in a path as a slash.
-// Texts are 8-bit strings in the ANSI code page; on Linux that is UTF-8.
+// Texts are UTF-8 on both systems; the Win32 backend converts at its edge
+// and hands the system every absolute path in its \\?\ form, so names in any
+// script and paths beyond 260 characters reach their files.
 #pragma once
 
 #include <cstdint>
@@ -137,7 +139,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // ---- Text -------------------------------------------------------------------
 
-// Between UTF-8 and the ANSI code page (identity on Linux).
+// Between UTF-8 and the ANSI code page (identity on Linux). Only for the
+// settings' texts while they are still kept in that code page; nothing in
+// os/ or the copy job depends on it.
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
@@ -149,7 +153,7 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // ISO-8859-10, -14 and -16).
 bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8);
 
-// Lower case under the user's locale.
+// Lower case under the user's locale, UTF-8 in and out.
 std::string LowerCase(std::string_view text);
 
 // True when byte starts a double-byte character in the ANSI code page
@@ -157,8 +161,9 @@ std::string LowerCase(std::string_view text);
 // backslash byte there is always a whole character.
 bool IsDbcsLeadByte(unsigned char byte);
 
-// Compares without regard to letter case under the user's locale:
-// negative, zero or positive. Texts that differ only in case compare equal.
+// Compares UTF-8 texts without regard to letter case under the user's locale
+// (its word sort on Windows): negative, zero or positive. Texts that differ only in case compare
+// equal.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace os

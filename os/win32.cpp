@@ -1,8 +1,12 @@
-// The Win32 backend of the OS seam: the ANSI file functions of kernel32 and
-// the user's locale for texts.
+// The Win32 backend of the OS seam: the wide file functions of kernel32 and
+// the user's locale for texts. The core's UTF-8 becomes UTF-16 here, and
+// every path the \\?\ form (win32_path.cpp), so that names in any script,
+// names ending in a dot or a blank, names like devices and paths longer than
+// 260 characters all reach the file they name.
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "framework/Exceptions.h"
@@ -11,6 +15,7 @@
 #include "os/os.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
+#include "os/win32_wide.h"
 
 namespace os {
 namespace {
@@ -19,14 +24,6 @@ namespace {
 
 FileTime FromFiletime(const FILETIME& time) {
   return (static_cast<FileTime>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-// ---- Paths ------------------------------------------------------------------
-
-// The folder part of a path including its final separator; empty for a bare name.
-std::string FolderPrefixOf(const std::string& path) {
-  const auto separator = path.find_last_of("\\/:");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -87,8 +84,9 @@ UINT CodePageOf(std::string_view charset) {
 // ---- Files ------------------------------------------------------------------
 
 UniqueFile CreateNewFile(const std::string& path) {
-  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile file(::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowLastWin32Error();
   return file;
 }
@@ -108,7 +106,7 @@ void CloseOrThrow(UniqueFile& file) {
 
 std::optional<BY_HANDLE_FILE_INFORMATION> QueryFile(const std::string& path, DWORD access,
                                                     DWORD share) {
-  UniqueFile file(::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+  UniqueFile file(::CreateFileW(SystemPath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
   if (!file || !::GetFileInformationByHandle(file.Get(), &information)) return std::nullopt;
@@ -116,7 +114,7 @@ std::optional<BY_HANDLE_FILE_INFORMATION> QueryFile(const std::string& path, DWO
 }
 
 void MoveFileReplacing(const std::string& from, const std::string& to) {
-  if (!::MoveFileExA(from.c_str(), to.c_str(),
+  if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowLastWin32Error();
   }
@@ -134,25 +132,26 @@ bool SetAttributes(HANDLE file, DWORD attributes) {
   return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
-// From CopyFileA's end until the move the run holds its copy open, for
+// From CopyFileW's end until the move the run holds its copy open, for
 // writing and without write sharing: another run's cleanup, which opens
-// leftovers without any sharing, fails on it; MoveFileExA can still move it;
+// leftovers without any sharing, fails on it; MoveFileExW can still move it;
 // and its content can be flushed before it replaces anything. A read-only
 // copy can only be opened so without the attribute, which FlushHeld puts
 // back. Empty, with the last error set, when the file cannot be held.
 UniqueFile HoldTemporary(const std::string& path, DWORD& attributes) {
-  attributes = ::GetFileAttributesA(path.c_str());
+  const std::wstring systemPath = SystemPath(path);
+  attributes = ::GetFileAttributesW(systemPath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return UniqueFile();
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      !::SetFileAttributesA(path.c_str(), WithoutReadOnly(attributes))) {
+      !::SetFileAttributesW(systemPath.c_str(), WithoutReadOnly(attributes))) {
     return UniqueFile();
   }
-  return UniqueFile(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+  return UniqueFile(::CreateFileW(systemPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// CopyFileA leaves the content in the system's cache; renamed before it is on
+// CopyFileW leaves the content in the system's cache; renamed before it is on
 // the disk, a power cut could leave the target with the new size and no data.
 void FlushHeld(HANDLE file, DWORD attributes) {
   if (!::FlushFileBuffers(file)) ThrowLastWin32Error();
@@ -168,11 +167,16 @@ void FlushHeld(HANDLE file, DWORD attributes) {
 // one by an administrator or under emulation.
 void RefuseProtectedTarget(const std::string& target) {
   constexpr DWORD kProtected = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kProtected) != 0 &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     throw fw::SystemError(Win32ErrorText(ERROR_ACCESS_DENIED));
   }
+}
+
+bool IsFolder(const std::string& folder) {
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(folder.empty() ? "." : folder).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // A search that matches nothing fails with ERROR_FILE_NOT_FOUND (on some
@@ -183,9 +187,7 @@ void RefuseProtectedTarget(const std::string& target) {
 // itself is asked whether it exists.
 bool FoundNothingIn(const std::string& pattern, DWORD error) {
   if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) return false;
-  const std::string folder = FolderPrefixOf(pattern);
-  const DWORD attributes = ::GetFileAttributesA(folder.empty() ? "." : folder.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return IsFolder(FolderPrefixOf(pattern));
 }
 
 bool TakenByCleanup(DWORD error) {
@@ -214,18 +216,25 @@ FileTime CurrentTime() {
 
 // ---- Folders and files ------------------------------------------------------
 
+// The classic search (FindFirstFileW, not FindFirstFileExW with
+// FindExInfoBasic): a mask still matches the 8.3 short names as it always did.
 FolderSearch ListFolder(const std::string& pattern,
                         const std::function<void(const FolderEntry&)>& visit) {
-  WIN32_FIND_DATAA data{};
-  UniqueFind search(::FindFirstFileA(pattern.c_str(), &data));
+  // "C:\in\" searched in the \\?\ form is an error of its own, not "no match".
+  if (pattern.size() == FolderPrefixOf(pattern).size()) {
+    return IsFolder(pattern) ? FolderSearch::kNothingMatched : FolderSearch::kUnreadable;
+  }
+  WIN32_FIND_DATAW data{};
+  UniqueFind search(::FindFirstFileW(SystemPath(pattern).c_str(), &data));
   if (!search) {
     return FoundNothingIn(pattern, ::GetLastError()) ? FolderSearch::kNothingMatched
                                                      : FolderSearch::kUnreadable;
   }
   do {
-    visit(FolderEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+    const std::string name = Utf8FromWide(data.cFileName);
+    visit(FolderEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                       FromFiletime(data.ftLastWriteTime)});
-  } while (::FindNextFileA(search.Get(), &data));
+  } while (::FindNextFileW(search.Get(), &data));
   return ::GetLastError() == ERROR_NO_MORE_FILES ? FolderSearch::kFound : FolderSearch::kUnreadable;
 }
 
@@ -237,7 +246,7 @@ std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
 
 std::optional<FileTime> RecordedLastWrite(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+  if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return std::nullopt;
   }
@@ -245,7 +254,7 @@ std::optional<FileTime> RecordedLastWrite(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -261,14 +270,16 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 
 void ReplaceWithCopy(const std::string& from, const std::string& to) {
   RefuseProtectedTarget(to);
-  // CopyFileA holds the new file while it writes it; from the moment it
+  // CopyFileW holds the new file while it writes it; from the moment it
   // closes it until it is moved, HoldTemporary does. In between, another
   // run's cleanup may take it; then the copy is made again under a new name,
   // a few times at most, since each attempt copies the whole file.
   constexpr int kMostAttempts = 4;
   for (int attempt = 1;; ++attempt) {
     const std::string temporary = FolderPrefixOf(to) + TemporaryName();
-    if (!::CopyFileA(from.c_str(), temporary.c_str(), TRUE)) ThrowLastWin32Error();
+    if (!::CopyFileW(SystemPath(from).c_str(), SystemPath(temporary).c_str(), TRUE)) {
+      ThrowLastWin32Error();
+    }
     DWORD attributes = 0;
     UniqueFile held = HoldTemporary(temporary, attributes);
     if (!held) {
@@ -293,17 +304,18 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
 // what is left is to report a folder that is not there, as on Linux.
 void FlushFolder(const std::string& folder) {
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  UniqueFile opened(::CreateFileA(folder.empty() ? "." : folder.c_str(), FILE_READ_ATTRIBUTES,
-                                  kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                  nullptr));
+  UniqueFile opened(::CreateFileW(SystemPath(folder.empty() ? "." : folder).c_str(),
+                                  FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!opened) ThrowLastWin32Error();
 }
 
 bool RemoveAbandonedTemporary(const std::string& path) {
   // Opened without sharing, which fails while any process holds the file:
-  // CopyFileA writing it, or the run that is about to move it.
-  UniqueFile file(::CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  // CopyFileW writing it, or the run that is about to move it.
+  UniqueFile file(::CreateFileW(SystemPath(path).c_str(),
+                                DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
   if (!file || !::GetFileInformationByHandle(file.Get(), &information)) return false;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
@@ -319,29 +331,25 @@ bool RemoveAbandonedTemporary(const std::string& path) {
 // Our temporary copies carry the source's attributes, read-only included,
 // and must still be removable when the replace fails.
 bool RemoveFile(const std::string& path) {
-  if (::DeleteFileA(path.c_str())) return true;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const std::wstring systemPath = SystemPath(path);
+  if (::DeleteFileW(systemPath.c_str())) return true;
+  const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
     return false;
   }
-  return ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
-         ::DeleteFileA(path.c_str());
+  return ::SetFileAttributesW(systemPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) &&
+         ::DeleteFileW(systemPath.c_str());
 }
 
 std::string FullPath(const std::string& path) {
-  std::vector<char> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD length =
-        ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) ThrowLastWin32Error();
-    if (length < buffer.size()) return std::string(buffer.data(), length);
-    buffer.resize(length);
-  }
+  const std::optional<std::wstring> full = FullPathOf(WideFromUtf8(path));
+  if (!full) ThrowLastWin32Error();
+  return Utf8FromWide(*full);
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile file(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) ThrowLastWin32Error();
   std::string bytes;
   char buffer[1 << 16];
@@ -366,7 +374,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     MoveFileReplacing(temporary, path);
   } catch (...) {
     file.Reset();
-    ::DeleteFileA(temporary.c_str());
+    ::DeleteFileW(SystemPath(temporary).c_str());
     throw;
   }
   CloseOrThrow(file);
@@ -402,14 +410,18 @@ bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::s
 }
 
 std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  if (!lower.empty()) ::CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
-  return lower;
+  std::wstring lower = WideFromUtf8(text);
+  if (!lower.empty()) ::CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+  return Utf8FromWide(lower);
 }
 
+// The word sort of the user's locale, as the stamps were always ordered.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
-  return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
-                          static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) -
+  const std::wstring wideA = WideFromUtf8(a);
+  const std::wstring wideB = WideFromUtf8(b);
+  return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wideA.data(),
+                          static_cast<int>(wideA.size()), wideB.data(),
+                          static_cast<int>(wideB.size())) -
          CSTR_EQUAL;
 }
 
@@ -419,16 +431,18 @@ bool IsDbcsLeadByte(unsigned char byte) {
 
 // ---- Errors -----------------------------------------------------------------
 
+// In the user's language, which the ANSI code page could not always hold.
 std::string Win32ErrorText(unsigned long error) {
-  char text[1024];
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, text, sizeof text, nullptr);
+  wchar_t text[1024];
+  DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, text, static_cast<DWORD>(std::size(text)), nullptr);
   while (length > 0 &&
-         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
+         (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) {
     --length;
   }
   if (length == 0) return "System error " + std::to_string(error) + ".";
-  return std::string(text, length);
+  return Utf8FromWide(std::wstring_view(text, length));
 }
 
 void ThrowLastWin32Error() {

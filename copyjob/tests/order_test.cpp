@@ -133,6 +133,9 @@ TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
        {"a.txt", "b.txt", "C.txt"}},
       {"case only breaks ties", {{5, "b"}, {5, "B"}, {5, "a"}, {5, "A"}}, {"A", "a", "B", "b"}},
       {"mixed", {{9, "x"}, {1, "Y"}, {1, "y"}, {4, "m"}, {1, "b"}}, {"b", "Y", "y", "m", "x"}},
+      {"scripts beyond ASCII, case only breaking ties",
+       {{5, "жук.txt"}, {5, "ωmega.txt"}, {5, "Жук.txt"}, {5, "Ωmega.txt"}, {5, "b.txt"}},
+       {"b.txt", "Ωmega.txt", "ωmega.txt", "Жук.txt", "жук.txt"}},
   };
   for (const auto& c : cases) {
     FileList list = ListOf(c.folder);

@@ -14,6 +14,9 @@
 #include <stdexcept>
 
 #include "os/unique_handles.h"
+#ifdef _WIN32
+#include "os/win32_wide.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -21,8 +24,10 @@ namespace testing_fs {
 namespace {
 
 #ifdef _WIN32
+// The core's paths are UTF-8; a plain std::string would be read in the ANSI
+// code page.
 fs::path Native(const std::string& path) {
-  return fs::path(path);
+  return fs::path(std::u8string(path.begin(), path.end()));
 }
 #else
 fs::path Native(std::string path) {
@@ -31,14 +36,44 @@ fs::path Native(std::string path) {
 }
 #endif
 
+#ifdef _WIN32
+// The library's folder walk stops at 260 characters and its removal takes
+// "a.txt." for "a.txt"; the tree goes through the backend's \\?\ form instead,
+// whose RemoveFile also takes read-only files.
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAW data{};
+  os::UniqueFind search(::FindFirstFileW(os::SystemPath(folder + "\\*").c_str(), &data));
+  if (search) {
+    do {
+      const std::string name = os::Utf8FromWide(data.cFileName);
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RemoveTree(path);
+      } else {
+        os::RemoveFile(path);
+      }
+    } while (::FindNextFileW(search.Get(), &data));
+  }
+  search.Reset();
+  ::RemoveDirectoryW(os::SystemPath(folder).c_str());
+}
+#else
 // The tests write and remove only inside their own folders, so a read-only
 // file there is one they made: make it writable before removing it.
-void RemoveTree(const fs::path& root) {
+void RemoveTree(const std::string& folder) {
+  const fs::path root = Native(folder);
   std::error_code ignored;
   for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
     fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
   }
   fs::remove_all(root, ignored);
+}
+#endif
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
 }
 
 }  // namespace
@@ -46,11 +81,11 @@ void RemoveTree(const fs::path& root) {
 TempFolder::TempFolder() {
   const fs::path folder = fs::temp_directory_path() / ("morvela-test" + os::TemporaryName());
   fs::create_directory(folder);
-  path_ = folder.string();
+  path_ = Utf8Of(folder);
 }
 
 TempFolder::~TempFolder() {
-  RemoveTree(Native(path_));
+  RemoveTree(path_);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -71,9 +106,10 @@ void MakeFolder(const std::string& path) {
 
 #ifdef _WIN32
 void SetLastWrite(const std::string& path, os::FileTime time) {
-  const os::UniqueFile file(::CreateFileA(
-      path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const os::UniqueFile file(::CreateFileW(Native(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                          nullptr));
   if (!file) throw std::runtime_error("test fixture cannot open " + path);
   const FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
   if (!::SetFileTime(file.Get(), nullptr, nullptr, &fileTime))
@@ -81,9 +117,9 @@ void SetLastWrite(const std::string& path, os::FileTime time) {
 }
 
 void SetHidden(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(Native(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
-      !::SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN)) {
+      !::SetFileAttributesW(Native(path).c_str(), attributes | FILE_ATTRIBUTE_HIDDEN)) {
     throw std::runtime_error("test fixture cannot hide " + path);
   }
 }
@@ -116,7 +152,7 @@ bool IsReadOnly(const std::string& path) {
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(Native(folder))) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(Utf8Of(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -4,6 +4,7 @@
 
 #include "os/tests/Blockers.h"
 #include "os/unique_handles.h"
+#include "os/win32_wide.h"
 
 namespace testing_fs {
 namespace {
@@ -16,7 +17,7 @@ using os::UniqueFile;
 class ExclusiveOpen : public Blocker {
  public:
   explicit ExclusiveOpen(const std::string& path)
-      : file_(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
+      : file_(::CreateFileW(os::SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {
     EXPECT_TRUE(file_.IsValid()) << "cannot hold " << path << " open: " << ::GetLastError();
   }
@@ -43,8 +44,9 @@ std::unique_ptr<Blocker> HoldLikeARunningJob(const std::string& path) {
   class Held : public Blocker {
    public:
     explicit Held(const std::string& path)
-        : file_(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        : file_(::CreateFileW(os::SystemPath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
       EXPECT_TRUE(file_.IsValid()) << "cannot hold " << path << ": " << ::GetLastError();
     }
 

@@ -82,9 +82,8 @@ TEST_F(ListFolderTest, ListsReadOnlyFiles) {
 }
 
 TEST_F(ListFolderTest, MatchesLettersBeyondAsciiWithoutRegardToCase) {
-  const std::string name = os::Utf8ToAnsi("Äpfel.txt");
-  os::WriteFileAtomically(folder_ / name, "apples");
-  EXPECT_EQ(ListedNames(folder_ / os::Utf8ToAnsi("äPF*")), std::vector<std::string>{name});
+  os::WriteFileAtomically(folder_ / "Äpfel.txt", "apples");
+  EXPECT_EQ(ListedNames(folder_ / "äPF*"), std::vector<std::string>{"Äpfel.txt"});
 }
 
 #ifndef _WIN32

@@ -1,5 +1,6 @@
 // Texts through the system: code page conversions, single-byte charsets,
-// letter case under the user's locale.
+// letter case under the user's locale. The program's texts are UTF-8, in
+// any script.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,15 +10,9 @@
 
 namespace {
 
-// Test texts are written in UTF-8 and handed to the functions in the ANSI
-// code page, as the program's own texts are.
-std::string Ansi(const std::string& utf8) {
-  return os::Utf8ToAnsi(utf8);
-}
-
 TEST(AnsiText, RoundTripsThroughUtf8) {
   for (const char* utf8 : {"", "plain ascii", "Grüße aus Köln", "C:\\in\\Änderung.txt"}) {
-    EXPECT_EQ(os::AnsiToUtf8(Ansi(utf8)), utf8);
+    EXPECT_EQ(os::AnsiToUtf8(os::Utf8ToAnsi(utf8)), utf8);
   }
 }
 
@@ -93,7 +88,7 @@ std::ostream& operator<<(std::ostream& out, const LowerCaseCase& c) {
 class LowerCaseTest : public testing::TestWithParam<LowerCaseCase> {};
 
 TEST_P(LowerCaseTest, LowersUnderTheLocale) {
-  EXPECT_EQ(os::AnsiToUtf8(os::LowerCase(Ansi(GetParam().text))), GetParam().lower);
+  EXPECT_EQ(os::LowerCase(GetParam().text), GetParam().lower);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LowerCaseTest,
@@ -101,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, LowerCaseTest,
                                          LowerCaseCase{"IfNewest", "ifnewest"},
                                          LowerCaseCase{"ALLWAYS 123 -_.", "allways 123 -_."},
                                          LowerCaseCase{"ÄÖÜ É", "äöü é"},
+                                         LowerCaseCase{"ΩMEGA ЖУК ŽŠ", "ωmega жук žš"},
+                                         LowerCaseCase{"😀ABC日本", "😀abc日本"},
                                          LowerCaseCase{"already lower", "already lower"}));
 
 struct CompareCase {
@@ -121,15 +118,19 @@ int Sign(int value) {
 
 TEST_P(CompareTextIgnoreCaseTest, OrdersWithoutRegardToCase) {
   const auto& param = GetParam();
-  EXPECT_EQ(Sign(os::CompareTextIgnoreCase(Ansi(param.a), Ansi(param.b))), param.sign);
-  EXPECT_EQ(Sign(os::CompareTextIgnoreCase(Ansi(param.b), Ansi(param.a))), -param.sign);
+  EXPECT_EQ(Sign(os::CompareTextIgnoreCase(param.a, param.b)), param.sign);
+  EXPECT_EQ(Sign(os::CompareTextIgnoreCase(param.b, param.a)), -param.sign);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CompareTextIgnoreCaseTest,
                          testing::Values(CompareCase{"abc", "ABC", 0}, CompareCase{"", "", 0},
                                          CompareCase{"Äpfel", "äPFEL", 0},
-                                         CompareCase{"a", "B", -1}, CompareCase{"B", "c", -1},
-                                         CompareCase{"ab", "abc", -1}, CompareCase{"", "a", -1},
+                                         CompareCase{"Ωmega", "ωMEGA", 0},
+                                         CompareCase{"Жук", "жУК", 0}, CompareCase{"ŽŠ", "žš", 0},
+                                         CompareCase{"😀a", "😀A", 0}, CompareCase{"z", "Ω", -1},
+                                         CompareCase{"Ωmega", "Жук", -1}, CompareCase{"a", "B", -1},
+                                         CompareCase{"B", "c", -1}, CompareCase{"ab", "abc", -1},
+                                         CompareCase{"", "a", -1},
                                          CompareCase{"2008-10-14 a.txt", "2008-10-15 a.txt", -1},
                                          CompareCase{"file1.txt", "FILE2.txt", -1}));
 

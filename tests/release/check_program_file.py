@@ -174,6 +174,8 @@ def checks(pe, machine, version):
         "common controls 6": r'name="Microsoft\.Windows\.Common-Controls"\s+version="6\.0\.0\.0"',
         "as invoker": r'<requestedExecutionLevel\s+level="asInvoker"\s+uiAccess="false"\s*/>',
         "DPI aware": r"<dpiAware[^>]*>\s*true\s*</dpiAware>",
+        "long paths": r'<longPathAware\s+xmlns="http://schemas\.microsoft\.com/SMI/2016/WindowsSettings"\s*>'
+        r"\s*true\s*</longPathAware>",
     }
     for name, pattern in manifest_checks.items():
         yield ("manifest: " + name, re.search(pattern, manifest) is not None, manifest or "no manifest")
