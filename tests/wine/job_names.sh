@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The Windows program in job mode over names in any script, names ending in
+# a dot or a blank, names like devices, folders written with "..", "." and
+# "/", and paths beyond 260 characters: every file selected is copied under
+# its exact name with its time, and the exit code says so. The files are made
+# from the Linux side, where Wine shows them to the program as they are.
+source "$(dirname "$0")/lib.sh"
+
+program="$(winpath "$PROGRAM")"
+
+# Four folders of 100 characters: every path under it is longer than 400.
+deep="$(printf 'd%.0s' {1..100})/$(printf 'e%.0s' {1..100})/$(printf 'e%.0s' {1..100})/$(printf 'p%.0s' {1..100})"
+
+# The names in a folder, sorted by their bytes, each between bars so that a
+# final blank or dot shows.
+names_in() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '|%f| ' | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' '); }
+names_of() { (($#)) && printf '|%s| ' "$@" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' '; }
+
+# row NAME SOURCE TARGET SPELLING MASK OVERWRITE POSITIONS EXIT EXPECTED -- FILES...
+# SOURCE and TARGET are folders under the case's root; the files go into
+# SOURCE, each holding its own name, the first the oldest. SPELLING is how
+# Kelvra.Config names the source folder after the root ("" for SOURCE as it
+# is); EXPECTED lists the target folder afterwards, separated by "/".
+row() {
+  local name="$1" source="$2" target="$3" spelling="$4" mask="$5" overwrite="$6"
+  local positions="$7" code="$8" expected="$9"
+  shift 10
+  local root="$scratch/$name"
+  mkdir -p "$root/work" "$root/$source" "$root/$target"
+  local day=1 file
+  for file in "$@"; do
+    printf '%s' "$file" >"$root/$source/$file"
+    touch -d "2001-01-0$day 10:00:00 UTC" "$root/$source/$file"
+    day=$((day + 1))
+  done
+  local items="" position
+  for position in $positions; do items+="<Item>$position</Item>"; done
+  spelling="${spelling:-${source//\//\\}\\}"
+  printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config><Source><Folder>%s\\%s</Folder><Mask>%s</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>%s</Overwrite><Position>%s</Position></Options></Config>\r\n' \
+    "$(winpath "$root")" "$spelling" "$mask" "$(winpath "$root/$target")" "$overwrite" "$items" \
+    >"$root/work/Kelvra.Config"
+  expect_lines "$name" "$(watch "$root/work" "\"$program\"")" "exit $code"
+  local -a wanted=()
+  [ -n "$expected" ] && IFS=/ read -r -a wanted <<<"$expected"
+  local want actual
+  want="$(names_of "${wanted[@]}")"
+  actual="$(names_in "$root/$target")"
+  report "$name: target folder" "$([ "$actual" = "$want" ] && echo 1)" \
+    "expected: $want  actual: $actual"
+  for file in "${wanted[@]}"; do
+    local copy="$root/$target/$file"
+    report "$name: '$file' holds its own text and time" \
+      "$([ "$(cat "$copy" 2>/dev/null)" = "$file" ] &&
+        [ "$(stat -c %Y "$copy")" = "$(stat -c %Y "$root/$source/$file")" ] && echo 1)" \
+      "content: '$(cat "$copy" 2>/dev/null)'"
+  done
+}
+
+scripts=("Ωmega.txt" "日本.txt" "😀.txt" "žš.txt" "Жук.txt")
+
+row names-in-several-scripts in out "" "*.txt" no "1 2 3 4 5" 0 "$(IFS=/; echo "${scripts[*]}")" \
+  -- a.txt "${scripts[@]}"
+# Measured before: "a.txt." copied a.txt in its place, and "nul.txt" was kept
+# out because the test of whether the target exists asked the device.
+row name-ending-in-a-dot in out "" "*" no 1 0 "a.txt." -- a.txt "a.txt."
+row name-ending-in-a-blank in out "" "*" no 1 0 "a.txt " -- a.txt "a.txt "
+row names-like-devices-mode-no in out "" "*.txt" no "1 2 3" 0 "nul.txt/com1.txt/con.txt" \
+  -- a.txt nul.txt com1.txt con.txt
+row names-like-devices-if-newest in out "" "*.txt" ifnewest "1 2 3" 0 "nul.txt/com1.txt/con.txt" \
+  -- a.txt nul.txt com1.txt con.txt
+row source-and-target-beyond-260 "$deep/in" "$deep/out" "" "*.txt" no "1 2" 0 "b.txt/c.txt" \
+  -- a.txt b.txt c.txt
+row folder-with-dots-and-slashes in out 'in\..\.\in/' "*.txt" no "1" 0 "b.txt" -- a.txt b.txt
+row long-folder-with-dots-and-slashes "$deep/in" "$deep/out" "${deep//\//\\}\\in\\..\\.\\in/" \
+  "*.txt" no "1" 0 "b.txt" -- a.txt b.txt
+row folders-in-several-scripts "src-Ж文" "out-Ωž😀" "" "*.txt" no "1 2 3 4 5" 0 \
+  "$(IFS=/; echo "${scripts[*]}")" -- a.txt "${scripts[@]}"
+row mask-in-several-scripts in out "" "ωMEGA*" no 0 0 "Ωmega.txt" -- "${scripts[@]}"
+
+finish
