@@ -106,7 +106,7 @@ void MakeFolder(const std::string& path) {
 
 #ifdef _WIN32
 void SetLastWrite(const std::string& path, os::FileTime time) {
-  const os::UniqueFile file(::CreateFileW(Native(path).c_str(), FILE_WRITE_ATTRIBUTES,
+  const os::UniqueFile file(::CreateFileW(os::SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                           nullptr));
@@ -117,9 +117,9 @@ void SetLastWrite(const std::string& path, os::FileTime time) {
 }
 
 void SetHidden(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesW(Native(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(os::SystemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
-      !::SetFileAttributesW(Native(path).c_str(), attributes | FILE_ATTRIBUTE_HIDDEN)) {
+      !::SetFileAttributesW(os::SystemPath(path).c_str(), attributes | FILE_ATTRIBUTE_HIDDEN)) {
     throw std::runtime_error("test fixture cannot hide " + path);
   }
 }

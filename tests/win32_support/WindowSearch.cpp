@@ -1,6 +1,7 @@
 #include "tests/win32_support/WindowSearch.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace win32_test {
 
@@ -27,10 +28,15 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
+// In UTF-8, read through the wide call: a message may hold any script.
 std::string MessageBoxText(HWND box) {
-  char text[4096] = {};
-  ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-  return text;
+  wchar_t text[4096] = {};
+  const int length = static_cast<int>(::GetDlgItemTextW(box, 0xFFFF, text, std::size(text)));
+  if (length == 0) return {};
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
 }
 
 std::vector<HWND> ChildrenOf(HWND parent) {

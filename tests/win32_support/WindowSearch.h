@@ -16,7 +16,7 @@ inline constexpr DWORD kAnswerMs = 10000;
 
 std::string TextOf(HWND window, DWORD answerMs = kAnswerMs);
 std::string ClassOf(HWND window);
-// The text of a message box.
+// The text of a message box, in UTF-8.
 std::string MessageBoxText(HWND box);
 
 // Every window below parent, in the order EnumChildWindows gives them.

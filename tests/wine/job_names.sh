@@ -77,4 +77,20 @@ row folders-in-several-scripts "src-Ж文" "out-Ωž😀" "" "*.txt" no "1 2 3 4
   "$(IFS=/; echo "${scripts[*]}")" -- a.txt "${scripts[@]}"
 row mask-in-several-scripts in out "" "ωMEGA*" no 0 0 "Ωmega.txt" -- "${scripts[@]}"
 
+# A message quoting Kelvra.Config shows its letters as they are: in the box,
+# and, where nobody could see one, in the event log.
+root="$scratch/message-in-several-scripts"
+mkdir -p "$root/work"
+printf '<Config><Source><Folder>Ωmega-日本-😀' >"$root/work/Kelvra.Config"
+expect_lines message-in-several-scripts "$(watch "$root/work" "\"$program\"")" \
+  "$(job_box '*<Folder>Ωmega-日本-😀*')" "$(job_box 'Range check error.')" "exit 1"
+watch_errors="$scratch/message-in-several-scripts.stderr"
+expect_lines message-in-several-scripts-logged \
+  "$(WINEDEBUG=-all,err+eventlog watch "$root/work" --timeout 20 --invisible MorvelaUnseen \
+    -- "\"$program\"")" "exit 1"
+report "message-in-several-scripts-logged: in the event log" \
+  "$(grep -qF '<Folder>\x03a9mega-\x65e5\x672c-\xd83d\xde00' "$watch_errors" && echo 1)" \
+  "Wine's messages: $(cat "$watch_errors")"
+unset watch_errors
+
 finish
