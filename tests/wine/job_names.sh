@@ -78,7 +78,8 @@ row folders-in-several-scripts "src-Ж文" "out-Ωž😀" "" "*.txt" no "1 2 3 4
 row mask-in-several-scripts in out "" "ωMEGA*" no 0 0 "Ωmega.txt" -- "${scripts[@]}"
 
 # A message quoting Kelvra.Config shows its letters as they are: in the box,
-# and, where nobody could see one, in the event log.
+# and, where nobody could see one, in the event log (Wine writes what the
+# program reports there with UTF-16 units beyond ASCII as backslash and hex).
 root="$scratch/message-in-several-scripts"
 mkdir -p "$root/work"
 printf '<Config><Source><Folder>Ωmega-日本-😀' >"$root/work/Kelvra.Config"
@@ -89,7 +90,7 @@ expect_lines message-in-several-scripts-logged \
   "$(WINEDEBUG=-all,err+eventlog watch "$root/work" --timeout 20 --invisible MorvelaUnseen \
     -- "\"$program\"")" "exit 1"
 report "message-in-several-scripts-logged: in the event log" \
-  "$(grep -qF '<Folder>\x03a9mega-\x65e5\x672c-\xd83d\xde00' "$watch_errors" && echo 1)" \
+  "$(grep -qF '<Folder>\03a9mega-\65e5\672c-\d83d\de00' "$watch_errors" && echo 1)" \
   "Wine's messages: $(cat "$watch_errors")"
 unset watch_errors
 
