@@ -18,7 +18,8 @@ names_of() { (($#)) && printf '|%s| ' "$@" | tr ' ' '\n' | LC_ALL=C sort | tr '\
 
 # row NAME SOURCE TARGET SPELLING MASK OVERWRITE POSITIONS EXIT EXPECTED -- FILES...
 # SOURCE and TARGET are folders under the case's root; the files go into
-# SOURCE, each holding its own name, the first the oldest. SPELLING is how
+# SOURCE, each holding its own name, the first the oldest (all of one age
+# with equal_stamps=1). SPELLING is how
 # Kelvra.Config names the source folder after the root ("" for SOURCE as it
 # is); EXPECTED lists the target folder afterwards, separated by "/".
 row() {
@@ -31,7 +32,7 @@ row() {
   for file in "$@"; do
     printf '%s' "$file" >"$root/$source/$file"
     touch -d "2001-01-0$day 10:00:00 UTC" "$root/$source/$file"
-    day=$((day + 1))
+    [ -n "${equal_stamps:-}" ] || day=$((day + 1))
   done
   local items="" position
   for position in $positions; do items+="<Item>$position</Item>"; done
@@ -76,6 +77,10 @@ row long-folder-with-dots-and-slashes "$deep/in" "$deep/out" "${deep//\//\\}\\in
 row folders-in-several-scripts "src-Ж文" "out-Ωž😀" "" "*.txt" no "1 2 3 4 5" 0 \
   "$(IFS=/; echo "${scripts[*]}")" -- a.txt "${scripts[@]}"
 row mask-in-several-scripts in out "" "ωMEGA*" no 0 0 "Ωmega.txt" -- "${scripts[@]}"
+# Equal stamps go by the word sort of the user's locale, as they always did:
+# "ça" between "b" and "d", where its bytes (or its code points) would put it last.
+equal_stamps=1 row equal-stamps-by-the-locale in out "" "*.txt" no 2 0 "ça.txt" \
+  -- d.txt ça.txt b.txt a.txt
 
 # A message quoting Kelvra.Config shows its letters as they are: in the box,
 # and, where nobody could see one, in the event log (Wine writes what the
