@@ -28,28 +28,6 @@ FileTime FromFiletime(const FILETIME& time) {
 
 // ---- Text -------------------------------------------------------------------
 
-std::wstring ToWide(UINT codePage, DWORD flags, std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int length = static_cast<int>(bytes.size());
-  const int wideLength = ::MultiByteToWideChar(codePage, flags, bytes.data(), length, nullptr, 0);
-  if (wideLength == 0) return {};
-  std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-  ::MultiByteToWideChar(codePage, flags, bytes.data(), length, wide.data(), wideLength);
-  return wide;
-}
-
-std::string FromWide(UINT codePage, const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int byteLength =
-      ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (byteLength == 0) return {};
-  std::string bytes(static_cast<std::size_t>(byteLength), '\0');
-  ::WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), byteLength, nullptr,
-                        nullptr);
-  return bytes;
-}
-
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -389,11 +367,11 @@ unsigned long ProcessId() {
 // ---- Text -------------------------------------------------------------------
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  return FromWide(CP_UTF8, ToWide(CP_ACP, 0, ansi));
+  return Utf8FromWide(WideFromCodePage(CP_ACP, 0, ansi));
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  return FromWide(CP_ACP, ToWide(CP_UTF8, 0, utf8));
+  return CodePageFromWide(CP_ACP, WideFromCodePage(CP_UTF8, 0, utf8));
 }
 
 bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8) {
@@ -403,9 +381,9 @@ bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::s
     utf8.clear();
     return true;
   }
-  const std::wstring wide = ToWide(codePage, MB_ERR_INVALID_CHARS, bytes);
+  const std::wstring wide = WideFromCodePage(codePage, MB_ERR_INVALID_CHARS, bytes);
   if (wide.empty()) return false;
-  utf8 = FromWide(CP_UTF8, wide);
+  utf8 = Utf8FromWide(wide);
   return true;
 }
 

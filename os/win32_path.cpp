@@ -13,21 +13,6 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-}  // namespace
-
-std::optional<std::wstring> FullPathOf(const std::wstring& path) {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD length =
-        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) return std::nullopt;
-    if (length < buffer.size()) return std::wstring(buffer.data(), length);
-    buffer.resize(length);
-  }
-}
-
-namespace {
-
 // "." and ".." as the last name mean a folder to resolve, not a name to keep.
 bool IsDotName(std::wstring_view name) {
   return name == L"." || name == L"..";
@@ -48,23 +33,45 @@ std::wstring LongForm(std::wstring full) {
 
 }  // namespace
 
-std::wstring WideFromUtf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int length = static_cast<int>(utf8.size());
-  const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+std::optional<std::wstring> FullPathOf(const std::wstring& path) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) return std::nullopt;
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(length);
+  }
+}
+
+std::wstring WideFromCodePage(unsigned codePage, unsigned long flags, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = static_cast<int>(bytes.size());
+  const int wideLength = ::MultiByteToWideChar(codePage, flags, bytes.data(), length, nullptr, 0);
+  if (wideLength == 0) return {};
   std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideLength);
+  ::MultiByteToWideChar(codePage, flags, bytes.data(), length, wide.data(), wideLength);
   return wide;
 }
 
-std::string Utf8FromWide(std::wstring_view wide) {
+std::string CodePageFromWide(unsigned codePage, std::wstring_view wide) {
   if (wide.empty()) return {};
   const int length = static_cast<int>(wide.size());
   const int byteLength =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(byteLength), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), byteLength, nullptr, nullptr);
-  return utf8;
+      ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (byteLength == 0) return {};
+  std::string bytes(static_cast<std::size_t>(byteLength), '\0');
+  ::WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), byteLength, nullptr,
+                        nullptr);
+  return bytes;
+}
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+  return WideFromCodePage(CP_UTF8, 0, utf8);
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  return CodePageFromWide(CP_UTF8, wide);
 }
 
 std::string FolderPrefixOf(const std::string& path) {

@@ -12,6 +12,11 @@ namespace os {
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
 
+// Through any code page (MultiByteToWideChar's flags); empty when the system
+// cannot convert the text.
+std::wstring WideFromCodePage(unsigned codePage, unsigned long flags, std::string_view bytes);
+std::string CodePageFromWide(unsigned codePage, std::wstring_view wide);
+
 // The path as the file functions are handed it: the \\?\ form of its full
 // path (\\?\UNC\ for \\server\share\...), which neither stops at 260
 // characters nor rewrites the last name. Everything before the last name is
