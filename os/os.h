@@ -75,7 +75,7 @@ FolderSearch ListFolder(const std::string& pattern,
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path);
 
 // The last-write time the file system keeps for the file at path, read
-// without opening the file (GetFileAttributesExA, stat), so that a file
+// without opening the file (GetFileAttributesExW, stat), so that a file
 // nobody may open, or one another program holds without sharing, still has
 // one. Empty when there is no file of that name (a folder counts as none) or
 // the system will not say.
