@@ -31,10 +31,11 @@ class ComApartment {
   bool joined_;
 };
 
-// The display name is one folder's name, which the browser writes into a
-// buffer of the classic size. The path comes from the shell function that
-// takes a buffer size: as long as the system's paths can be, in UTF-16
-// units, with room for the end.
+// The display name is one folder's name, and the browser writes it into a
+// buffer of the classic size. The path is read with the one shell function
+// that is told its buffer's size, so that a folder deeper than the classic
+// limit comes back whole: 32768 UTF-16 units hold the longest path Windows
+// allows.
 constexpr int kDisplayNameBuffer = MAX_PATH + 1;
 constexpr DWORD kPathBuffer = 32768;
 
