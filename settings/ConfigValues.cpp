@@ -54,8 +54,17 @@ std::size_t FolderPartLength(std::string_view path, LeadBytePredicate isLeadByte
   return length;
 }
 
-std::string FolderWithTrailingBackslash(std::string_view folder, LeadBytePredicate isLeadByte) {
-  if (EndsWithBackslashCharacter(folder, isLeadByte)) folder.remove_suffix(1);
+bool EndsWithBackslashCharacter(std::string_view text) {
+  return !text.empty() && text.back() == '\\';
+}
+
+std::size_t FolderPartLength(std::string_view path) {
+  const std::size_t last = path.find_last_of("\\/");
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+std::string FolderWithTrailingBackslash(std::string_view folder) {
+  if (EndsWithBackslashCharacter(folder)) folder.remove_suffix(1);
   std::string result(folder);
   result += '\\';
   return result;

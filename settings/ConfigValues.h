@@ -30,22 +30,25 @@ OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText);
 // value, "0" for anything that is not a valid integer.
 std::string CanonicalPosition(std::string_view text);
 
-// Tells whether a byte starts a two-byte character in the ANSI code page.
-using LeadBytePredicate = bool (*)(unsigned char);
+// Texts are UTF-8, in which a backslash or slash byte is always a character
+// of its own, never part of another character.
 
-// True when the last character of text is a single-byte backslash, not the
-// second byte of a double-byte character.
-bool EndsWithBackslashCharacter(std::string_view text, LeadBytePredicate isLeadByte);
+// True when the last character of text is a backslash.
+bool EndsWithBackslashCharacter(std::string_view text);
 
 // The length of the folder part of a path: up to and including its last
-// separator, a backslash or slash that is a character of its own; 0 when it
-// has none.
-std::size_t FolderPartLength(std::string_view path, LeadBytePredicate isLeadByte);
+// separator, a backslash or slash; 0 when it has none.
+std::size_t FolderPartLength(std::string_view path);
 
 // The folder with exactly one trailing backslash added after removing one if
 // present: "C:\data" and "C:\data\" give "C:\data\", "C:\data\\" stays, ""
-// gives "\". A backslash byte that is the second half of a double-byte
-// character is part of that character, not a separator.
-std::string FolderWithTrailingBackslash(std::string_view folder, LeadBytePredicate isLeadByte);
+// gives "\".
+std::string FolderWithTrailingBackslash(std::string_view folder);
+
+// The same for texts in a double-byte ANSI code page, where the second byte
+// of a character can be a backslash: for callers that still hold such texts.
+using LeadBytePredicate = bool (*)(unsigned char);
+bool EndsWithBackslashCharacter(std::string_view text, LeadBytePredicate isLeadByte);
+std::size_t FolderPartLength(std::string_view path, LeadBytePredicate isLeadByte);
 
 }  // namespace settings

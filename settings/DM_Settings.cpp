@@ -40,17 +40,8 @@ void WriteConfigFile(const std::string& fileName, const std::string& bytes) {
   }
 }
 
-// Element texts are UTF-8 in the document and ANSI in the settings.
-std::string TextOf(const xml::Node& node) {
-  return os::Utf8ToAnsi(node.Text());
-}
-
-void AppendTextElement(xml::Node& parent, std::string name, const std::string& ansiText) {
-  parent.AppendElement(std::move(name)).SetText(os::AnsiToUtf8(ansiText));
-}
-
-std::string FolderForFile(const std::string& folder) {
-  return settings::FolderWithTrailingBackslash(folder, os::IsDbcsLeadByte);
+void AppendTextElement(xml::Node& parent, std::string name, const std::string& text) {
+  parent.AppendElement(std::move(name)).SetText(text);
 }
 
 }  // namespace
@@ -82,20 +73,20 @@ bool TDataModule_Settings::LoadSettings() {
   // Field by field, in file order: an error part-way leaves the fields read
   // so far with their new values.
   xml::Node& source = config->ChildElement("Source");
-  SourceFolder = TextOf(source.ChildElement("Folder"));
-  SourceMask = TextOf(source.ChildElement("Mask"));
+  SourceFolder = source.ChildElement("Folder").Text();
+  SourceMask = source.ChildElement("Mask").Text();
 
-  TargetFolder = TextOf(config->ChildElement("Target").ChildElement("Folder"));
+  TargetFolder = config->ChildElement("Target").ChildElement("Folder").Text();
 
   xml::Node& options = config->ChildElement("Options");
-  std::string keyword = os::LowerCase(TextOf(options.ChildElement("Overwrite")));
+  std::string keyword = os::LowerCase(options.ChildElement("Overwrite").Text());
   OverwriteMode = settings::OverwriteModeFromKeyword(keyword);
 
   // Every child counts, whatever its name or kind.
   const xml::Node& position = options.ChildElement("Position");
   Positions.clear();
   for (std::size_t i = 0; i < position.ChildCount(); ++i) {
-    Positions.push_back(settings::CanonicalPosition(TextOf(position.Child(i))));
+    Positions.push_back(settings::CanonicalPosition(position.Child(i).Text()));
   }
   return true;
 }
@@ -108,11 +99,11 @@ bool TDataModule_Settings::SaveSettings() {
   xml::Node& config = XML.AppendRootElement("Config");
 
   xml::Node& source = config.AppendElement("Source");
-  AppendTextElement(source, "Folder", FolderForFile(SourceFolder));
+  AppendTextElement(source, "Folder", settings::FolderWithTrailingBackslash(SourceFolder));
   AppendTextElement(source, "Mask", SourceMask);
 
   xml::Node& target = config.AppendElement("Target");
-  AppendTextElement(target, "Folder", FolderForFile(TargetFolder));
+  AppendTextElement(target, "Folder", settings::FolderWithTrailingBackslash(TargetFolder));
 
   xml::Node& options = config.AppendElement("Options");
   AppendTextElement(options, "Overwrite", std::string(settings::OverwriteKeyword(OverwriteMode)));
@@ -124,5 +115,5 @@ bool TDataModule_Settings::SaveSettings() {
 }
 
 bool settings::FileCanHold(const std::string& text) {
-  return xml::CanHoldText(os::AnsiToUtf8(text));
+  return xml::CanHoldText(text);
 }

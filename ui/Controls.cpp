@@ -1,5 +1,7 @@
 #include "ui/Controls.h"
 
+#include "ui/WideText.h"
+
 namespace ui {
 
 Scaler Scaler::ForSystem() {
@@ -10,16 +12,16 @@ Scaler Scaler::ForSystem() {
 }
 
 std::string WindowText(HWND window) {
-  int length = ::GetWindowTextLengthA(window);
+  int length = ::GetWindowTextLengthW(window);
   if (length <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  int copied = ::GetWindowTextA(window, text.data(), length + 1);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  int copied = ::GetWindowTextW(window, text.data(), length + 1);
   text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  return text;
+  return Utf8(text);
 }
 
 void SetWindowText(HWND window, const std::string& text) {
-  ::SetWindowTextA(window, text.c_str());
+  ::SetWindowTextW(window, Wide(text).c_str());
 }
 
 bool TCheckBox::Checked() const {

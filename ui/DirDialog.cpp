@@ -7,6 +7,7 @@
 
 #include "application/Application.h"
 #include "os/unique_handles.h"
+#include "ui/WideText.h"
 
 namespace {
 
@@ -30,8 +31,13 @@ class ComApartment {
   bool joined_;
 };
 
-// One more than the longest path the ANSI shell functions write.
-constexpr int kPathBuffer = MAX_PATH + 1;
+// The display name is one folder's name, and the browser writes it into a
+// buffer of the classic size. The path is read with the one shell function
+// that is told its buffer's size, so that a folder deeper than the classic
+// limit comes back whole: 32768 UTF-16 units hold the longest path Windows
+// allows.
+constexpr int kDisplayNameBuffer = MAX_PATH + 1;
+constexpr DWORD kPathBuffer = 32768;
 
 HWND ApplicationWindow() {
   return fw::Application ? static_cast<HWND>(fw::Application->Handle()) : nullptr;
@@ -41,19 +47,21 @@ HWND ApplicationWindow() {
 
 bool TDirDialog::Execute() {
   ComApartment apartment;
-  char displayName[kPathBuffer] = {};
-  BROWSEINFOA request{};
+  wchar_t displayName[kDisplayNameBuffer] = {};
+  const std::wstring title = ui::Wide(Title);
+  BROWSEINFOW request{};
   request.hwndOwner = ApplicationWindow();
   request.pszDisplayName = displayName;
-  request.lpszTitle = Title.c_str();
+  request.lpszTitle = title.c_str();
   request.ulFlags = BIF_RETURNONLYFSDIRS;
 
-  UniqueItemIdList item(::SHBrowseForFolderA(&request));
+  UniqueItemIdList item(::SHBrowseForFolderW(&request));
   if (!item) return false;
-  char path[kPathBuffer] = {};
+  std::wstring path(kPathBuffer, L'\0');
   // Only file-system folders can be confirmed; should the shell still hand
   // back an item without a path, nothing usable was chosen.
-  if (!::SHGetPathFromIDListA(item.Get(), path)) return false;
-  dirName_ = path;
+  if (!::SHGetPathFromIDListEx(item.Get(), path.data(), kPathBuffer, GPFIDL_DEFAULT)) return false;
+  path.resize(path.find(L'\0'));
+  dirName_ = ui::Utf8(path);
   return true;
 }

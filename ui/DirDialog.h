@@ -1,5 +1,5 @@
 // The folder picker: the system's folder browser, owned by the application's
-// hidden window, handing back the chosen folder's path.
+// hidden window, handing back the chosen folder's path. Texts are UTF-8.
 #pragma once
 
 #include <string>

@@ -118,13 +118,13 @@ LRESULT CALLBACK FlatButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
       ::InvalidateRect(button, nullptr, TRUE);
       return 0;
     default:
-      return ::DefWindowProcA(button, message, wParam, lParam);
+      return ::DefWindowProcW(button, message, wParam, lParam);
   }
 }
 
 void RegisterClassOnce() {
   static const ATOM atom = [] {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = FlatButtonProc;
@@ -132,7 +132,7 @@ void RegisterClassOnce() {
     windowClass.hInstance = ::GetModuleHandleA(nullptr);
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = kFlatButtonClass;
-    ATOM registered = ::RegisterClassExA(&windowClass);
+    ATOM registered = ::RegisterClassExW(&windowClass);
     if (!registered) os::ThrowLastWin32Error();  // the next caller tries again
     return registered;
   }();
@@ -143,8 +143,8 @@ void RegisterClassOnce() {
 
 HWND CreateFlatButton(HWND parent, int id, const RECT& bounds, HBITMAP glyph, int glyphSize) {
   RegisterClassOnce();
-  HWND button = ::CreateWindowExA(
-      0, kFlatButtonClass, "", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,
+  HWND button = ::CreateWindowExW(
+      0, kFlatButtonClass, L"", WS_CHILD | WS_VISIBLE, bounds.left, bounds.top,
       bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
   if (!button) os::ThrowLastWin32Error();

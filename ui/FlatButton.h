@@ -8,7 +8,7 @@
 
 namespace ui {
 
-inline constexpr char kFlatButtonClass[] = "MorvelaFlatButton";
+inline constexpr wchar_t kFlatButtonClass[] = L"MorvelaFlatButton";
 
 // `glyph` stays owned by the caller and must outlive the button; it is drawn
 // centred at glyphSize x glyphSize pixels with white left transparent.

@@ -14,8 +14,8 @@ TForm_Settings* Form_Settings = nullptr;
 
 namespace {
 
-constexpr char kFormClass[] = "MorvelaSettingsForm";
-constexpr char kCaption[] = "Morvela Copy - Settings";
+constexpr wchar_t kFormClass[] = L"MorvelaSettingsForm";
+constexpr wchar_t kCaption[] = L"Morvela Copy - Settings";
 // A fixed dialog frame and a caption without any buttons: no system menu, so
 // no close, minimise or maximise box either.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION;
@@ -42,7 +42,8 @@ HICON ProgramIcon(int widthMetric, int heightMetric) {
 
 void RegisterFormClass(WNDPROC windowProc) {
   static const ATOM atom = [windowProc] {
-    WNDCLASSEXA windowClass{};
+    // A Unicode class: the edits take and show names in any language.
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = ::GetModuleHandleA(nullptr);
@@ -51,7 +52,7 @@ void RegisterFormClass(WNDPROC windowProc) {
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kFormClass;
-    ATOM registered = ::RegisterClassExA(&windowClass);
+    ATOM registered = ::RegisterClassExW(&windowClass);
     if (!registered) os::ThrowLastWin32Error();  // the next caller tries again
     return registered;
   }();
@@ -113,7 +114,7 @@ TForm_Settings::TForm_Settings()
   RegisterFormClass(WindowProc);
   RECT frame = CentredFrame(scale_);
   // WM_NCCREATE hands the window to window_.
-  if (!::CreateWindowExA(kExStyle, kFormClass, kCaption, kStyle, frame.left, frame.top,
+  if (!::CreateWindowExW(kExStyle, kFormClass, kCaption, kStyle, frame.left, frame.top,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                          ::GetModuleHandleA(nullptr), this)) {
     os::ThrowLastWin32Error();
@@ -223,12 +224,12 @@ LRESULT CALLBACK TForm_Settings::WindowProc(HWND window, UINT message, WPARAM wP
                                             LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* form = static_cast<TForm_Settings*>(
-        reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+        reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
     ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     form->window_ = os::UniqueWindow(window);
   }
   auto* form = reinterpret_cast<TForm_Settings*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!form) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
   // Nothing may be thrown into the system: what a handler raises is shown
   // by the application's exception display, and the dialog carries on.
   LRESULT result = 0;
@@ -269,7 +270,7 @@ LRESULT TForm_Settings::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       window_.Release();
       break;
   }
-  return ::DefWindowProcA(window, message, wParam, lParam);
+  return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 void TForm_Settings::Command(int id, int code) {

@@ -6,6 +6,7 @@
 #include "os/win32_error.h"
 #include "ui/FlatButton.h"
 #include "ui/FolderGlyph.h"
+#include "ui/WideText.h"
 
 namespace ui {
 
@@ -80,9 +81,9 @@ class Builder {
   // nullptr.
   HWND CreateAt(const char* windowClass, const char* name, const char* text, const RECT& rect,
                 ControlKind kind, DWORD style, int id, DWORD exStyle = 0) {
-    HWND control = ::CreateWindowExA(
-        exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
-        rect.right - rect.left, rect.bottom - rect.top, form_,
+    HWND control = ::CreateWindowExW(
+        exStyle, Wide(windowClass).c_str(), Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, form_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
     if (!control) os::ThrowLastWin32Error();
     HFONT font = kind == ControlKind::Label ? resources_.boldFont : resources_.font;

@@ -77,7 +77,6 @@ bool Cp932LeadBytes(unsigned char byte) {
 struct FolderCase {
   std::string_view folder;
   std::string_view written;
-  settings::LeadBytePredicate isLeadByte;
 };
 
 std::ostream& operator<<(std::ostream& out, const FolderCase& c) {
@@ -87,29 +86,26 @@ std::ostream& operator<<(std::ostream& out, const FolderCase& c) {
 class FolderWithTrailingBackslashTest : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderWithTrailingBackslashTest, EndsInExactlyOneAddedBackslash) {
-  EXPECT_EQ(settings::FolderWithTrailingBackslash(GetParam().folder, GetParam().isLeadByte),
-            GetParam().written);
+  EXPECT_EQ(settings::FolderWithTrailingBackslash(GetParam().folder), GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(SingleByte, FolderWithTrailingBackslashTest,
-                         testing::Values(FolderCase{"C:\\data", "C:\\data\\", NoLeadBytes},
-                                         FolderCase{"C:\\data\\", "C:\\data\\", NoLeadBytes},
-                                         FolderCase{"C:\\", "C:\\", NoLeadBytes},
-                                         FolderCase{"C:\\data\\\\", "C:\\data\\\\", NoLeadBytes},
-                                         FolderCase{"", "\\", NoLeadBytes},
-                                         FolderCase{"\\", "\\", NoLeadBytes},
-                                         FolderCase{"data/", "data/\\", NoLeadBytes},
-                                         FolderCase{"\x95\\", "\x95\\", NoLeadBytes}));
-
-// "\x95\x5C" is one character in code page 932: its second byte is no separator.
 INSTANTIATE_TEST_SUITE_P(
-    DoubleByte, FolderWithTrailingBackslashTest,
-    testing::Values(FolderCase{"C:\\\x95\\", "C:\\\x95\\\\", Cp932LeadBytes},
-                    FolderCase{"C:\\\x95\\\\", "C:\\\x95\\\\", Cp932LeadBytes},
-                    FolderCase{"C:\\\x95\x41\\", "C:\\\x95\x41\\", Cp932LeadBytes},
-                    FolderCase{"C:\\\x95\\\x95\\", "C:\\\x95\\\x95\\\\", Cp932LeadBytes},
-                    FolderCase{"C:\\a\\", "C:\\a\\", Cp932LeadBytes},
-                    FolderCase{"\x95", "\x95\\", Cp932LeadBytes}));
+    Ascii, FolderWithTrailingBackslashTest,
+    testing::Values(FolderCase{"C:\\data", "C:\\data\\"}, FolderCase{"C:\\data\\", "C:\\data\\"},
+                    FolderCase{"C:\\", "C:\\"}, FolderCase{"C:\\data\\\\", "C:\\data\\\\"},
+                    FolderCase{"", "\\"}, FolderCase{"\\", "\\"}, FolderCase{"data/", "data/\\"}));
+
+// A backslash byte in UTF-8 is always a character of its own. "Ж" ends in
+// 0x96 and "表" in 0xA8, which a double-byte code page (932) would take for
+// lead and trail bytes; "😀" takes four bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, FolderWithTrailingBackslashTest,
+    testing::Values(FolderCase{"C:\\src-\xD0\x96\xE6\x96\x87\\", "C:\\src-\xD0\x96\xE6\x96\x87\\"},
+                    FolderCase{"C:\\\xD0\x96\\\\", "C:\\\xD0\x96\\\\"},
+                    FolderCase{"C:\\\xD0\x96", "C:\\\xD0\x96\\"},
+                    FolderCase{"C:\\\xE8\xA1\xA8\\", "C:\\\xE8\xA1\xA8\\"},
+                    FolderCase{"D:\\\xF0\x9F\x98\x80", "D:\\\xF0\x9F\x98\x80\\"},
+                    FolderCase{"\x95\\", "\x95\\"}));
 
 struct FolderPartCase {
   std::string_view path;
@@ -139,5 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderPartCase{"C:\\in\\\x95\\.txt", 8, NoLeadBytes},
                     FolderPartCase{"C:\\in\\\x95\\.txt", 6, Cp932LeadBytes},
                     FolderPartCase{"C:\\in\\\x95\\\\*.txt", 9, Cp932LeadBytes}));
+
+struct Utf8FolderPartCase {
+  std::string_view path;
+  std::size_t length;
+};
+
+std::ostream& operator<<(std::ostream& out, const Utf8FolderPartCase& c) {
+  return out << '"' << c.path << "\" up to " << c.length;
+}
+
+class Utf8FolderPartLengthTest : public testing::TestWithParam<Utf8FolderPartCase> {};
+
+TEST_P(Utf8FolderPartLengthTest, EndsAfterTheLastSeparator) {
+  EXPECT_EQ(settings::FolderPartLength(GetParam().path), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Utf8FolderPartLengthTest,
+    testing::Values(Utf8FolderPartCase{"C:\\in\\*.txt", 6},
+                    Utf8FolderPartCase{"C:\\in\\sub/*.txt", 10}, Utf8FolderPartCase{"*.txt", 0},
+                    Utf8FolderPartCase{"", 0}, Utf8FolderPartCase{"C:\\\xD0\x96\\*.txt", 6},
+                    Utf8FolderPartCase{"C:\\\xE8\xA1\xA8\\\xF0\x9F\x98\x80*.txt", 7},
+                    Utf8FolderPartCase{"\xCE\xA9mega\\\xE6\x97\xA5\\*", 11}));
 
 }  // namespace

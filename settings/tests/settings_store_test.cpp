@@ -24,10 +24,16 @@ std::string TwoLineFile(const std::string& configContent) {
   return kDeclaration + "<Config>" + configContent + "</Config>\r\n";
 }
 
-// "é" in the ANSI code page, for texts beyond ASCII.
-std::string AnsiEAcute() {
-  return os::Utf8ToAnsi("\xC3\xA9");
-}
+// Texts beyond ASCII, in UTF-8 as the settings hold them: "é", and a folder
+// name with Cyrillic and CJK, and names in Greek, beyond the Basic
+// Multilingual Plane, and in Latin letters that windows-1252 lacks.
+const std::string kEAcute = "\xC3\xA9";
+const std::string kCyrillicCjk = "src-\xD0\x96\xE6\x96\x87";
+const std::string kGreek = "\xCE\xA9mega";
+const std::string kEmoji = "\xF0\x9F\x98\x80";
+const std::string kPolishHungarian =
+    "\xC5\x81\xC3\xB3"
+    "d\xC5\xBA-\xC5\x91";
 
 struct Fields {
   std::string sourceFolder;
@@ -186,13 +192,22 @@ std::vector<LoadCase> FileFormCases() {
        TwoLineFile("<Source><Mask>a&#38;b&#x26;c&#60;</Mask></Source>"
                    "<Target><Folder><![CDATA[D:\\x&y<z\\]]></Folder></Target>"),
        {"", "a&b&c<", "D:\\x&y<z\\", 0, {}}},
-      {"Utf8TextToAnsi",
+      {"Utf8Text",
        TwoLineFile("<Source><Mask>" + eAcuteUtf8 + "*.txt</Mask></Source>"),
-       {"", AnsiEAcute() + "*.txt", "", 0, {}}},
-      {"SingleByteEncodingToAnsi",
+       {"", kEAcute + "*.txt", "", 0, {}}},
+      {"SingleByteEncodingToUtf8",
        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
        "<Config><Source><Mask>\xE9*.txt</Mask></Source></Config>\r\n",
-       {"", AnsiEAcute() + "*.txt", "", 0, {}}},
+       {"", kEAcute + "*.txt", "", 0, {}}},
+      {"NamesInAnyScript",
+       TwoLineFile("<Source><Folder>C:\\" + kCyrillicCjk + "\\</Folder><Mask>" + kGreek + kEmoji +
+                   "*.txt</Mask></Source><Target><Folder>D:\\" + kPolishHungarian +
+                   "</Folder></Target>"),
+       {"C:\\" + kCyrillicCjk + "\\", kGreek + kEmoji + "*.txt", "D:\\" + kPolishHungarian, 0, {}}},
+      {"NamesInAnyScriptAsReferences",
+       TwoLineFile("<Source><Folder>C:\\src-&#x416;&#25991;</Folder><Mask>&#937;mega&#x1F600;"
+                   "</Mask></Source>"),
+       {"C:\\" + kCyrillicCjk, kGreek + kEmoji, "", 0, {}}},
   };
 }
 
@@ -375,10 +390,22 @@ std::vector<SaveCase> SaveCases() {
        "</Source><Target><Folder>D:\\</Folder></Target>" +
            emptyOptions + "</Options>",
        {"C:\\R&D\\", "a&b\"c'd<e>f.txt", "D:\\", 0, {}}},
-      {"AnsiTextToUtf8",
-       {"C:\\" + AnsiEAcute(), "", "D:\\", 0, {}},
+      {"Utf8TextAsItIs",
+       {"C:\\" + kEAcute, "", "D:\\", 0, {}},
        withFolders("C:\\\xC3\xA9\\", "D:\\"),
-       {"C:\\" + AnsiEAcute() + "\\", "", "D:\\", 0, {}}},
+       {"C:\\" + kEAcute + "\\", "", "D:\\", 0, {}}},
+      // The folder rule counts characters: the last byte of "Ж" (0x96) is no
+      // lead byte that would take the backslash after it.
+      {"NamesInAnyScript",
+       {"C:\\" + kCyrillicCjk + "\\", kGreek + kEmoji + "*.txt", "D:\\" + kPolishHungarian, 0, {}},
+       "<Source><Folder>C:\\" + kCyrillicCjk + "\\</Folder><Mask>" + kGreek + kEmoji +
+           "*.txt</Mask></Source><Target><Folder>D:\\" + kPolishHungarian + "\\</Folder></Target>" +
+           emptyOptions + "</Options>",
+       {"C:\\" + kCyrillicCjk + "\\",
+        kGreek + kEmoji + "*.txt",
+        "D:\\" + kPolishHungarian + "\\",
+        0,
+        {}}},
   };
 }
 
@@ -401,6 +428,94 @@ TEST_F(SettingsStoreTest, SaveDiscardsWhatTheDocumentHeldBefore) {
   store.SaveSettings();
   EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(kExampleContent));
 }
+
+// ---- Files of the code page's characters -------------------------------------
+
+// What the store read from files in the code page's characters and wrote
+// back, byte for byte, while it kept its texts in the ANSI code page
+// (windows-1252 here): the bytes were captured from that store, so a save
+// without any change keeps such a file exactly as it was.
+struct CodePageFileCase {
+  std::string name;
+  std::string file;
+  Fields loaded;
+  std::string savedContent;  // line 2 between <Config> and </Config>
+};
+
+std::ostream& operator<<(std::ostream& out, const CodePageFileCase& c) {
+  return out << c.name;
+}
+
+class CodePageFileTest : public SettingsStoreTest,
+                         public testing::WithParamInterface<CodePageFileCase> {};
+
+TEST_P(CodePageFileTest, ReadsAsBeforeAndSavesTheSameBytes) {
+  WriteBytes("Kelvra.Config", GetParam().file);
+  ASSERT_TRUE(store.LoadSettings());
+  EXPECT_EQ(FieldsOf(store), GetParam().loaded);
+  ASSERT_TRUE(store.SaveSettings());
+  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(GetParam().savedContent));
+}
+
+// "Café", "résumé", "Größe", "€", "Œuvre" and "™", all in windows-1252.
+const std::string kCafe = "Caf\xC3\xA9";
+const std::string kResume = "r\xC3\xA9sum\xC3\xA9";
+const std::string kGroesse =
+    "Gr\xC3\xB6\xC3\x9F"
+    "e";
+const std::string kEuro = "\xE2\x82\xAC";
+const std::string kOeuvre = "\xC5\x92uvre";
+const std::string kTradeMark = "\xE2\x84\xA2";
+
+const std::string kCodePageContent =
+    "<Source><Folder>C:\\" + kCafe + "\\" + kEuro + "\\</Folder><Mask>" + kResume + kTradeMark +
+    "*.txt</Mask></Source><Target><Folder>D:\\" + kGroesse + "\\" + kOeuvre +
+    "\\</Folder></Target><Options><Overwrite>ifnewest</Overwrite>"
+    "<Position><Item>2</Item><Item>7</Item></Position></Options>";
+const Fields kCodePageFields{"C:\\" + kCafe + "\\" + kEuro + "\\",
+                             kResume + kTradeMark + "*.txt",
+                             "D:\\" + kGroesse + "\\" + kOeuvre + "\\",
+                             2,
+                             {"2", "7"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CodePageFileTest,
+    testing::Values(
+        CodePageFileCase{"SavedByTheProgram", TwoLineFile(kCodePageContent), kCodePageFields,
+                         kCodePageContent},
+        CodePageFileCase{
+            "Utf8ByHand",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Config>\n  <Source>\n"
+            "    <Folder>C:\\" +
+                kCafe + "\\" + kEuro + "</Folder>\n    <Mask>" + kResume + kTradeMark +
+                "*.txt</Mask>\n  </Source>\n  <Target><Folder>D:\\" + kGroesse + "\\" + kOeuvre +
+                "</Folder></Target>\n  <Options><Overwrite>IfNewest</Overwrite>"
+                "<Position><Item>02</Item><Item>7</Item></Position></Options>\n</Config>\n",
+            {"C:\\" + kCafe + "\\" + kEuro,
+             kResume + kTradeMark + "*.txt",
+             "D:\\" + kGroesse + "\\" + kOeuvre,
+             2,
+             {"2", "7"}},
+            kCodePageContent},
+        CodePageFileCase{
+            "Windows1252",
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<Config><Source>"
+            "<Folder>C:\\Caf\xE9\\\x80\\</Folder><Mask>r\xE9sum\xE9\x99*.txt</Mask></Source>"
+            "<Target><Folder>D:\\Gr\xF6\xDF"
+            "e\\\x8Cuvre\\</Folder></Target>"
+            "<Options><Overwrite>ifnewest</Overwrite>"
+            "<Position><Item>2</Item><Item>7</Item></Position></Options></Config>\r\n",
+            kCodePageFields, kCodePageContent},
+        CodePageFileCase{
+            "Latin1AndCharacterReferences",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Config><Source>"
+            "<Folder>C:\\Caf&#233;\\&#x20AC;\\</Folder><Mask>r\xE9sum&#xE9;&#8482;*.txt</Mask>"
+            "</Source><Target><Folder>D:\\Gr\xF6\xDF"
+            "e\\&#338;uvre\\</Folder></Target>"
+            "<Options><Overwrite>ifnewest</Overwrite>"
+            "<Position><Item>2</Item><Item>7</Item></Position></Options></Config>\r\n",
+            kCodePageFields, kCodePageContent}),
+    [](const testing::TestParamInfo<CodePageFileCase>& info) { return info.param.name; });
 
 // ---- Failures while saving --------------------------------------------------
 
@@ -515,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileCanHold, EveryTextButOnesWithControlCharacters) {
   EXPECT_TRUE(settings::FileCanHold(""));
-  EXPECT_TRUE(settings::FileCanHold(" C:\\R&D\\a\tb<" + AnsiEAcute()));
+  EXPECT_TRUE(settings::FileCanHold(" C:\\R&D\\a\tb<" + kEAcute + kCyrillicCjk + kEmoji));
   EXPECT_FALSE(settings::FileCanHold("*\x01.txt"));
   EXPECT_FALSE(settings::FileCanHold("D:\\out\x1F"));
 }

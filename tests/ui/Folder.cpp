@@ -9,35 +9,37 @@
 #include <vector>
 
 #include "os/unique_handles.h"
+#include "tests/ui/Unicode.h"
 
 namespace ui_test {
 
 namespace {
 
-// The entries of a folder, without "." and "..".
-std::vector<WIN32_FIND_DATAA> EntriesOf(const std::string& path) {
-  std::vector<WIN32_FIND_DATAA> entries;
-  WIN32_FIND_DATAA entry;
-  os::UniqueFind find(::FindFirstFileA((path + "\\*").c_str(), &entry));
+// The entries of a folder, without "." and "..", in the wide form: the
+// names may lie outside the ANSI code page.
+std::vector<WIN32_FIND_DATAW> EntriesOf(const std::wstring& path) {
+  std::vector<WIN32_FIND_DATAW> entries;
+  WIN32_FIND_DATAW entry;
+  os::UniqueFind find(::FindFirstFileW((path + L"\\*").c_str(), &entry));
   if (!find) return entries;
   do {
-    const std::string name = entry.cFileName;
-    if (name != "." && name != "..") entries.push_back(entry);
-  } while (::FindNextFileA(find.Get(), &entry));
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") entries.push_back(entry);
+  } while (::FindNextFileW(find.Get(), &entry));
   return entries;
 }
 
-void RemoveTree(const std::string& path) {
-  for (const WIN32_FIND_DATAA& entry : EntriesOf(path)) {
-    const std::string full = path + "\\" + entry.cFileName;
+void RemoveTree(const std::wstring& path) {
+  for (const WIN32_FIND_DATAW& entry : EntriesOf(path)) {
+    const std::wstring full = path + L"\\" + entry.cFileName;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       RemoveTree(full);
     } else {
-      ::SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileA(full.c_str());
+      ::SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileW(full.c_str());
     }
   }
-  ::RemoveDirectoryA(path.c_str());
+  ::RemoveDirectoryW(path.c_str());
 }
 
 }  // namespace
@@ -50,12 +52,12 @@ TestFolder::TestFolder() {
   static int serial = 0;
   path_ = std::string(longTemp) + "morvela-ui-" + std::to_string(::GetCurrentProcessId()) + "-" +
           std::to_string(++serial);
-  RemoveTree(path_);
+  RemoveTree(Wide(path_));
   EXPECT_TRUE(::CreateDirectoryA(path_.c_str(), nullptr)) << path_;
 }
 
 TestFolder::~TestFolder() {
-  RemoveTree(path_);
+  RemoveTree(Wide(path_));
 }
 
 void TestFolder::Write(const std::string& name, const std::string& bytes) const {
@@ -78,13 +80,13 @@ FILETIME TestFolder::LastWriteTime(const std::string& name) const {
 
 std::string TestFolder::MakeFolder(const std::string& name) const {
   std::string path = PathOf(name);
-  EXPECT_TRUE(::CreateDirectoryA(path.c_str(), nullptr)) << path;
+  EXPECT_TRUE(::CreateDirectoryW(Wide(path).c_str(), nullptr)) << path;
   return path;
 }
 
 std::string TestFolder::Listing() const {
   std::set<std::string> names;
-  for (const WIN32_FIND_DATAA& entry : EntriesOf(path_)) names.insert(entry.cFileName);
+  for (const WIN32_FIND_DATAW& entry : EntriesOf(Wide(path_))) names.insert(Utf8(entry.cFileName));
   std::ostringstream out;
   for (const std::string& name : names) out << (out.tellp() > 0 ? " " : "") << name;
   return out.str();

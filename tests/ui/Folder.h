@@ -27,9 +27,9 @@ class TestFolder {
   // Nothing when the file does not exist.
   std::optional<std::string> Read(const std::string& name) const;
   FILETIME LastWriteTime(const std::string& name) const;
-  // Creates a subfolder; its full path.
+  // Creates a subfolder, named in UTF-8; its full path.
   std::string MakeFolder(const std::string& name) const;
-  // The names of the entries in the folder, sorted.
+  // The names of the entries in the folder, in UTF-8, sorted.
   std::string Listing() const;
 
  private:

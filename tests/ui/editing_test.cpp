@@ -14,6 +14,7 @@
 #include "os/win32_error.h"
 #include "tests/ui/Folder.h"
 #include "tests/ui/Session.h"
+#include "tests/ui/Unicode.h"
 
 namespace ui_test {
 namespace {
@@ -79,6 +80,34 @@ void ExpectRefusal(const Session& session, const EditCase& c) {
   const HWND edit = session.Control(c.refusedEdit);
   EXPECT_TRUE(win32_test::WaitFor([&] { return session.Focus() == edit; }, 5000))
       << "the focus is not on " << c.refusedEdit;
+}
+
+// Names in several scripts: Cyrillic and CJK, Greek, a character beyond the
+// Basic Multilingual Plane, Latin letters that windows-1252 lacks. UTF-8 as
+// the file holds them, UTF-16 as the edits show them.
+constexpr char kCyrillicCjk[] = "src-\xD0\x96\xE6\x96\x87";
+constexpr wchar_t kWideCyrillicCjk[] = L"src-\x0416\x6587";
+constexpr char kGreekEmoji[] = "\xCE\xA9mega\xF0\x9F\x98\x80";
+constexpr wchar_t kWideGreekEmoji[] = L"\x03A9mega\xD83D\xDE00";
+constexpr char kPolish[] =
+    "\xC5\x81\xC3\xB3"
+    "d\xC5\xBA-\xC5\x91";
+constexpr wchar_t kWidePolish[] =
+    L"\x0141\x00F3"
+    L"d\x017A-\x0151";
+
+void ExpectWideText(const Session& session, const char* edit, const std::wstring& text) {
+  EXPECT_EQ(WideTextOf(session.Control(edit)), text) << edit;
+}
+
+// Characters as the keyboard delivers them, one UTF-16 unit per WM_CHAR: a
+// character beyond the Basic Multilingual Plane comes as a surrogate pair.
+void TypeCharacters(const Session& session, const char* edit, const std::wstring& text) {
+  for (wchar_t unit : text) {
+    DWORD_PTR ignored = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(session.Control(edit), WM_CHAR, unit, 1, SMTO_ABORTIFHUNG,
+                                      10000, &ignored));
+  }
 }
 
 constexpr char kSourceEmpty[] = "The \"Source\" folder is empty.";
@@ -168,6 +197,52 @@ const EditCase kCases[] = {
      Ending::Cancel, std::nullopt},
     {"CancelWithoutFileCreatesNone", std::nullopt,
      [](const Session& s) { s.SetText("Edit_SourceMask", "*.doc"); }, Ending::Cancel, std::nullopt},
+    // Names in any language: shown as they are, saved as they were.
+    {"NamesInAnyScriptAreShownAndSavedByteForByte",
+     ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", std::string(kGreekEmoji) + "*.txt",
+                 std::string("D:\\") + kPolish + "\\", "no", {"3"}),
+     [](const Session& s) {
+       ExpectWideText(s, "Edit_SourceFolder", std::wstring(L"C:\\") + kWideCyrillicCjk + L"\\");
+       ExpectWideText(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + L"*.txt");
+       ExpectWideText(s, "Edit_TargetFolder", std::wstring(L"D:\\") + kWidePolish + L"\\");
+     },
+     Ending::Ok,
+     ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", std::string(kGreekEmoji) + "*.txt",
+                 std::string("D:\\") + kPolish + "\\", "no", {"3"})},
+    {"NamesAsCharacterReferencesAreSavedAsUtf8",
+     ConfigBytes("C:\\src-&#x416;&#25991;\\", "&#937;mega&#x1F600;", "D:\\out\\", "no", {}),
+     [](const Session& s) {
+       ExpectWideText(s, "Edit_SourceFolder", std::wstring(L"C:\\") + kWideCyrillicCjk + L"\\");
+       ExpectWideText(s, "Edit_SourceMask", kWideGreekEmoji);
+     },
+     Ending::Ok,
+     ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", kGreekEmoji, "D:\\out\\", "no", {})},
+    {"NamesSetInAnyScriptAreSavedAsUtf8", kBase,
+     [](const Session& s) {
+       EXPECT_TRUE(
+           SetWideText(s.Control("Edit_SourceFolder"), std::wstring(L"C:\\") + kWideCyrillicCjk));
+       EXPECT_TRUE(SetWideText(s.Control("Edit_TargetFolder"), kWidePolish));
+     },
+     Ending::Ok,
+     ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", "*.txt", std::string(kPolish) + "\\",
+                 "no", {"3"})},
+    {"CharactersTypedInAnyScriptAreSavedAsUtf8", kBase,
+     [](const Session& s) {
+       EXPECT_TRUE(SetWideText(s.Control("Edit_SourceMask"), L""));
+       TypeCharacters(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
+       ExpectWideText(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
+     },
+     Ending::Ok,
+     ConfigBytes("C:\\in\\", std::string(kGreekEmoji) + kPolish + "*", "D:\\out\\", "no", {"3"})},
+    // A control character among such names is still refused.
+    {"ControlCharacterAmongNamesInAnyScriptIsRefused", kBase,
+     [](const Session& s) {
+       EXPECT_TRUE(
+           SetWideText(s.Control("Edit_TargetFolder"), std::wstring(kWidePolish) + L"\x01"));
+     },
+     Ending::Refused, std::nullopt,
+     "The \"Terget\" folder holds a control character, which cannot be saved.",
+     "Edit_TargetFolder"},
     // The overwrite mode, loaded and saved, and changed to each other value.
     {"ModeNoRoundTrips", ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {}),
      [](const Session& s) { ExpectRadio(s, 0); }, Ending::Ok,

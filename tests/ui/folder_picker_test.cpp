@@ -1,7 +1,8 @@
 // The folder buttons under Wine: the system's folder browser opens, owned by
 // the application's hidden window, with the prompt; the folder picked there
-// lands in the edit of the button, cancelling leaves the edit alone, and the
-// mask edit is never touched.
+// lands in the edit of the button, whatever the script of its name, and is
+// saved in UTF-8; cancelling leaves the edit alone, and the mask edit is
+// never touched.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -16,6 +17,7 @@
 #include "os/unique_handles.h"
 #include "tests/ui/Folder.h"
 #include "tests/ui/Session.h"
+#include "tests/ui/Unicode.h"
 
 namespace ui_test {
 namespace {
@@ -52,35 +54,42 @@ class RemoteMemory {
   void* address_;
 };
 
-// The text of the browser's selected tree item.
-std::string SelectedItemText(HWND tree, const RemoteMemory& memory) {
+// The text of the browser's selected tree item, asked in the wide form: the
+// folder's name may lie outside the ANSI code page.
+std::wstring SelectedItemText(HWND tree, const RemoteMemory& memory) {
   constexpr SIZE_T kItem = 1024, kText = 2048;
-  auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-  if (!item) return std::string();
-  TVITEMA request{};
+  constexpr int kTextLength = 256;
+  auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item) return std::wstring();
+  TVITEMW request{};
   request.mask = TVIF_TEXT;
   request.hItem = item;
-  request.pszText = memory.At(kText);
-  request.cchTextMax = 256;
+  request.pszText = reinterpret_cast<wchar_t*>(memory.At(kText));
+  request.cchTextMax = kTextLength;
   memory.Write(kItem, &request, sizeof request);
-  ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory.At(kItem)));
-  char text[256] = {};
-  memory.Read(kText, text, sizeof text - 1);
+  ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(memory.At(kItem)));
+  wchar_t text[kTextLength + 1] = {};
+  memory.Read(kText, text, kTextLength * sizeof(wchar_t));
   return text;
 }
 
-// Selects `path` in the browser. The browser may still be filling its tree
-// and pass over the first requests, so ask until the selection shows.
+// Selects `path` (UTF-8) in the browser. The browser may still be filling
+// its tree and pass over the first requests, so ask until the selection
+// shows.
 bool SelectInBrowser(const Session& session, HWND browser, const std::string& path,
                      const std::string& leaf) {
+  const std::wstring widePath = Wide(path);
   RemoteMemory memory(session.ProcessId(), 4096);
-  if (!memory.Valid() || !memory.Write(0, path.c_str(), path.size() + 1)) return false;
+  if (!memory.Valid() ||
+      !memory.Write(0, widePath.c_str(), (widePath.size() + 1) * sizeof(wchar_t))) {
+    return false;
+  }
   HWND tree = ::GetDlgItem(browser, kTreeId);
   for (int attempt = 0; attempt < 50; ++attempt) {
     DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(memory.At(0)),
+    ::SendMessageTimeoutW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(memory.At(0)),
                           SMTO_ABORTIFHUNG, 5000, &ignored);
-    if (SelectedItemText(tree, memory) == leaf) return true;
+    if (SelectedItemText(tree, memory) == Wide(leaf)) return true;
     ::Sleep(100);
   }
   return false;
@@ -97,7 +106,14 @@ struct PickCase {
   const char* edit;
   const char* otherFolderEdit;
   bool confirm;
+  const char* leaf = "Picked Folder";  // UTF-8
 };
+
+// Greek, Cyrillic, CJK, a character beyond the Basic Multilingual Plane and
+// Latin letters that windows-1252 lacks.
+constexpr char kLeafInAnyScript[] =
+    "\xCE\xA9mega-\xD0\x96\xE6\x96\x87-\xF0\x9F\x98\x80-\xC5\x81\xC3\xB3"
+    "d\xC5\xBA";
 
 class FolderPickerTest : public testing::TestWithParam<PickCase> {};
 
@@ -105,7 +121,7 @@ TEST_P(FolderPickerTest, PutsThePickedFolderIntoItsEditOnly) {
   const PickCase& c = GetParam();
   TestFolder folder;
   folder.Write(kConfigName, ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {}));
-  const std::string leaf = "Picked Folder";
+  const std::string leaf = c.leaf;
   const std::string picked = folder.MakeFolder(leaf);
   Session session(folder.Path());
   ASSERT_NE(session.Dialog(), nullptr);
@@ -128,7 +144,7 @@ TEST_P(FolderPickerTest, PutsThePickedFolderIntoItsEditOnly) {
   // The handler has returned once the dialog takes input again.
   EXPECT_TRUE(session.WaitUntilEnabled());
 
-  EXPECT_EQ(session.Text(c.edit), c.confirm ? picked : before);
+  EXPECT_EQ(Utf8(WideTextOf(session.Control(c.edit))), c.confirm ? picked : before);
   EXPECT_EQ(session.Text(c.otherFolderEdit), otherBefore);
   EXPECT_EQ(session.Text("Edit_SourceMask"), "*.txt");
 
@@ -147,10 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", true},
         PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", false},
         PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", true},
-        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", false}),
+        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", false},
+        PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", true,
+                 kLeafInAnyScript},
+        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", true,
+                 kLeafInAnyScript}),
     [](const testing::TestParamInfo<PickCase>& info) {
       return std::string(info.param.confirm ? "Confirm" : "Cancel") +
-             (std::string(info.param.edit) == "Edit_SourceFolder" ? "Source" : "Target");
+             (std::string(info.param.edit) == "Edit_SourceFolder" ? "Source" : "Target") +
+             (info.param.leaf == kLeafInAnyScript ? "NamedInAnyScript" : "");
     });
 
 }  // namespace
