@@ -7,12 +7,6 @@
 namespace copyjob {
 namespace {
 
-// Paths are UTF-8, where every byte of a multi-byte character is above 0x7F:
-// a backslash byte is always a backslash of its own.
-bool NoLeadBytes(unsigned char) {
-  return false;
-}
-
 std::string Padded(unsigned value, std::size_t width) {
   return PadLeftZeros(std::to_string(value), width);
 }
@@ -46,14 +40,14 @@ bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || settings::EndsWithBackslashCharacter(folder, NoLeadBytes)) {
+  if (folder.empty() || settings::EndsWithBackslashCharacter(folder)) {
     return folder + name;
   }
   return folder + "\\" + name;
 }
 
 std::string ListedFolder(const std::string& pattern) {
-  return pattern.substr(0, settings::FolderPartLength(pattern, NoLeadBytes));
+  return pattern.substr(0, settings::FolderPartLength(pattern));
 }
 
 }  // namespace copyjob

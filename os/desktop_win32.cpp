@@ -49,8 +49,9 @@ void WindowPolicy::Close(Handle window) {
 UniqueWindow CreateApplicationWindow(const std::string& title) {
   // A popup of the system's static class needs no class of our own; the tool
   // window style keeps it off the taskbar and out of Alt+Tab.
-  HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", title.c_str(), WS_POPUP, 0, 0, 0, 0,
-                                  nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  HWND window =
+      ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", WideFromUtf8(title).c_str(), WS_POPUP, 0, 0, 0,
+                        0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window) os::ThrowLastWin32Error();
   return UniqueWindow(window);
 }
@@ -64,8 +65,8 @@ WindowHandle ActiveWindow() {
 }
 
 void ShowOnTaskbar(WindowHandle window) {
-  LONG_PTR style = ::GetWindowLongPtrA(AsHwnd(window), GWL_EXSTYLE);
-  ::SetWindowLongPtrA(AsHwnd(window), GWL_EXSTYLE, (style & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW);
+  LONG_PTR style = ::GetWindowLongPtrW(AsHwnd(window), GWL_EXSTYLE);
+  ::SetWindowLongPtrW(AsHwnd(window), GWL_EXSTYLE, (style & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW);
 }
 
 void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption) {
@@ -99,11 +100,13 @@ void RunMessageLoop(WindowHandle mainWindow) {
   ::SetWindowSubclass(main, WatchMainWindow, kMainWindowWatch, 0);
   ::ShowWindow(main, SW_SHOW);
   ::UpdateWindow(main);
+  // The W forms, so that typed characters outside the code page reach the
+  // dialog's Unicode windows as they were typed.
   MSG message;
-  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (::IsWindow(main) && ::IsDialogMessageA(main, &message)) continue;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (::IsWindow(main) && ::IsDialogMessageW(main, &message)) continue;
     ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
+    ::DispatchMessageW(&message);
   }
 }
 

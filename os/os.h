@@ -139,12 +139,6 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // ---- Text -------------------------------------------------------------------
 
-// Between UTF-8 and the ANSI code page (identity on Linux). Only for the
-// settings' texts while they are still kept in that code page; nothing in
-// os/ or the copy job depends on it.
-std::string AnsiToUtf8(std::string_view ansi);
-std::string Utf8ToAnsi(std::string_view utf8);
-
 // Decodes bytes in a single-byte character set to UTF-8 through the system
 // (MultiByteToWideChar, iconv). Charset is one of "ISO-8859-1" ... "ISO-8859-16",
 // "KOI8-R", "MACINTOSH", "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252".
@@ -155,11 +149,6 @@ bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::s
 
 // Lower case under the user's locale, UTF-8 in and out.
 std::string LowerCase(std::string_view text);
-
-// True when byte starts a double-byte character in the ANSI code page
-// (IsDBCSLeadByte). Never on Linux: UTF-8 sequences hold no ASCII bytes, so a
-// backslash byte there is always a whole character.
-bool IsDbcsLeadByte(unsigned char byte);
 
 // Compares UTF-8 texts without regard to letter case under the user's locale
 // (its word sort on Windows): negative, zero or positive. Texts that differ only in case compare

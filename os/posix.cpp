@@ -525,13 +525,6 @@ unsigned long ProcessId() {
 
 // ---- Text -------------------------------------------------------------------
 
-std::string AnsiToUtf8(std::string_view ansi) {
-  return std::string(ansi);
-}
-std::string Utf8ToAnsi(std::string_view utf8) {
-  return std::string(utf8);
-}
-
 bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8) {
   UniqueIconv cd(::iconv_open("UTF-8", charset.c_str()));
   if (!cd) return false;
@@ -569,10 +562,6 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   if (posA < a.size()) return 1;
   if (posB < b.size()) return -1;
   return 0;
-}
-
-bool IsDbcsLeadByte(unsigned char) {
-  return false;
 }
 
 }  // namespace os

@@ -366,14 +366,6 @@ unsigned long ProcessId() {
 
 // ---- Text -------------------------------------------------------------------
 
-std::string AnsiToUtf8(std::string_view ansi) {
-  return Utf8FromWide(WideFromCodePage(CP_ACP, 0, ansi));
-}
-
-std::string Utf8ToAnsi(std::string_view utf8) {
-  return CodePageFromWide(CP_ACP, WideFromCodePage(CP_UTF8, 0, utf8));
-}
-
 bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8) {
   const UINT codePage = CodePageOf(charset);
   if (codePage == 0 || !::IsValidCodePage(codePage)) return false;
@@ -401,10 +393,6 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
                           static_cast<int>(wideA.size()), wideB.data(),
                           static_cast<int>(wideB.size())) -
          CSTR_EQUAL;
-}
-
-bool IsDbcsLeadByte(unsigned char byte) {
-  return ::IsDBCSLeadByte(byte) != FALSE;
 }
 
 // ---- Errors -----------------------------------------------------------------

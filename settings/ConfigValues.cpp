@@ -11,17 +11,6 @@ namespace {
 // In the order of the modes' numbers.
 constexpr std::array<std::string_view, 3> kOverwriteKeywords = {"no", "allways", "ifnewest"};
 
-// Calls visit with the place of each character of text; a lead byte and the
-// byte after it are one character.
-template <typename Visit>
-void ForEachCharacter(std::string_view text, LeadBytePredicate isLeadByte, Visit visit) {
-  for (std::size_t i = 0; i < text.size();) {
-    visit(i);
-    const bool twoBytes = isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-    i += twoBytes ? 2 : 1;
-  }
-}
-
 }  // namespace
 
 std::string_view OverwriteKeyword(std::int32_t mode) {
@@ -38,20 +27,6 @@ OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText) {
 
 std::string CanonicalPosition(std::string_view text) {
   return fw::IntToStr(fw::StrToIntDef(text, 0));
-}
-
-bool EndsWithBackslashCharacter(std::string_view text, LeadBytePredicate isLeadByte) {
-  std::size_t lastStart = 0;
-  ForEachCharacter(text, isLeadByte, [&](std::size_t start) { lastStart = start; });
-  return !text.empty() && lastStart == text.size() - 1 && text.back() == '\\';
-}
-
-std::size_t FolderPartLength(std::string_view path, LeadBytePredicate isLeadByte) {
-  std::size_t length = 0;
-  ForEachCharacter(path, isLeadByte, [&](std::size_t start) {
-    if (path[start] == '\\' || path[start] == '/') length = start + 1;
-  });
-  return length;
 }
 
 bool EndsWithBackslashCharacter(std::string_view text) {

@@ -45,10 +45,4 @@ std::size_t FolderPartLength(std::string_view path);
 // gives "\".
 std::string FolderWithTrailingBackslash(std::string_view folder);
 
-// The same for texts in a double-byte ANSI code page, where the second byte
-// of a character can be a backslash: for callers that still hold such texts.
-using LeadBytePredicate = bool (*)(unsigned char);
-bool EndsWithBackslashCharacter(std::string_view text, LeadBytePredicate isLeadByte);
-std::size_t FolderPartLength(std::string_view path, LeadBytePredicate isLeadByte);
-
 }  // namespace settings

@@ -10,12 +10,6 @@
 
 namespace {
 
-TEST(AnsiText, RoundTripsThroughUtf8) {
-  for (const char* utf8 : {"", "plain ascii", "Grüße aus Köln", "C:\\in\\Änderung.txt"}) {
-    EXPECT_EQ(os::AnsiToUtf8(os::Utf8ToAnsi(utf8)), utf8);
-  }
-}
-
 struct DecodeCase {
   const char* charset;
   const char* bytes;

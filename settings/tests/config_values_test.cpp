@@ -64,16 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, CanonicalPositionTest,
                                          PositionCase{"2147483648", "0"},
                                          PositionCase{"-2147483648", "-2147483648"}));
 
-bool NoLeadBytes(unsigned char) {
-  return false;
-}
-
-// Lead bytes of the Japanese double-byte code page (932), whose second bytes
-// include 0x5C, the backslash.
-bool Cp932LeadBytes(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 struct FolderCase {
   std::string_view folder;
   std::string_view written;
@@ -110,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
 struct FolderPartCase {
   std::string_view path;
   std::size_t length;
-  settings::LeadBytePredicate isLeadByte;
 };
 
 std::ostream& operator<<(std::ostream& out, const FolderPartCase& c) {
@@ -120,43 +109,20 @@ std::ostream& operator<<(std::ostream& out, const FolderPartCase& c) {
 class FolderPartLengthTest : public testing::TestWithParam<FolderPartCase> {};
 
 TEST_P(FolderPartLengthTest, EndsAfterTheLastSeparator) {
-  EXPECT_EQ(settings::FolderPartLength(GetParam().path, GetParam().isLeadByte), GetParam().length);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, FolderPartLengthTest,
-    testing::Values(FolderPartCase{"C:\\in\\*.txt", 6, NoLeadBytes},
-                    FolderPartCase{"C:\\in\\sub\\*.txt", 10, NoLeadBytes},
-                    FolderPartCase{"C:\\in\\..\\*.txt", 9, NoLeadBytes},
-                    FolderPartCase{"/in/sub/*.txt", 8, NoLeadBytes},
-                    FolderPartCase{"C:\\in\\sub/*.txt", 10, NoLeadBytes},
-                    FolderPartCase{"C:\\in\\", 6, NoLeadBytes},
-                    FolderPartCase{"*.txt", 0, NoLeadBytes}, FolderPartCase{"", 0, NoLeadBytes},
-                    FolderPartCase{"C:\\in\\\x95\\.txt", 8, NoLeadBytes},
-                    FolderPartCase{"C:\\in\\\x95\\.txt", 6, Cp932LeadBytes},
-                    FolderPartCase{"C:\\in\\\x95\\\\*.txt", 9, Cp932LeadBytes}));
-
-struct Utf8FolderPartCase {
-  std::string_view path;
-  std::size_t length;
-};
-
-std::ostream& operator<<(std::ostream& out, const Utf8FolderPartCase& c) {
-  return out << '"' << c.path << "\" up to " << c.length;
-}
-
-class Utf8FolderPartLengthTest : public testing::TestWithParam<Utf8FolderPartCase> {};
-
-TEST_P(Utf8FolderPartLengthTest, EndsAfterTheLastSeparator) {
   EXPECT_EQ(settings::FolderPartLength(GetParam().path), GetParam().length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, Utf8FolderPartLengthTest,
-    testing::Values(Utf8FolderPartCase{"C:\\in\\*.txt", 6},
-                    Utf8FolderPartCase{"C:\\in\\sub/*.txt", 10}, Utf8FolderPartCase{"*.txt", 0},
-                    Utf8FolderPartCase{"", 0}, Utf8FolderPartCase{"C:\\\xD0\x96\\*.txt", 6},
-                    Utf8FolderPartCase{"C:\\\xE8\xA1\xA8\\\xF0\x9F\x98\x80*.txt", 7},
-                    Utf8FolderPartCase{"\xCE\xA9mega\\\xE6\x97\xA5\\*", 11}));
+    Paths, FolderPartLengthTest,
+    testing::Values(FolderPartCase{"C:\\in\\*.txt", 6}, FolderPartCase{"C:\\in\\sub\\*.txt", 10},
+                    FolderPartCase{"C:\\in\\..\\*.txt", 9}, FolderPartCase{"/in/sub/*.txt", 8},
+                    FolderPartCase{"C:\\in\\", 6},
+                    // A byte that is no UTF-8 is still no separator, nor does
+                    // it hide the backslash after it.
+                    FolderPartCase{"C:\\in\\\x95\\.txt", 8},
+                    FolderPartCase{"C:\\in\\sub/*.txt", 10}, FolderPartCase{"*.txt", 0},
+                    FolderPartCase{"", 0}, FolderPartCase{"C:\\\xD0\x96\\*.txt", 6},
+                    FolderPartCase{"C:\\\xE8\xA1\xA8\\\xF0\x9F\x98\x80*.txt", 7},
+                    FolderPartCase{"\xCE\xA9mega\\\xE6\x97\xA5\\*", 11}));
 
 }  // namespace

@@ -234,6 +234,17 @@ const EditCase kCases[] = {
      },
      Ending::Ok,
      ConfigBytes("C:\\in\\", std::string(kGreekEmoji) + kPolish + "*", "D:\\out\\", "no", {"3"})},
+    {"CharactersPostedInAnyScriptAreSavedAsUtf8", kBase,
+     [](const Session& s) {
+       EXPECT_TRUE(SetWideText(s.Control("Edit_SourceMask"), L""));
+       for (wchar_t unit : std::wstring(kWideGreekEmoji) + kWidePolish + L"*") {
+         EXPECT_TRUE(::PostMessageW(s.Control("Edit_SourceMask"), WM_CHAR, unit, 1));
+       }
+       ::Sleep(500);
+       ExpectWideText(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
+     },
+     Ending::Ok,
+     ConfigBytes("C:\\in\\", std::string(kGreekEmoji) + kPolish + "*", "D:\\out\\", "no", {"3"})},
     // A control character among such names is still refused.
     {"ControlCharacterAmongNamesInAnyScriptIsRefused", kBase,
      [](const Session& s) {
