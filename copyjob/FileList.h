@@ -80,8 +80,8 @@ class FileList {
 };
 
 // What the search of the source folder came to, and the files (not
-// folders) it found, in the file system's order; entries whose time cannot
-// be broken down are left out.
+// folders) it found, in no defined order until sorted; entries whose time
+// cannot be broken down are left out.
 struct SourceListing {
   os::FolderSearch search = os::FolderSearch::kNothingMatched;
   FileList files;
