@@ -83,7 +83,7 @@ CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
   if (settings.SourceFolder.empty()) throw fw::RangeError();
   RemoveLeftovers(settings.TargetFolder);
   const std::string pattern = JoinPath(settings.SourceFolder, settings.SourceMask);
-  auto FileList = copyjob::ListFiles(pattern);
+  auto FileList = copyjob::ListFiles(pattern, copyjob::ListingReach(settings.Positions));
   if (FileList.search != os::FolderSearch::kFound) {
     return {.sourceUnreadable = FileList.search == os::FolderSearch::kUnreadable};
   }

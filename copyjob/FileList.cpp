@@ -23,21 +23,63 @@ FileList::FileList(std::initializer_list<ListedFile> files) {
   for (const ListedFile& file : files) Add(file.stampMilliseconds, file.name);
 }
 
+FileList FileList::KeepingOldest(std::size_t count) {
+  FileList list;
+  list.keep_ = count;
+  return list;
+}
+
 void FileList::Add(std::uint64_t stampMilliseconds, std::string_view name) {
-  static_assert(kLongestName < kBlockSize);
   if (name.size() > kLongestName) throw fw::Exception("File name too long: " + std::string(name));
+  if (entries_.size() < keep_) {
+    entries_.push_back(Stored(stampMilliseconds, name));
+    if (entries_.size() == keep_) {
+      std::make_heap(entries_.begin(), entries_.end(),
+                     [this](const Entry& a, const Entry& b) { return Before(a, b); });
+    }
+    return;
+  }
+  if (keep_ == 0) return;
+  const Entry& newestKept = entries_.front();
+  if (Before(stampMilliseconds, name, newestKept.stampMilliseconds, NameOf(newestKept))) {
+    ReplaceNewestKept(stampMilliseconds, name);
+  }
+}
+
+void FileList::ReplaceNewestKept(std::uint64_t stampMilliseconds, std::string_view name) {
+  const auto before = [this](const Entry& a, const Entry& b) { return Before(a, b); };
+  std::pop_heap(entries_.begin(), entries_.end(), before);
+  dropped_ += entries_.back().nameLength;
+  entries_.back() = Stored(stampMilliseconds, name);
+  std::push_heap(entries_.begin(), entries_.end(), before);
+  // A folder listed newest first replaces the newest kept file with every
+  // file: the names dropped would fill the pool as if all were kept.
+  if (dropped_ > kBlockSize && dropped_ > blocks_.size() * kBlockSize / 2) Compact();
+}
+
+// Copies the names still kept into a new pool and lets the old one go.
+void FileList::Compact() {
+  const Blocks old = std::move(blocks_);
+  blocks_.clear();
+  used_ = kBlockSize;
+  dropped_ = 0;
+  for (Entry& entry : entries_) entry = Stored(entry.stampMilliseconds, NameIn(old, entry));
+}
+
+FileList::Entry FileList::Stored(std::uint64_t stampMilliseconds, std::string_view name) {
+  static_assert(kLongestName < kBlockSize);
   if (blocks_.empty() || kBlockSize - used_ < name.size()) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
     used_ = 0;
   }
   const std::size_t offset = ((blocks_.size() - 1) << kBlockBits) + used_;
-  entries_.push_back({stampMilliseconds, offset, name.size()});
   name.copy(blocks_.back().get() + used_, name.size());
   used_ += name.size();
+  return {stampMilliseconds, offset, name.size()};
 }
 
-std::string_view FileList::NameOf(const Entry& entry) const {
-  const char* block = blocks_[entry.nameOffset >> kBlockBits].get();
+std::string_view FileList::NameIn(const Blocks& blocks, const Entry& entry) {
+  const char* block = blocks[entry.nameOffset >> kBlockBits].get();
   return std::string_view(block + (entry.nameOffset & (kBlockSize - 1)), entry.nameLength);
 }
 
@@ -45,12 +87,15 @@ std::string_view FileList::NameAt(std::size_t index) const {
   return NameOf(entries_[index]);
 }
 
-bool FileList::Before(const Entry& a, const Entry& b) const {
-  if (a.stampMilliseconds != b.stampMilliseconds) return a.stampMilliseconds < b.stampMilliseconds;
-  const std::string_view nameA = NameOf(a);
-  const std::string_view nameB = NameOf(b);
+bool FileList::Before(std::uint64_t stampA, std::string_view nameA, std::uint64_t stampB,
+                      std::string_view nameB) {
+  if (stampA != stampB) return stampA < stampB;
   const int byName = os::CompareTextIgnoreCase(nameA, nameB);
   return byName != 0 ? byName < 0 : nameA < nameB;
+}
+
+bool FileList::Before(const Entry& a, const Entry& b) const {
+  return Before(a.stampMilliseconds, NameOf(a), b.stampMilliseconds, NameOf(b));
 }
 
 void FileList::SortOldestFirst(std::size_t leading) {
@@ -65,8 +110,9 @@ void FileList::SortOldestFirst(std::size_t leading) {
   }
 }
 
-SourceListing ListFiles(const std::string& pattern) {
+SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest) {
   SourceListing listing;
+  listing.files = FileList::KeepingOldest(keepOldest);
   os::UtcFields fields;
   listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
@@ -84,6 +130,15 @@ std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positi
     numbers.push_back(position);
   }
   return numbers;
+}
+
+std::size_t ListingReach(const std::vector<std::string>& Positions) {
+  std::size_t reach = 0;
+  for (const std::string& text : Positions) {
+    const std::optional<std::int32_t> number = fw::TryStrToInt(text);
+    if (number && *number >= 0) reach = std::max(reach, static_cast<std::size_t>(*number) + 1);
+  }
+  return reach;
 }
 
 std::size_t PositionsReach(const std::vector<std::int32_t>& positions, std::size_t listSize) {

@@ -30,6 +30,12 @@ class FileList {
   FileList() = default;
   FileList(std::initializer_list<ListedFile> files);
 
+  // A list that keeps, of all the files added, only the `count` oldest in
+  // the order SortOldestFirst gives: the job reaches a few dozen positions,
+  // and a folder of a million files then costs it as many entries, not a
+  // million.
+  static FileList KeepingOldest(std::size_t count);
+
   void Add(std::uint64_t stampMilliseconds, std::string_view name);
   std::size_t Size() const { return entries_.size(); }
   std::uint64_t StampAt(std::size_t index) const { return entries_[index].stampMilliseconds; }
@@ -55,27 +61,42 @@ class FileList {
   static constexpr unsigned kBlockBits = 20;
   static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockBits;
 
-  std::string_view NameOf(const Entry& entry) const;
+  using Blocks = std::vector<std::unique_ptr<char[]>>;
+
+  static std::string_view NameIn(const Blocks& blocks, const Entry& entry);
+  std::string_view NameOf(const Entry& entry) const { return NameIn(blocks_, entry); }
+  static bool Before(std::uint64_t stampA, std::string_view nameA, std::uint64_t stampB,
+                     std::string_view nameB);
   bool Before(const Entry& a, const Entry& b) const;
+  Entry Stored(std::uint64_t stampMilliseconds, std::string_view name);
+  void ReplaceNewestKept(std::uint64_t stampMilliseconds, std::string_view name);
+  void Compact();
 
   std::vector<Entry> entries_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  Blocks blocks_;
   std::size_t used_ = kBlockSize;  // in the last block
+  std::size_t keep_ = SIZE_MAX;    // entries; once that many, they form a heap, newest on top
+  std::size_t dropped_ = 0;        // bytes of the pool held by names no longer kept
 };
 
 // What the search of the source folder came to, and the files (not
-// folders) it found, in the file system's order; entries whose time cannot
-// be broken down are left out.
+// folders) it found, in no defined order until sorted; entries whose time
+// cannot be broken down are left out.
 struct SourceListing {
   os::FolderSearch search = os::FolderSearch::kNothingMatched;
   FileList files;
 };
 
-SourceListing ListFiles(const std::string& pattern);
+// Keeps only the keepOldest oldest files (FileList::KeepingOldest).
+SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest = SIZE_MAX);
 
 // The zero-based positions as numbers, in order. Throws fw::ListIndexError
 // for a negative position and fw::Exception for one that is no number.
 std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positions);
+
+// How many of the oldest files the positions that are numbers of zero or more
+// can reach, for the listing to keep; the others make SelectNames throw.
+std::size_t ListingReach(const std::vector<std::string>& Positions);
 
 // How many leading entries of an ordered list the positions can reach.
 std::size_t PositionsReach(const std::vector<std::int32_t>& positions, std::size_t listSize);

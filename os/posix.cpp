@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/Exceptions.h"
@@ -334,6 +335,36 @@ bool HeldByARunningJob(int folderFd, const char* name) {
   return fd && ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
+// ---- Listing ----------------------------------------------------------------
+
+// As opendir opens a folder. A folder of a million entries is read in a few
+// dozen getdents64 calls with this buffer, against hundreds with readdir's.
+constexpr int kFolderForListing = O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC;
+constexpr std::size_t kListingBuffer = std::size_t{1} << 20;
+
+// The entry the listing reports for one name of the folder, if any. Every
+// name of a folder of millions comes through here: its length is measured
+// once, and nothing is asked of the system before the mask has matched.
+std::optional<FolderEntry> ListedEntry(int folderFd, const char* cName, WildcardMask& mask) {
+  const std::string_view name(cName);
+  // The core's paths separate folders with backslashes, so a name holding
+  // one would lead elsewhere once joined to its folder ("..\etc\x" into
+  // the parent's etc). Windows never lists such a name; neither does this.
+  if (name.find('\\') != std::string_view::npos) return std::nullopt;
+  if (!mask.Matches(name)) return std::nullopt;
+  // An entry that vanished since it was read, or a dangling link, has no
+  // attributes to report: leave it out as if it had gone a moment earlier.
+  struct stat status {};
+  if (::fstatat(folderFd, cName, &status, 0) != 0) return std::nullopt;
+  // Pipes, sockets and devices are no files to copy, whatever links lead
+  // there: reading one may wait for ever or never end.
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::nullopt;
+  if (S_ISREG(status.st_mode) && IsTemporaryName(name) && HeldByARunningJob(folderFd, cName)) {
+    return std::nullopt;
+  }
+  return FolderEntry{name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)};
+}
+
 }  // namespace
 
 // ---- Time -------------------------------------------------------------------
@@ -363,36 +394,25 @@ FileTime CurrentTime() {
 FolderSearch ListFolder(const std::string& pattern,
                         const std::function<void(const FolderEntry&)>& visit) {
   const std::string nativePattern = NativePath(pattern);
-  UniqueDir dir(::opendir(FolderOf(nativePattern).c_str()));
-  if (!dir) return FolderSearch::kUnreadable;
+  UniqueFd folder(::open(FolderOf(nativePattern).c_str(), kFolderForListing));
+  if (!folder) return FolderSearch::kUnreadable;
   WildcardMask mask(NameOf(nativePattern));
   if (mask.IsEmpty()) return FolderSearch::kNothingMatched;
   bool found = false;
-  struct stat status {};
+  const std::unique_ptr<char[]> records = std::make_unique_for_overwrite<char[]>(kListingBuffer);
   for (;;) {
-    // readdir tells its end from a failure only by errno.
-    errno = 0;
-    const dirent* entry = ::readdir(dir.Get());
-    if (!entry) break;
-    // The core's paths separate folders with backslashes, so a name holding
-    // one would lead elsewhere once joined to its folder ("..\etc\x" into
-    // the parent's etc). Windows never lists such a name; neither does this.
-    if (std::strchr(entry->d_name, '\\') != nullptr) continue;
-    if (!mask.Matches(entry->d_name)) continue;
-    // An entry that vanished since it was read, or a dangling link, has no
-    // attributes to report: leave it out as if it had gone a moment earlier.
-    if (::fstatat(::dirfd(dir.Get()), entry->d_name, &status, 0) != 0) continue;
-    // Pipes, sockets and devices are no files to copy, whatever links lead
-    // there: reading one may wait for ever or never end.
-    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) continue;
-    if (S_ISREG(status.st_mode) && IsTemporaryName(entry->d_name) &&
-        HeldByARunningJob(::dirfd(dir.Get()), entry->d_name)) {
-      continue;
+    const ssize_t filled = ::getdents64(folder.Get(), records.get(), kListingBuffer);
+    if (filled < 0) return FolderSearch::kUnreadable;
+    if (filled == 0) break;
+    for (ssize_t at = 0; at < filled;) {
+      const auto* record = reinterpret_cast<const dirent64*>(records.get() + at);
+      at += record->d_reclen;
+      const std::optional<FolderEntry> entry = ListedEntry(folder.Get(), record->d_name, mask);
+      if (!entry) continue;
+      found = true;
+      visit(*entry);
     }
-    found = true;
-    visit(FolderEntry{entry->d_name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)});
   }
-  if (errno != 0) return FolderSearch::kUnreadable;
   return found ? FolderSearch::kFound : FolderSearch::kNothingMatched;
 }
 

@@ -48,9 +48,11 @@ std::string TemporaryName() {
 // Exactly the shape TemporaryName gives, so that a user's file that merely
 // looks similar is never taken for a leftover.
 bool IsTemporaryName(std::string_view name) {
-  return TakeLiteral(name, "~mvc") && TakeRun(name, IsDecimal) && TakeLiteral(name, "-") &&
-         TakeRun(name, IsLowerHex) && TakeLiteral(name, "-") && TakeRun(name, IsDecimal) &&
-         TakeLiteral(name, ".tmp") && name.empty();
+  // Asked of every file of a listed folder, where almost every name fails at
+  // its first byte: that one is looked at before any call.
+  return name.starts_with('~') && TakeLiteral(name, "~mvc") && TakeRun(name, IsDecimal) &&
+         TakeLiteral(name, "-") && TakeRun(name, IsLowerHex) && TakeLiteral(name, "-") &&
+         TakeRun(name, IsDecimal) && TakeLiteral(name, ".tmp") && name.empty();
 }
 
 }  // namespace os

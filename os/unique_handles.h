@@ -9,7 +9,6 @@
 #include <objbase.h>
 #include <shtypes.h>
 #else
-#include <dirent.h>
 #include <iconv.h>
 #include <locale.h>
 #include <unistd.h>
@@ -111,13 +110,6 @@ struct FdPolicy {
   static void Close(Handle fd) { ::close(fd); }
 };
 using UniqueFd = fw::UniqueResource<FdPolicy>;
-
-struct DirPolicy {
-  using Handle = DIR*;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle dir) { ::closedir(dir); }
-};
-using UniqueDir = fw::UniqueResource<DirPolicy>;
 
 struct IconvPolicy {
   using Handle = iconv_t;

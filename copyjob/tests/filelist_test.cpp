@@ -81,9 +81,21 @@ TEST_P(SelectNamesTest, TakesZeroBasedPositionsInListOrder) {
   EXPECT_EQ(copyjob::SelectNames(files, GetParam().positions), GetParam().selected);
 }
 
+// The job's listing keeps only the oldest files its positions reach; what it
+// picks from them must be what it picks from the whole folder.
+TEST_P(SelectNamesTest, PicksTheSameFromTheFilesThePositionsReach) {
+  FileList kept = FileList::KeepingOldest(copyjob::ListingReach(GetParam().positions));
+  for (const ListedFile& file : {ListedFile{3, "c.txt"}, {1, "a.txt"}, {2, "b.txt"}}) {
+    kept.Add(file.stampMilliseconds, file.name);
+  }
+  EXPECT_EQ(copyjob::SelectNames(kept, GetParam().positions), GetParam().selected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Positions, SelectNamesTest,
     testing::Values(SelectCase{{"1", "2"}, {"b.txt", "c.txt"}}, SelectCase{{"3", "45"}, {}},
+                    SelectCase{{"$1", "0x2"}, {"b.txt", "c.txt"}},
+                    SelectCase{{"1", " 2"}, {"b.txt", "c.txt"}},
                     SelectCase{{"2", "1"}, {"c.txt", "b.txt"}}, SelectCase{{"0"}, {"a.txt"}},
                     SelectCase{{"1", "1"}, {"b.txt", "b.txt"}},
                     SelectCase{{"2147483647", "0"}, {"a.txt"}}, SelectCase{{}, {}}));

@@ -111,6 +111,38 @@ TEST_P(OrderShortcutTest, OrdersTheWholeListLikeAFullSort) {
   }
 }
 
+Names LeadingNames(const std::vector<ListedFile>& sorted, std::size_t count) {
+  Names names;
+  for (std::size_t i = 0; i < std::min(count, sorted.size()); ++i) names.push_back(sorted[i].name);
+  return names;
+}
+
+Names OrderedNames(FileList& list) {
+  list.SortOldestFirst();
+  Names names;
+  for (std::size_t i = 0; i < list.Size(); ++i) names.emplace_back(list.NameAt(i));
+  return names;
+}
+
+// A list that keeps only the oldest files holds exactly the leading files of
+// the full order, whatever order the folder lists them in.
+TEST_P(OrderShortcutTest, KeepsWhatAFullSortPutsFirst) {
+  std::mt19937 random(static_cast<unsigned>(GetParam()) + 1);
+  std::vector<ListedFile> folder = RandomFolder(random, GetParam());
+  std::vector<ListedFile> sorted = folder;
+  FullSort(sorted);
+  std::vector<ListedFile> newestFirst = sorted;
+  std::reverse(newestFirst.begin(), newestFirst.end());
+  for (const std::size_t keep :
+       {std::size_t{0}, std::size_t{1}, std::size_t{46}, folder.size(), folder.size() + 1}) {
+    for (const std::vector<ListedFile>* order : {&folder, &sorted, &newestFirst}) {
+      FileList list = FileList::KeepingOldest(keep);
+      for (const ListedFile& file : *order) list.Add(file.stampMilliseconds, file.name);
+      EXPECT_EQ(OrderedNames(list), LeadingNames(sorted, keep)) << "keeping " << keep;
+    }
+  }
+}
+
 // Around the reach of the dialog's positions (46 entries) and well beyond.
 INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
                          testing::Values(0, 1, 2, 45, 46, 47, 300, 3000));
@@ -164,5 +196,27 @@ TEST(FileListNames, ComeBackWholeAcrossThePoolsBlocks) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     ASSERT_EQ(list.NameAt(i), names[i]) << "at " << i;
     ASSERT_EQ(list.StampAt(i), i);
+  }
+}
+
+// The oldest files but one listed first, then the rest newest first: every
+// later file replaces the newest one kept, and the names dropped pile up in
+// the pool until it is compacted, which the names kept from the start must
+// come through whole. Equal stamps and names equal but for case among them.
+TEST(FileListKeepingOldest, KeepsItsNamesWholeThroughCompaction) {
+  constexpr std::size_t kFiles = 200'000;
+  std::vector<ListedFile> sorted;
+  for (std::size_t age = 0; age < kFiles; ++age) {
+    std::string name = (age % 2 == 0 ? "Export-" : "export-") + std::to_string(age / 2) + ".txt";
+    sorted.push_back({age / 4, std::move(name)});
+  }
+  FullSort(sorted);
+  for (const std::size_t keep : {std::size_t{46}, std::size_t{5'000}}) {
+    FileList list = FileList::KeepingOldest(keep);
+    for (std::size_t i = 0; i + 1 < keep; ++i)
+      list.Add(sorted[i].stampMilliseconds, sorted[i].name);
+    for (std::size_t i = kFiles; i-- > keep - 1;)
+      list.Add(sorted[i].stampMilliseconds, sorted[i].name);
+    EXPECT_EQ(OrderedNames(list), LeadingNames(sorted, keep)) << "keeping " << keep;
   }
 }
