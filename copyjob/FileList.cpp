@@ -11,6 +11,8 @@ namespace {
 constexpr os::FileTime kTicksPerMillisecond = 10'000;
 constexpr std::size_t kLongestName = 0xFFFF;
 
+struct ListingStopped {};
+
 std::int32_t PositionNumber(const std::string& text) {
   const std::optional<std::int32_t> number = fw::TryStrToInt(text);
   if (!number) throw fw::Exception("'" + text + "' is not a valid integer value");
@@ -65,13 +67,21 @@ void FileList::SortOldestFirst(std::size_t leading) {
   }
 }
 
-SourceListing ListFiles(const std::string& pattern) {
+SourceListing ListFiles(const std::string& pattern, std::stop_token stop) {
   SourceListing listing;
   os::UtcFields fields;
-  listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
-    if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
-    listing.files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
-  });
+  // The search has no way to end early but an exception out of the visit,
+  // which its owners of the system's handles let pass.
+  try {
+    listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
+      if (stop.stop_requested()) throw ListingStopped{};
+      if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
+      listing.files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
+    });
+  } catch (const ListingStopped&) {
+    listing = SourceListing();
+    listing.stopped = true;
+  }
   return listing;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,9 +70,11 @@ class FileList {
 struct SourceListing {
   os::FolderSearch search = os::FolderSearch::kNothingMatched;
   FileList files;
+  bool stopped = false;  // given up on a stop request; the rest tells nothing
 };
 
-SourceListing ListFiles(const std::string& pattern);
+// A stop requested through `stop` ends the listing at the next entry.
+SourceListing ListFiles(const std::string& pattern, std::stop_token stop = {});
 
 // The zero-based positions as numbers, in order. Throws fw::ListIndexError
 // for a negative position and fw::Exception for one that is no number.

@@ -1,0 +1,39 @@
+// The files of the source folder that match the mask, oldest first. The job
+// copies from this order and the settings dialog shows it, both through
+// FilesInOrder, so that what the dialog shows at a position is what the job
+// would copy from there.
+#pragma once
+
+#include <cstddef>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "copyjob/FileList.h"
+#include "os/os.h"
+
+namespace copyjob {
+
+struct OrderedFiles {
+  // The text that goes before a listed name to name the file: the source
+  // folder, or the folder a mask with a folder part of its own leads to.
+  std::string folder;
+  os::FolderSearch search = os::FolderSearch::kNothingMatched;
+  // The matching files (not folders), the first `leading` of them oldest
+  // first, the rest in no defined order.
+  FileList files;
+  // Given up because a stop was requested: search and files tell nothing.
+  bool stopped = false;
+};
+
+// Lists `mask` in `sourceFolder` and orders the first `leading` files. A stop
+// requested through `stop` ends the listing at the next entry.
+OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& mask,
+                          std::size_t leading, std::stop_token stop = {});
+
+// How many leading files the positions reach, for FilesInOrder. Texts that
+// are no position (negative, no number) count for nothing here: the job
+// refuses them once it picks the names (PositionNumbers).
+std::size_t LeadingFor(const std::vector<std::string>& Positions);
+
+}  // namespace copyjob
