@@ -47,7 +47,8 @@ void ListingWorker::Run(std::stop_token ending) {
     const std::optional<Job> job = NextJob(ending, listingStop);
     if (!job) return;
     PreviewListing listing = List(*job, listingStop.get_token());
-    if (listingStop.stop_requested()) continue;  // superseded, or the worker ends
+    if (ending.stop_requested()) return;  // the window may be going: tell it nothing
+    // A listing stopped because a newer request came is stale, and dropped.
     Finish(job->generation, std::move(listing));
   }
 }

@@ -50,31 +50,35 @@ TEST_F(ListingWorkerTest, HandsOutTheListingOnce) {
   EXPECT_FALSE(worker.Take());
 }
 
-// The first listing is held inside its last step (asking why its folder
-// cannot be read) until the second request has been made: it finishes as a
-// stale listing, which must be dropped.
+// Both listings are held inside their last step (asking why their folder
+// cannot be read): the first until the second request has been made, so that
+// it finishes as a stale listing; the second until the test has looked for
+// what the first left behind, which must be nothing.
 TEST_F(ListingWorkerTest, ANewerRequestSupersedesAListingThatRuns) {
   std::promise<void> firstEntered;
   std::promise<void> secondRequested;
-  std::shared_future<void> released = secondRequested.get_future().share();
-  bool first = true;
+  std::promise<void> secondEntered;
+  std::promise<void> looked;
+  std::shared_future<void> releaseFirst = secondRequested.get_future().share();
+  std::shared_future<void> releaseSecond = looked.get_future().share();
   ui::ListingWorker worker([this] { ++arrivals_; },
-                           [&](auto&, auto&) {
-                             if (std::exchange(first, false)) {
-                               firstEntered.set_value();
-                               released.wait();
-                             }
-                             return std::string("missing");
+                           [&](const std::string& folder, auto&) {
+                             const bool first = folder == folder_ / "first";
+                             (first ? firstEntered : secondEntered).set_value();
+                             (first ? releaseFirst : releaseSecond).wait();
+                             return folder;
                            });
-  worker.Request(folder_ / "missing", "*.txt");
+  worker.Request(folder_ / "first", "*.txt");
   firstEntered.get_future().wait();
-  worker.Request(folder_.Path(), "*.txt");
+  worker.Request(folder_ / "second", "*.txt");
   secondRequested.set_value();
+  secondEntered.get_future().wait();
+  EXPECT_FALSE(worker.Take()) << "the stale listing came out";
+  looked.set_value();
 
   const std::optional<PreviewListing> listing = WaitForResult(worker, arrivals_);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->state, PreviewListing::State::kListed) << "the stale listing came out";
-  EXPECT_EQ(listing->matching, 2u);
+  EXPECT_EQ(listing->reason, folder_ / "second");
 }
 
 TEST_F(ListingWorkerTest, ASupersededRequestGivesNothing) {
