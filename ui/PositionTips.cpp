@@ -25,7 +25,7 @@ constexpr int kTipWidth = 480;  // at 96 dpi; longer texts wrap
 
 void InitTooltipClass() {
   static const bool initialised = [] {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX classes{static_cast<DWORD>(sizeof classes), ICC_WIN95_CLASSES};
     return ::InitCommonControlsEx(&classes) != FALSE;
   }();
   (void)initialised;  // creating the window reports a missing class

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/unique_handles.h"
@@ -79,29 +80,48 @@ std::string Joined(const std::vector<std::string>& texts) {
   return joined.empty() ? "no tooltip" : joined;
 }
 
-// Waits until a tooltip of the program shows `expected`; fails with what
-// was shown instead.
-void ExpectTip(const Session& session, const std::string& expected, const std::string& where) {
-  std::vector<std::string> shown;
-  const bool seen = win32_test::WaitFor(
-      [&] {
-        shown = ShownTips(session);
-        return std::find(shown.begin(), shown.end(), expected) != shown.end();
-      },
-      10000);
-  EXPECT_TRUE(seen) << where << ": expected [" << expected << "], shown " << Joined(shown);
-}
-
-// Moves the real pointer; off the dialog first, so that every hover starts
-// afresh, with the tooltip's usual delay.
-void Hover(const Session& session, HWND control, POINT offset = {-1, -1}) {
-  ::SetCursorPos(0, 0);
+// Moves the real pointer onto the control, by way of a spot of the dialog
+// that has no tooltip: leaving a tool the way a user does, so that the next
+// one starts afresh, with the tooltip's usual delay. (Jumping off the
+// dialog, the pointer never tells the tooltip it left, and Wine's tooltip
+// then takes a return to the same control for no move at all.)
+void Hover(const Session& session, HWND control, POINT offset) {
+  POINT neutral{20, 250};  // left of the buttons, under the last rule
+  ::ClientToScreen(session.Dialog(), &neutral);
+  ::SetCursorPos(neutral.x, neutral.y);
   win32_test::WaitFor([&] { return ShownTips(session).empty(); }, 3000);
   RECT rect{};
   ::GetWindowRect(control, &rect);
   const POINT at = offset.x < 0 ? POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}
                                 : POINT{rect.left + offset.x, rect.top + offset.y};
   ::SetCursorPos(at.x, at.y);
+  ::Sleep(50);
+  ::SetCursorPos(at.x + 1, at.y);  // a second move, as a hand makes
+}
+
+// Waits until a tooltip of the program shows `expected`; fails with what
+// was shown instead. `show` brings the tooltip up, and again when a pointer
+// move got lost on its way through the X server (Xvfb drops some warps).
+template <typename Show>
+void ExpectTip(const Session& session, const std::string& expected, const std::string& where,
+               Show show) {
+  std::vector<std::string> shown;
+  bool seen = false;
+  for (int attempt = 0; attempt < 4 && !seen; ++attempt) {
+    show();
+    seen = win32_test::WaitFor(
+        [&] {
+          shown = ShownTips(session);
+          return std::find(shown.begin(), shown.end(), expected) != shown.end();
+        },
+        3000);
+  }
+  EXPECT_TRUE(seen) << where << ": expected [" << expected << "], shown " << Joined(shown);
+}
+
+void ExpectHoverTip(const Session& session, std::string_view control, const std::string& expected,
+                    const std::string& where, POINT offset = {-1, -1}) {
+  ExpectTip(session, expected, where, [&] { Hover(session, session.Control(control), offset); });
 }
 
 struct TipCase {
@@ -152,8 +172,7 @@ class HoverTest : public PositionTipsTest, public testing::WithParamInterface<Ti
 TEST_P(HoverTest, ShowsTheFileAtThePosition) {
   const TipCase& c = GetParam();
   Session session(WithConfig(home_, Config(source_.Path())));
-  Hover(session, session.Control(c.hovered), c.offset);
-  ExpectTip(session, c.tip, c.hovered);
+  ExpectHoverTip(session, c.hovered, c.tip, c.hovered, c.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hovered, HoverTest, testing::ValuesIn(kTipCases),
@@ -169,7 +188,7 @@ TEST_F(PositionTipsTest, TheFocusedBoxShowsItsFile) {
     session.WaitForFocusChange(before);
   }
   ASSERT_EQ(session.Focus(), box);
-  ExpectTip(session, FileTip("mid.txt", 20), "focused CB_1");
+  ExpectTip(session, FileTip("mid.txt", 20), "focused CB_1", [] {});
 }
 
 // The edits count, not the saved settings, and nothing is saved by it.
@@ -180,23 +199,21 @@ TEST_F(PositionTipsTest, FollowsTheEditsWithoutSaving) {
   const std::string config = Config(source_.Path());
   Session session(WithConfig(home_, config));
   session.SetText("Edit_SourceFolder", other.Path());
-  Hover(session, session.Control("CB_1"));
-  ExpectTip(session, FileTip("y.txt", 2), "CB_1 after the folder edit");
+  ExpectHoverTip(session, "CB_1", FileTip("y.txt", 2), "CB_1 after the folder edit");
   session.SetText("Edit_SourceMask", "x*");
-  Hover(session, session.Control("CB_1"));
-  ExpectTip(session, "No file at this position now (1 file matches)", "CB_1 after the mask edit");
+  ExpectHoverTip(session, "CB_1", "No file at this position now (1 file matches)",
+                 "CB_1 after the mask edit");
   EXPECT_EQ(home_.Read(kConfigName), config);
 }
 
 TEST_F(PositionTipsTest, AFolderThatCannotBeReadSaysWhy) {
   Session session(WithConfig(home_, Config(source_.PathOf("missing"))));
-  Hover(session, session.Control("CB_1"));
-  ExpectTip(session,
-            "The source folder cannot be read: " + os::Win32ErrorText(ERROR_PATH_NOT_FOUND),
-            "CB_1");
+  ExpectHoverTip(session, "CB_1",
+                 "The source folder cannot be read: " + os::Win32ErrorText(ERROR_PATH_NOT_FOUND),
+                 "CB_1");
   session.SetText("Edit_SourceFolder", "");
-  Hover(session, session.Control("CB_1"));
-  ExpectTip(session, "No source folder is given: the job would not run", "CB_1, empty folder");
+  ExpectHoverTip(session, "CB_1", "No source folder is given: the job would not run",
+                 "CB_1, empty folder");
 }
 
 }  // namespace
