@@ -7,16 +7,15 @@ namespace ui {
 ListingWorker::ListingWorker(Arrived arrived, Reason unreadableReason)
     : arrived_(std::move(arrived)),
       unreadableReason_(std::move(unreadableReason)),
-      thread_([this](std::stop_token ending) { Run(ending); }) {}
+      thread_([this] { Run(); }) {}
 
-// The thread is told to end first: a request it takes up from then on is
-// dropped, and one it took up before is stopped here.
 ListingWorker::~ListingWorker() {
-  thread_.request_stop();
   {
     std::lock_guard lock(mutex_);
+    ending_ = true;
     running_.request_stop();
   }
+  wake_.notify_one();
   thread_.join();
 }
 
@@ -41,24 +40,21 @@ std::optional<PreviewListing> ListingWorker::Take() {
   return std::exchange(result_, std::nullopt);
 }
 
-void ListingWorker::Run(std::stop_token ending) {
+void ListingWorker::Run() {
   for (;;) {
     std::stop_source listingStop;
-    const std::optional<Job> job = NextJob(ending, listingStop);
+    const std::optional<Job> job = NextJob(listingStop);
     if (!job) return;
-    PreviewListing listing = List(*job, listingStop.get_token());
-    if (ending.stop_requested()) return;  // the window may be going: tell it nothing
     // A listing stopped because a newer request came is stale, and dropped.
-    Finish(job->generation, std::move(listing));
+    Finish(job->generation, List(*job, listingStop.get_token()));
   }
 }
 
 // Waits for a request; nothing once the worker ends.
-std::optional<ListingWorker::Job> ListingWorker::NextJob(std::stop_token ending,
-                                                         std::stop_source& listingStop) {
+std::optional<ListingWorker::Job> ListingWorker::NextJob(std::stop_source& listingStop) {
   std::unique_lock lock(mutex_);
-  wake_.wait(lock, ending, [this] { return waiting_.has_value(); });
-  if (ending.stop_requested()) return std::nullopt;
+  wake_.wait(lock, [this] { return ending_ || waiting_.has_value(); });
+  if (ending_) return std::nullopt;
   running_ = listingStop;
   return std::exchange(waiting_, std::nullopt);
 }
@@ -72,6 +68,7 @@ PreviewListing ListingWorker::List(const Job& job, std::stop_token stop) const {
 void ListingWorker::Finish(std::uint64_t generation, PreviewListing listing) {
   {
     std::lock_guard lock(mutex_);
+    if (ending_) return;                // the window may be going: tell it nothing
     if (generation != latest_) return;  // superseded while it ran
     result_ = std::move(listing);
   }

@@ -48,21 +48,22 @@ class ListingWorker {
     std::string mask;
   };
 
-  void Run(std::stop_token ending);
-  std::optional<Job> NextJob(std::stop_token ending, std::stop_source& listingStop);
+  void Run();
+  std::optional<Job> NextJob(std::stop_source& listingStop);
   PreviewListing List(const Job& job, std::stop_token stop) const;
   void Finish(std::uint64_t generation, PreviewListing listing);
 
   Arrived arrived_;
   Reason unreadableReason_;
   std::mutex mutex_;
-  std::condition_variable_any wake_;
+  std::condition_variable wake_;
+  bool ending_ = false;
   std::uint64_t latest_ = 0;              // the generation of the latest request
   std::optional<Job> waiting_;            // not yet started
   std::stop_source running_;              // stops the listing that runs
   std::optional<PreviewListing> result_;  // of generation latest_
   // Last, so that the thread ends before what it uses goes.
-  std::jthread thread_;
+  std::thread thread_;
 };
 
 }  // namespace ui
