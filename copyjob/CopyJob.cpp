@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "copyjob/FileList.h"
+#include "copyjob/FilesInOrder.h"
 #include "copyjob/Stamp.h"
 #include "framework/Exceptions.h"
 #include "os/os.h"
@@ -82,17 +83,17 @@ void RemoveLeftovers(const std::string& targetFolder) {
 CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
   if (settings.SourceFolder.empty()) throw fw::RangeError();
   RemoveLeftovers(settings.TargetFolder);
-  const std::string pattern = JoinPath(settings.SourceFolder, settings.SourceMask);
-  auto FileList = copyjob::ListFiles(pattern, copyjob::ListingReach(settings.Positions));
+  auto FileList = copyjob::FilesInOrder(settings.SourceFolder, settings.SourceMask,
+                                        copyjob::ListingReach(settings.Positions));
   if (FileList.search != os::FolderSearch::kFound) {
     return {.sourceUnreadable = FileList.search == os::FolderSearch::kUnreadable};
   }
   const std::vector<std::string> SelectedNames =
-      copyjob::SelectNames(FileList.files, settings.Positions);
+      copyjob::NamesAt(FileList.files, copyjob::PositionNumbers(settings.Positions));
+  const std::string listedFolder = std::move(FileList.folder);
   FileList = {};
 
   CopyJobOutcome outcome;
-  const std::string listedFolder = copyjob::ListedFolder(pattern);
   for (const std::string& name : SelectedNames) CopySelected(settings, listedFolder, name, outcome);
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.

@@ -11,6 +11,8 @@ namespace {
 constexpr os::FileTime kTicksPerMillisecond = 10'000;
 constexpr std::size_t kLongestName = 0xFFFF;
 
+struct ListingStopped {};
+
 std::int32_t PositionNumber(const std::string& text) {
   const std::optional<std::int32_t> number = fw::TryStrToInt(text);
   if (!number) throw fw::Exception("'" + text + "' is not a valid integer value");
@@ -31,6 +33,7 @@ FileList FileList::KeepingOldest(std::size_t count) {
 
 void FileList::Add(std::uint64_t stampMilliseconds, std::string_view name) {
   if (name.size() > kLongestName) throw fw::Exception("File name too long: " + std::string(name));
+  ++matched_;
   if (entries_.size() < keep_) {
     entries_.push_back(Stored(stampMilliseconds, name));
     if (entries_.size() == keep_) {
@@ -110,14 +113,22 @@ void FileList::SortOldestFirst(std::size_t leading) {
   }
 }
 
-SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest) {
+SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest, std::stop_token stop) {
   SourceListing listing;
   listing.files = FileList::KeepingOldest(keepOldest);
   os::UtcFields fields;
-  listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
-    if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
-    listing.files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
-  });
+  // The search has no way to end early but an exception out of the visit,
+  // which its owners of the system's handles let pass.
+  try {
+    listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
+      if (stop.stop_requested()) throw ListingStopped{};
+      if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
+      listing.files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
+    });
+  } catch (const ListingStopped&) {
+    listing = SourceListing();
+    listing.stopped = true;
+  }
   return listing;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ class FileList {
 
   void Add(std::uint64_t stampMilliseconds, std::string_view name);
   std::size_t Size() const { return entries_.size(); }
+  // Every file added, kept or not.
+  std::size_t Matched() const { return matched_; }
   std::uint64_t StampAt(std::size_t index) const { return entries_[index].stampMilliseconds; }
   std::string_view NameAt(std::size_t index) const;
 
@@ -76,7 +79,8 @@ class FileList {
   Blocks blocks_;
   std::size_t used_ = kBlockSize;  // in the last block
   std::size_t keep_ = SIZE_MAX;    // entries; once that many, they form a heap, newest on top
-  std::size_t dropped_ = 0;        // bytes of the pool held by names no longer kept
+  std::size_t dropped_ = 0;
+  std::size_t matched_ = 0;  // bytes of the pool held by names no longer kept
 };
 
 // What the search of the source folder came to, and the files (not
@@ -85,10 +89,13 @@ class FileList {
 struct SourceListing {
   os::FolderSearch search = os::FolderSearch::kNothingMatched;
   FileList files;
+  bool stopped = false;  // given up on a stop request; the rest tells nothing
 };
 
-// Keeps only the keepOldest oldest files (FileList::KeepingOldest).
-SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest = SIZE_MAX);
+// Keeps only the keepOldest oldest files (FileList::KeepingOldest). A stop
+// requested through `stop` ends the listing at the next entry.
+SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest = SIZE_MAX,
+                        std::stop_token stop = {});
 
 // The zero-based positions as numbers, in order. Throws fw::ListIndexError
 // for a negative position and fw::Exception for one that is no number.

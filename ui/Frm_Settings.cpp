@@ -121,7 +121,10 @@ TForm_Settings::TForm_Settings()
   }
   controls_ = ui::CreateSettingsControls(
       Handle(), scale_, ui::LayoutResources{font_.Get(), boldFont_.Get(), glyph_.Get()});
+  tips_ =
+      std::make_unique<ui::PositionTips>(ui::PositionTips::ControlsOf(Handle(), controls_), scale_);
   fw::Application->Guard([this] { FormCreate(); });
+  tips_->Refresh();
 }
 
 TForm_Settings::~TForm_Settings() {
@@ -241,6 +244,7 @@ LRESULT CALLBACK TForm_Settings::WindowProc(HWND window, UINT message, WPARAM wP
 
 LRESULT TForm_Settings::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = Handle();
+  if (LRESULT result = 0; tips_ && tips_->Handle(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
@@ -263,6 +267,7 @@ LRESULT TForm_Settings::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       Close();
       return 0;
     case WM_DESTROY:
+      tips_.reset();
       ui::ReleaseComponentNames(controls_);
       break;
     case WM_NCDESTROY:

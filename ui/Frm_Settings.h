@@ -5,10 +5,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string_view>
 
 #include "os/desktop.h"
 #include "ui/Controls.h"
+#include "ui/PositionTips.h"
 #include "ui/SettingsLayout.h"
 
 namespace fw {
@@ -53,6 +55,7 @@ class TForm_Settings {
   ui::UniqueBitmap glyph_;
   HWND focusWhenInactive_ = nullptr;
   ui::SettingsControls controls_;
+  std::unique_ptr<ui::PositionTips> tips_;  // gone with the window, its thread ended
   // Last, so that the window goes first, while what it uses is still there.
   os::UniqueWindow window_;
   ui::TEdit& Edit_SourceFolder = controls_.Edit_SourceFolder;

@@ -91,6 +91,13 @@ TEST_P(SelectNamesTest, PicksTheSameFromTheFilesThePositionsReach) {
   EXPECT_EQ(copyjob::SelectNames(kept, GetParam().positions), GetParam().selected);
 }
 
+// Positions that are no position reach nothing: the job refuses them later.
+TEST(ListingReach, ReachesOnePastTheFarthestPosition) {
+  EXPECT_EQ(copyjob::ListingReach({"3", "1", "x", "-7", "44"}), 45u);
+  EXPECT_EQ(copyjob::ListingReach({}), 0u);
+  EXPECT_EQ(copyjob::ListingReach({"0"}), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Positions, SelectNamesTest,
     testing::Values(SelectCase{{"1", "2"}, {"b.txt", "c.txt"}}, SelectCase{{"3", "45"}, {}},

@@ -1,11 +1,14 @@
 // Holds the settings dialog still for a screenshot:
 //
-//   settings_dialog_pose.exe PROGRAM FOLDER DONE-FILE
+//   settings_dialog_pose.exe PROGRAM FOLDER DONE-FILE [CONTROL]
 //
 // starts "PROGRAM /c" in FOLDER, waits until the dialog is shown, in front and
 // painted, and prints its frame on the screen as "left top width height".
-// When DONE-FILE exists it presses "Cancel" and ends with the program's exit
-// code (1 when the dialog never showed, 2 on a timeout).
+// With CONTROL (a component name, such as CB_1) it first puts the pointer on
+// that control and waits for its tooltip to name a file; the frame printed
+// then takes in the tooltip too. When DONE-FILE exists it presses "Cancel"
+// and ends with the program's exit code (1 when the dialog never showed, or
+// no tooltip did; 2 on a timeout).
 #include <windows.h>
 
 #include <algorithm>
@@ -23,17 +26,58 @@ constexpr DWORD kTimeoutMs = 60000;
 
 using win32_test::TextOf;
 
-void PrintFrameWhenPainted(HWND dialog) {
+void ShowPainted(HWND dialog) {
   ::SetForegroundWindow(dialog);
   // Every control has painted once the dialog's thread answers again.
   ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ::SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
   ::Sleep(300);
-  RECT frame{};
-  ::GetWindowRect(dialog, &frame);
+}
+
+void PrintFrame(const RECT& frame) {
   std::printf("%ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
               frame.bottom - frame.top);
   std::fflush(stdout);
+}
+
+HWND ControlNamed(HWND dialog, const std::string& name) {
+  for (HWND child : win32_test::ChildrenOf(dialog)) {
+    HANDLE atom = ::GetPropA(child, "Name");
+    char text[256] = {};
+    if (atom) ::GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)), text, 256);
+    if (name == text) return child;
+  }
+  return nullptr;
+}
+
+// The program's tooltip once it shows more than the wait for the listing.
+HWND ShownTooltip(DWORD processId) {
+  HWND shown = nullptr;
+  win32_test::WaitFor(
+      [&] {
+        for (HWND window : win32_test::VisibleWindowsOf(processId)) {
+          if (win32_test::ClassOf(window) != "tooltips_class32") continue;
+          const std::string text = TextOf(window);
+          if (!text.empty() && text != "Reading the folder...") shown = window;
+        }
+        return shown != nullptr;
+      },
+      kTimeoutMs);
+  return shown;
+}
+
+// Hovers the control; the tooltip's frame, or nothing when none showed.
+bool HoverForTooltip(HWND dialog, DWORD processId, const std::string& name, RECT& tipFrame) {
+  HWND control = ControlNamed(dialog, name);
+  if (!control) return false;
+  RECT rect{};
+  ::GetWindowRect(control, &rect);
+  ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  HWND tip = ShownTooltip(processId);
+  if (!tip) return false;
+  ::Sleep(300);  // painted
+  ::GetWindowRect(tip, &tipFrame);
+  return true;
 }
 
 void PressCancel(HWND dialog) {
@@ -46,11 +90,12 @@ void PressCancel(HWND dialog) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: settings_dialog_pose PROGRAM FOLDER DONE-FILE\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: settings_dialog_pose PROGRAM FOLDER DONE-FILE [CONTROL]\n");
     return 64;
   }
   win32_test::SeeUnscaledCoordinates();
+  ::SetCursorPos(0, 0);  // off the dialog: no tooltip unless asked for
   const win32_test::StartedProcess program =
       win32_test::StartProcess(argv[1], "\"" + std::string(argv[1]) + "\" /c", argv[2]);
   if (!program.process) {
@@ -62,7 +107,18 @@ int main(int argc, char** argv) {
     win32_test::EndProcess(program.process.Get(), 1, 0);
     return 1;
   }
-  PrintFrameWhenPainted(dialog);
+  ShowPainted(dialog);
+  RECT frame{};
+  ::GetWindowRect(dialog, &frame);
+  if (argc == 5) {
+    RECT tipFrame{};
+    if (!HoverForTooltip(dialog, program.processId, argv[4], tipFrame)) {
+      win32_test::EndProcess(program.process.Get(), 1, 0);
+      return 1;
+    }
+    ::UnionRect(&frame, &frame, &tipFrame);
+  }
+  PrintFrame(frame);
 
   const bool done = win32_test::WaitFor(
       [&] { return ::GetFileAttributesA(argv[3]) != INVALID_FILE_ATTRIBUTES; }, kTimeoutMs);

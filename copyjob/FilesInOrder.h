@@ -1,0 +1,35 @@
+// The files of the source folder that match the mask, oldest first. The job
+// copies from this order and the settings dialog shows it, both through
+// FilesInOrder, so that what the dialog shows at a position is what the job
+// would copy from there.
+#pragma once
+
+#include <cstddef>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "copyjob/FileList.h"
+#include "os/os.h"
+
+namespace copyjob {
+
+struct OrderedFiles {
+  // The text that goes before a listed name to name the file: the source
+  // folder, or the folder a mask with a folder part of its own leads to.
+  std::string folder;
+  os::FolderSearch search = os::FolderSearch::kNothingMatched;
+  // The `leading` oldest of the matching files (not folders), oldest first;
+  // files.Matched() counts all that matched.
+  FileList files;
+  // Given up because a stop was requested: search and files tell nothing.
+  bool stopped = false;
+};
+
+// Lists `mask` in `sourceFolder` and keeps the `leading` oldest files in
+// order (ListingReach gives how many the positions reach). A stop requested
+// through `stop` ends the listing at the next entry.
+OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& mask,
+                          std::size_t leading, std::stop_token stop = {});
+
+}  // namespace copyjob

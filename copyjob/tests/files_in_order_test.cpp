@@ -1,0 +1,63 @@
+// The one listing the job and the settings dialog share.
+#include <gtest/gtest.h>
+
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "copyjob/FilesInOrder.h"
+#include "os/tests/TempFolder.h"
+
+namespace {
+
+using testing_fs::MakeFileTime;
+using Names = std::vector<std::string>;
+
+class FilesInOrderTest : public testing::Test {
+ protected:
+  void Put(const std::string& path, int day) {
+    testing_fs::WriteFile(path, "x");
+    testing_fs::SetLastWrite(path, MakeFileTime(2021, 3, day));
+  }
+
+  static Names Leading(const copyjob::OrderedFiles& ordered, std::size_t count) {
+    Names names;
+    for (std::size_t i = 0; i < count; ++i) names.emplace_back(ordered.files.NameAt(i));
+    return names;
+  }
+
+  testing_fs::TempFolder source_;
+};
+
+TEST_F(FilesInOrderTest, OrdersTheLeadingFilesOldestFirst) {
+  Put(source_ / "c.txt", 3);
+  Put(source_ / "a.txt", 9);
+  Put(source_ / "d.txt", 1);
+  Put(source_ / "b.txt", 5);
+  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(source_.Path(), "*.txt", 2);
+  EXPECT_EQ(ordered.search, os::FolderSearch::kFound);
+  EXPECT_EQ(ordered.files.Matched(), 4u);
+  EXPECT_EQ(ordered.files.Size(), 2u);
+  EXPECT_EQ(Leading(ordered, 2), (Names{"d.txt", "c.txt"}));
+  EXPECT_EQ(ordered.folder, source_.Path() + "\\");
+}
+
+TEST_F(FilesInOrderTest, NamesTheFolderAMaskLeadsTo) {
+  testing_fs::MakeFolder(source_ / "sub");
+  Put(source_ / "sub\\x.txt", 1);
+  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(source_.Path(), "sub\\*.txt", 1);
+  EXPECT_EQ(ordered.folder, source_.Path() + "\\sub\\");
+  EXPECT_EQ(Leading(ordered, 1), Names{"x.txt"});
+}
+
+TEST_F(FilesInOrderTest, AStopEndsTheListing) {
+  Put(source_ / "a.txt", 1);
+  std::stop_source stop;
+  stop.request_stop();
+  const copyjob::OrderedFiles ordered =
+      copyjob::FilesInOrder(source_.Path(), "*.txt", 1, stop.get_token());
+  EXPECT_TRUE(ordered.stopped);
+  EXPECT_EQ(ordered.files.Size(), 0u);
+}
+
+}  // namespace

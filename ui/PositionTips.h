@@ -1,0 +1,68 @@
+// Tooltips over the position boxes that name the file standing at each
+// position now, for the folder and mask in the edits (not the saved ones),
+// so that nobody has to work out that "01" is the second-oldest file. The
+// folder is listed off the window's thread (ListingWorker), once the edits
+// have been still for a moment.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/desktop.h"
+#include "ui/Controls.h"
+#include "ui/ListingWorker.h"
+#include "ui/PositionPreview.h"
+
+namespace ui {
+
+struct SettingsControls;
+
+class PositionTips {
+ public:
+  struct Controls {
+    HWND form;
+    HWND folderEdit;
+    HWND maskEdit;
+    HWND groupBox;
+    std::vector<HWND> boxes;  // CB_1 first
+  };
+
+  static Controls ControlsOf(HWND form, const SettingsControls& settings);
+
+  // Throws fw::SystemError when the window system refuses the tooltips.
+  PositionTips(const Controls& controls, const Scaler& scale);
+  // Waits for the listing thread; call while the form still exists.
+  ~PositionTips();
+  PositionTips(const PositionTips&) = delete;
+  PositionTips& operator=(const PositionTips&) = delete;
+
+  // Lists the folder of the edits at once.
+  void Refresh();
+  // The form's messages about the tips: true when handled, with `result`.
+  bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+ private:
+  static LRESULT CALLBACK WatchFocus(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+  void AddTools();
+  void EditsChanged();
+  void TakeListing();
+  void ShowTexts();
+  std::string TextFor(HWND control) const;
+  void FocusEntered(HWND control);
+  void FocusLeft();
+  std::vector<HWND> WatchedForFocus() const;
+
+  Controls controls_;
+  PreviewListing listing_;
+  HWND focused_ = nullptr;  // the control the focus tip is about
+  os::UniqueWindow hoverTip_;
+  os::UniqueWindow focusTip_;
+  // Last: its thread ends before the rest goes.
+  std::unique_ptr<ListingWorker> worker_;
+};
+
+}  // namespace ui
