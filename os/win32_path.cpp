@@ -54,24 +54,19 @@ std::wstring WideFromCodePage(unsigned codePage, unsigned long flags, std::strin
   return wide;
 }
 
-std::string CodePageFromWide(unsigned codePage, std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int byteLength =
-      ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (byteLength == 0) return {};
-  std::string bytes(static_cast<std::size_t>(byteLength), '\0');
-  ::WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), byteLength, nullptr,
-                        nullptr);
-  return bytes;
-}
-
 std::wstring WideFromUtf8(std::string_view utf8) {
   return WideFromCodePage(CP_UTF8, 0, utf8);
 }
 
 std::string Utf8FromWide(std::wstring_view wide) {
-  return CodePageFromWide(CP_UTF8, wide);
+  if (wide.empty()) return {};
+  const int length = static_cast<int>(wide.size());
+  const int byteLength =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (byteLength == 0) return {};
+  std::string utf8(static_cast<std::size_t>(byteLength), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), byteLength, nullptr, nullptr);
+  return utf8;
 }
 
 std::string FolderPrefixOf(const std::string& path) {

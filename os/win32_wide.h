@@ -1,6 +1,6 @@
 // The boundary of the Win32 backend: the core's UTF-8 texts and paths as the
 // wide (-W) functions of the system take them, and back. For the backend's
-// own files only (win32*.cpp, desktop_win32.cpp).
+// files (win32*.cpp, desktop_win32.cpp) and the Windows dialog's window texts.
 #pragma once
 
 #include <optional>
@@ -15,7 +15,6 @@ std::string Utf8FromWide(std::wstring_view wide);
 // Through any code page (MultiByteToWideChar's flags); empty when the system
 // cannot convert the text.
 std::wstring WideFromCodePage(unsigned codePage, unsigned long flags, std::string_view bytes);
-std::string CodePageFromWide(unsigned codePage, std::wstring_view wide);
 
 // The path as the file functions are handed it: the \\?\ form of its full
 // path (\\?\UNC\ for \\server\share\...), which neither stops at 260

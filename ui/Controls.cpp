@@ -1,6 +1,6 @@
 #include "ui/Controls.h"
 
-#include "ui/WideText.h"
+#include "os/win32_wide.h"
 
 namespace ui {
 
@@ -17,11 +17,11 @@ std::string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   int copied = ::GetWindowTextW(window, text.data(), length + 1);
   text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  return Utf8(text);
+  return os::Utf8FromWide(text);
 }
 
 void SetWindowText(HWND window, const std::string& text) {
-  ::SetWindowTextW(window, Wide(text).c_str());
+  ::SetWindowTextW(window, os::WideFromUtf8(text).c_str());
 }
 
 bool TCheckBox::Checked() const {

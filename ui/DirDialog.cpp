@@ -7,7 +7,7 @@
 
 #include "application/Application.h"
 #include "os/unique_handles.h"
-#include "ui/WideText.h"
+#include "os/win32_wide.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ HWND ApplicationWindow() {
 bool TDirDialog::Execute() {
   ComApartment apartment;
   wchar_t displayName[kDisplayNameBuffer] = {};
-  const std::wstring title = ui::Wide(Title);
+  const std::wstring title = os::WideFromUtf8(Title);
   BROWSEINFOW request{};
   request.hwndOwner = ApplicationWindow();
   request.pszDisplayName = displayName;
@@ -62,6 +62,6 @@ bool TDirDialog::Execute() {
   // back an item without a path, nothing usable was chosen.
   if (!::SHGetPathFromIDListEx(item.Get(), path.data(), kPathBuffer, GPFIDL_DEFAULT)) return false;
   path.resize(path.find(L'\0'));
-  dirName_ = ui::Utf8(path);
+  dirName_ = os::Utf8FromWide(path);
   return true;
 }

@@ -6,9 +6,9 @@
 
 #include "application/Application.h"
 #include "os/win32_error.h"
+#include "os/win32_wide.h"
 #include "ui/PreviewSystemTexts.h"
 #include "ui/SettingsLayout.h"
-#include "ui/WideText.h"
 
 namespace ui {
 namespace {
@@ -63,7 +63,7 @@ void AddTool(HWND tip, TOOLINFOW tool) {
 }
 
 void SetToolText(HWND tip, TOOLINFOW tool, const std::string& text) {
-  std::wstring wide = Wide(text);
+  std::wstring wide = os::WideFromUtf8(text);
   tool.lpszText = wide.data();
   ::SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }

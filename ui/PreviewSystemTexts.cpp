@@ -5,7 +5,7 @@
 #include "copyjob/Stamp.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
-#include "ui/WideText.h"
+#include "os/win32_wide.h"
 
 namespace ui {
 namespace {
@@ -15,20 +15,21 @@ std::string Formatted(const SYSTEMTIME& time) {
   wchar_t clock[128] = {};
   ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128);
   ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, clock, 128);
-  return Utf8(date) + " " + Utf8(clock);
+  return os::Utf8FromWide(date) + " " + os::Utf8FromWide(clock);
 }
 
 // The error of the search the job makes; a search that found nothing, or
 // something this time, is asked about its folder instead.
 DWORD SearchError(const std::string& pattern) {
   WIN32_FIND_DATAW data{};
-  const os::UniqueFind search(::FindFirstFileExW(Wide(pattern).c_str(), FindExInfoBasic, &data,
-                                                 FindExSearchNameMatch, nullptr, 0));
+  const os::UniqueFind search(::FindFirstFileExW(os::WideFromUtf8(pattern).c_str(), FindExInfoBasic,
+                                                 &data, FindExSearchNameMatch, nullptr, 0));
   return search ? ERROR_SUCCESS : ::GetLastError();
 }
 
 DWORD FolderError(const std::string& folder) {
-  const DWORD attributes = ::GetFileAttributesW(folder.empty() ? L"." : Wide(folder).c_str());
+  const DWORD attributes =
+      ::GetFileAttributesW(folder.empty() ? L"." : os::WideFromUtf8(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ERROR_SUCCESS : ERROR_DIRECTORY;
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "os/win32_error.h"
+#include "os/win32_wide.h"
 #include "ui/FlatButton.h"
 #include "ui/FolderGlyph.h"
-#include "ui/WideText.h"
 
 namespace ui {
 
@@ -82,9 +82,10 @@ class Builder {
   HWND CreateAt(const char* windowClass, const char* name, const char* text, const RECT& rect,
                 ControlKind kind, DWORD style, int id, DWORD exStyle = 0) {
     HWND control = ::CreateWindowExW(
-        exStyle, Wide(windowClass).c_str(), Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, form_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
+        exStyle, os::WideFromUtf8(windowClass).c_str(), os::WideFromUtf8(text).c_str(),
+        WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.right - rect.left,
+        rect.bottom - rect.top, form_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        ::GetModuleHandleA(nullptr), nullptr);
     if (!control) os::ThrowLastWin32Error();
     HFONT font = kind == ControlKind::Label ? resources_.boldFont : resources_.font;
     ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
