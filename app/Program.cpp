@@ -1,35 +1,16 @@
 #include "app/Program.h"
 
-#include <memory>
-
 #include "app/ArgumentText.h"
 #include "app/SettingsMode.h"
 #include "application/Application.h"
 #include "copyjob/CopyJob.h"
-#include "settings/DM_Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
 const char kTitle[] = "Morvela Copy";
 
-// Owns the process's one settings store and keeps the global reference to it
-// valid exactly as long as the store lives.
-class SettingsStore {
- public:
-  SettingsStore() : store_(std::make_unique<TDataModule_Settings>()) {
-    DataModule_Settings = store_.get();
-  }
-  ~SettingsStore() { DataModule_Settings = nullptr; }
-  SettingsStore(const SettingsStore&) = delete;
-  SettingsStore& operator=(const SettingsStore&) = delete;
-
-  TDataModule_Settings& operator*() const { return *store_; }
-
- private:
-  std::unique_ptr<TDataModule_Settings> store_;
-};
-
-ExitCode ExitCodeOf(const fw::TApplication& application, const CopyJobOutcome& outcome,
+ExitCode ExitCodeOf(const fw::Application& application, const CopyJobOutcome& outcome,
                     bool settingsDialogShown) {
   // Settings mode is a person at the dialog who has seen every message box;
   // the exit code speaks to schedulers, which only ever start the job.
@@ -45,29 +26,30 @@ ExitCode ExitCodeOf(const fw::TApplication& application, const CopyJobOutcome& o
 ExitCode RunProgram(const os::CommandLine& commandLine) {
   const RunMode mode = ChooseRunMode(ArgumentText(commandLine));
 
-  fw::TApplication application;
+  fw::Application application;
   // The title comes first so that even a failing start-up shows a captioned box.
   application.SetTitle(kTitle);
-  std::unique_ptr<SettingsStore> store;
+  SettingsStore store;
   CopyJobOutcome outcome;
   bool settingsDialogShown = false;
 
   application.Guard([&] {
     application.Initialize();
-    application.MainFormOnTaskBar = true;
+    application.showMainWindowOnTaskbar = true;
 
-    store = std::make_unique<SettingsStore>();
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
-    application.Guard([&] { (**store).DataModuleCreate(); });
+    application.Guard([&] { store.Load(); });
 
     if (mode == RunMode::Settings) {
-      CreateSettingsDialog(application);
+      RunSettingsDialog(application, store);
       settingsDialogShown = true;
     } else {
-      outcome = RunCopyJob(**store);
+      outcome = RunCopyJob(store);
+      // No window exists, so the loop returns at once; it still takes the
+      // messages the job may have caused.
+      application.Run();
     }
-    application.Run();
   });
   return ExitCodeOf(application, outcome, settingsDialogShown);
 }

@@ -1,11 +1,12 @@
 // Settings mode: the settings dialog as the application's main window.
 #pragma once
 
+class SettingsStore;
 namespace fw {
-class TApplication;
+class Application;
 }
 
-// Creates the settings dialog, filled from the settings store, and makes it
-// the application's main window; the message loop then runs it. Where this
-// build has no dialog it throws fw::Exception saying so.
-void CreateSettingsDialog(fw::TApplication& application);
+// Shows the settings dialog, filled from the store, as the application's
+// main window and runs the message loop until it closes. Where this build
+// has no dialog it throws fw::Exception saying so.
+void RunSettingsDialog(fw::Application& application, SettingsStore& store);

@@ -2,6 +2,6 @@
 
 #include "framework/Exceptions.h"
 
-void CreateSettingsDialog(fw::TApplication&) {
+void RunSettingsDialog(fw::Application&, SettingsStore&) {
   throw fw::Exception("The settings dialog needs Windows.");
 }

@@ -1,7 +1,7 @@
 #include "app/SettingsMode.h"
 
-#include "ui/Frm_Settings.h"
+#include "ui/SettingsDialog.h"
 
-void CreateSettingsDialog(fw::TApplication& application) {
-  CreateForm_Settings(application);
+void RunSettingsDialog(fw::Application& application, SettingsStore& store) {
+  ui::RunSettingsDialog(application, store);
 }

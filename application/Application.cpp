@@ -6,41 +6,33 @@
 
 namespace fw {
 
-TApplication* Application = nullptr;
-
 std::string WithClosingPeriod(std::string message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
   return message;
 }
 
-TApplication::TApplication(ErrorOutlets outlets) : outlets_(std::move(outlets)) {
-  Application = this;
-}
+Application::Application(ErrorOutlets outlets) : outlets_(std::move(outlets)) {}
 
-TApplication::~TApplication() {
-  if (Application == this) Application = nullptr;
-}
-
-void TApplication::Initialize() {
+void Application::Initialize() {
   if (!window_) window_ = os::CreateApplicationWindow(title_);
 }
 
-void TApplication::SetTitle(std::string title) {
+void Application::SetTitle(std::string title) {
   title_ = std::move(title);
   if (window_) os::SetWindowCaption(window_.Get(), title_);
 }
 
-void TApplication::SetMainWindow(os::WindowHandle window) {
+void Application::SetMainWindow(os::WindowHandle window) {
   if (mainWindow_) return;
   mainWindow_ = window;
-  if (MainFormOnTaskBar && mainWindow_) os::ShowOnTaskbar(mainWindow_);
+  if (showMainWindowOnTaskbar && mainWindow_) os::ShowOnTaskbar(mainWindow_);
 }
 
-void TApplication::Run() {
+void Application::Run() {
   os::RunMessageLoop(mainWindow_);
 }
 
-void TApplication::ShowException(const std::string& message) {
+void Application::ShowException(const std::string& message) {
   ++errorsShown_;
   const std::string text = WithClosingPeriod(message);
   if (!outlets_.sessionIsInteractive()) {
@@ -52,7 +44,7 @@ void TApplication::ShowException(const std::string& message) {
   outlets_.showErrorBox(owner, text, title_);
 }
 
-void TApplication::HandleException() {
+void Application::HandleException() {
   std::exception_ptr current = std::current_exception();
   if (!current) return;
   try {

@@ -5,9 +5,9 @@
 // and hand over to the same display:
 //
 //   case WM_COMMAND:
-//     fw::Application->Guard([&] { Button2Click(); });
+//     application.Guard([&] { OnOk(); });
 //
-// or, in a catch block of their own, fw::Application->HandleException().
+// or, in a catch block of their own, application.HandleException().
 #pragma once
 
 #include <functional>
@@ -33,19 +33,17 @@ struct ErrorOutlets {
   std::function<void(const std::string&, const std::string&)> logError = os::LogError;
 };
 
-class TApplication {
+class Application {
  public:
-  // Becomes the process's Application.
-  explicit TApplication(ErrorOutlets outlets = {});
-  ~TApplication();
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
+  explicit Application(ErrorOutlets outlets = {});
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   // Creates the hidden application window. Throws fw::SystemError.
   void Initialize();
 
   // Gives the main window its own taskbar button when it is set.
-  bool MainFormOnTaskBar = false;
+  bool showMainWindowOnTaskbar = false;
 
   const std::string& Title() const { return title_; }
   void SetTitle(std::string title);
@@ -94,8 +92,5 @@ class TApplication {
   os::WindowHandle mainWindow_ = nullptr;
   int errorsShown_ = 0;
 };
-
-// The application object of the process, while one exists.
-extern TApplication* Application;
 
 }  // namespace fw

@@ -9,7 +9,7 @@
 #include "framework/Exceptions.h"
 #include "os/os.h"
 #include "settings/ConfigValues.h"
-#include "settings/DM_Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ void CountFailure(Step step, CopyJobOutcome& outcome) {
 // The name was listed in listedFolder, which a mask with a folder part of
 // its own takes away from the source folder: the file copied is the one
 // that was listed.
-void CopySelected(const TDataModule_Settings& settings, const std::string& listedFolder,
+void CopySelected(const SettingsStore& settings, const std::string& listedFolder,
                   const std::string& name, CopyJobOutcome& outcome) {
   const std::string source = listedFolder + name;
-  const std::string target = JoinPath(settings.TargetFolder, name);
-  const Decision decision = Decide(source, target, settings.OverwriteMode);
+  const std::string target = JoinPath(settings.targetFolder, name);
+  const Decision decision = Decide(source, target, settings.overwriteMode);
   if (decision == Decision::kKeep) return;
   ++outcome.copiesAttempted;
   if (decision == Decision::kUndecided) {
@@ -80,16 +80,16 @@ void RemoveLeftovers(const std::string& targetFolder) {
 
 }  // namespace
 
-CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
-  if (settings.SourceFolder.empty()) throw fw::RangeError();
-  RemoveLeftovers(settings.TargetFolder);
-  auto FileList = copyjob::FilesInOrder(settings.SourceFolder, settings.SourceMask,
-                                        copyjob::ListingReach(settings.Positions));
+CopyJobOutcome RunCopyJob(const SettingsStore& settings) {
+  if (settings.sourceFolder.empty()) throw fw::RangeError();
+  RemoveLeftovers(settings.targetFolder);
+  auto FileList = copyjob::FilesInOrder(settings.sourceFolder, settings.sourceMask,
+                                        copyjob::ListingReach(settings.positions));
   if (FileList.search != os::FolderSearch::kFound) {
     return {.sourceUnreadable = FileList.search == os::FolderSearch::kUnreadable};
   }
   const std::vector<std::string> SelectedNames =
-      copyjob::NamesAt(FileList.files, copyjob::PositionNumbers(settings.Positions));
+      copyjob::NamesAt(FileList.files, copyjob::PositionNumbers(settings.positions));
   const std::string listedFolder = std::move(FileList.folder);
   FileList = {};
 
@@ -98,7 +98,7 @@ CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings) {
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.
   if (outcome.copiesAttempted > outcome.copiesFailed) {
-    CountFailure([&] { os::FlushFolder(settings.TargetFolder); }, outcome);
+    CountFailure([&] { os::FlushFolder(settings.targetFolder); }, outcome);
   }
   return outcome;
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-class TDataModule_Settings;
+class SettingsStore;
 
 struct CopyJobOutcome {
   std::size_t copiesAttempted = 0;
@@ -16,4 +16,4 @@ struct CopyJobOutcome {
 
 // Runs the job once. Throws fw::RangeError for an empty source folder and
 // fw::ListIndexError for a negative position (before any copy).
-CopyJobOutcome RunCopyJob(const TDataModule_Settings& settings);
+CopyJobOutcome RunCopyJob(const SettingsStore& settings);

@@ -14,7 +14,7 @@ constexpr std::size_t kLongestName = 0xFFFF;
 struct ListingStopped {};
 
 std::int32_t PositionNumber(const std::string& text) {
-  const std::optional<std::int32_t> number = fw::TryStrToInt(text);
+  const std::optional<std::int32_t> number = fw::ParseInt(text);
   if (!number) throw fw::Exception("'" + text + "' is not a valid integer value");
   return *number;
 }
@@ -146,7 +146,7 @@ std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positi
 std::size_t ListingReach(const std::vector<std::string>& Positions) {
   std::size_t reach = 0;
   for (const std::string& text : Positions) {
-    const std::optional<std::int32_t> number = fw::TryStrToInt(text);
+    const std::optional<std::int32_t> number = fw::ParseInt(text);
     if (number && *number >= 0) reach = std::max(reach, static_cast<std::size_t>(*number) + 1);
   }
   return reach;

@@ -57,7 +57,7 @@ std::int32_t AsSigned(std::uint32_t pattern) {
 
 }  // namespace
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text) {
+std::optional<std::int32_t> ParseInt(std::string_view text) {
   std::size_t start = text.find_first_not_of(' ');
   if (start == std::string_view::npos) return std::nullopt;
   text.remove_prefix(start);
@@ -82,11 +82,11 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
   return AsSigned(*magnitude);
 }
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
-  return TryStrToInt(text).value_or(fallback);
+std::int32_t ParseIntOr(std::string_view text, std::int32_t fallback) {
+  return ParseInt(text).value_or(fallback);
 }
 
-std::string IntToStr(std::int32_t value) {
+std::string DecimalText(std::int32_t value) {
   return std::to_string(value);
 }
 

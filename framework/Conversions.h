@@ -21,12 +21,12 @@
 namespace fw {
 
 // The value of text, or nothing when it is not a valid integer.
-std::optional<std::int32_t> TryStrToInt(std::string_view text);
+std::optional<std::int32_t> ParseInt(std::string_view text);
 
 // The value of text, or fallback when it is not a valid integer.
-std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
+std::int32_t ParseIntOr(std::string_view text, std::int32_t fallback);
 
 // Plain decimal text: "-" for negatives, no leading zeros, no "+".
-std::string IntToStr(std::int32_t value);
+std::string DecimalText(std::int32_t value);
 
 }  // namespace fw

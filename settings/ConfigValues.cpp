@@ -26,7 +26,7 @@ OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText) {
 }
 
 std::string CanonicalPosition(std::string_view text) {
-  return fw::IntToStr(fw::StrToIntDef(text, 0));
+  return fw::DecimalText(fw::ParseIntOr(text, 0));
 }
 
 bool EndsWithBackslashCharacter(std::string_view text) {

@@ -10,7 +10,7 @@
 namespace settings {
 
 // What the job does with a file the target folder already holds, by the
-// numbers TDataModule_Settings::OverwriteMode keeps (the dialog's radio
+// numbers SettingsStore::OverwriteMode keeps (the dialog's radio
 // items, in the same order).
 enum OverwriteMode : std::int32_t {
   kOverwriteNever = 0,     // keep the target

@@ -24,22 +24,22 @@ void SetWindowText(HWND window, const std::string& text) {
   ::SetWindowTextW(window, os::WideFromUtf8(text).c_str());
 }
 
-bool TCheckBox::Checked() const {
+bool CheckBox::Checked() const {
   return ::SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void TCheckBox::SetChecked(bool checked) {
+void CheckBox::SetChecked(bool checked) {
   ::SendMessageA(handle_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-int TRadioGroup::ItemIndex() const {
+int RadioGroup::SelectedIndex() const {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (::SendMessageA(items_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
   }
   return -1;
 }
 
-void TRadioGroup::SetItemIndex(int index) {
+void RadioGroup::Select(int index) {
   int last = static_cast<int>(items_.size()) - 1;
   if (index > last) index = last;
   for (int i = 0; i <= last; ++i) {
@@ -48,8 +48,8 @@ void TRadioGroup::SetItemIndex(int index) {
   SelectionChanged();
 }
 
-void TRadioGroup::SelectionChanged() {
-  int selected = ItemIndex();
+void RadioGroup::SelectionChanged() {
+  int selected = SelectedIndex();
   if (selected < 0) selected = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     LONG_PTR style = ::GetWindowLongPtrA(items_[i], GWL_STYLE);

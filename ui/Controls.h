@@ -31,10 +31,10 @@ class Scaler {
 std::string WindowText(HWND window);
 void SetWindowText(HWND window, const std::string& text);
 
-class TEdit {
+class Edit {
  public:
-  TEdit() = default;
-  explicit TEdit(HWND handle) : handle_(handle) {}
+  Edit() = default;
+  explicit Edit(HWND handle) : handle_(handle) {}
   HWND Handle() const { return handle_; }
   std::string Text() const { return WindowText(handle_); }
   void SetText(const std::string& text) { SetWindowText(handle_, text); }
@@ -43,10 +43,10 @@ class TEdit {
   HWND handle_ = nullptr;
 };
 
-class TCheckBox {
+class CheckBox {
  public:
-  TCheckBox() = default;
-  explicit TCheckBox(HWND handle) : handle_(handle) {}
+  CheckBox() = default;
+  explicit CheckBox(HWND handle) : handle_(handle) {}
   HWND Handle() const { return handle_; }
   bool Checked() const;
   void SetChecked(bool checked);
@@ -57,16 +57,16 @@ class TCheckBox {
 
 // Radio buttons of which at most one is selected. Only the selected one is a
 // tab stop, so Tab enters the group at the selection, as users expect.
-class TRadioGroup {
+class RadioGroup {
  public:
-  TRadioGroup() = default;
-  explicit TRadioGroup(std::vector<HWND> items) : items_(std::move(items)) {}
+  RadioGroup() = default;
+  explicit RadioGroup(std::vector<HWND> items) : items_(std::move(items)) {}
   const std::vector<HWND>& Items() const { return items_; }
   // -1 when no item is selected.
-  int ItemIndex() const;
+  int SelectedIndex() const;
   // Selects the item; -1 clears the selection, a value past the last item
   // selects the last one.
-  void SetItemIndex(int index);
+  void Select(int index);
   // Moves the tab stop to the selected item after the user changed it.
   void SelectionChanged();
 

@@ -91,7 +91,9 @@ PositionTips::Controls PositionTips::ControlsOf(HWND form, const SettingsControl
   return controls;
 }
 
-PositionTips::PositionTips(const Controls& controls, const Scaler& scale) : controls_(controls) {
+PositionTips::PositionTips(const Controls& controls, const Scaler& scale,
+                           fw::Application& application)
+    : controls_(controls), application_(application) {
   InitTooltipClass();
   hoverTip_ = CreateTip(controls_.form, scale);
   focusTip_ = CreateTip(controls_.form, scale);
@@ -227,8 +229,8 @@ LRESULT CALLBACK PositionTips::WatchFocus(HWND control, UINT message, WPARAM wPa
                                           UINT_PTR, DWORD_PTR self) {
   auto* tips = reinterpret_cast<PositionTips*>(self);
   // Nothing may be thrown into the system: what escapes is shown.
-  if (message == WM_SETFOCUS) fw::Application->Guard([&] { tips->FocusEntered(control); });
-  if (message == WM_KILLFOCUS) fw::Application->Guard([&] { tips->FocusLeft(); });
+  if (message == WM_SETFOCUS) tips->application_.Guard([&] { tips->FocusEntered(control); });
+  if (message == WM_KILLFOCUS) tips->application_.Guard([&] { tips->FocusLeft(); });
   return ::DefSubclassProc(control, message, wParam, lParam);
 }
 

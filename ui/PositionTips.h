@@ -16,6 +16,10 @@
 #include "ui/ListingWorker.h"
 #include "ui/PositionPreview.h"
 
+namespace fw {
+class Application;
+}
+
 namespace ui {
 
 struct SettingsControls;
@@ -33,7 +37,7 @@ class PositionTips {
   static Controls ControlsOf(HWND form, const SettingsControls& settings);
 
   // Throws fw::SystemError when the window system refuses the tooltips.
-  PositionTips(const Controls& controls, const Scaler& scale);
+  PositionTips(const Controls& controls, const Scaler& scale, fw::Application& application);
   // Waits for the listing thread; call while the form still exists.
   ~PositionTips();
   PositionTips(const PositionTips&) = delete;
@@ -57,6 +61,7 @@ class PositionTips {
   std::vector<HWND> WatchedForFocus() const;
 
   Controls controls_;
+  fw::Application& application_;  // shows what a focus handler raises
   PreviewListing listing_;
   HWND focused_ = nullptr;  // the control the focus tip is about
   os::UniqueWindow hoverTip_;

@@ -190,7 +190,7 @@ SettingsControls CreateSettingsControls(HWND form, const Scaler& scale,
 
   // From here on, the order of creation is the tab order.
   SettingsControls& controls = builder.Controls();
-  controls.RadioGroup_Overwrite = TRadioGroup(CreateRadioItems(builder, scale));
+  controls.RadioGroup_Overwrite = RadioGroup(CreateRadioItems(builder, scale));
   constexpr DWORD kEditStyle = WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
   for (const Placed* edit : {&kSourceFolder, &kSourceMask, &kTargetFolder}) {
     HWND handle = builder.Create("EDIT", *edit, ControlKind::Edit, kEditStyle, builder.NextId(),
@@ -207,11 +207,11 @@ SettingsControls CreateSettingsControls(HWND form, const Scaler& scale,
   builder.Create("BUTTON", kRadioGroup, ControlKind::RadioGroup, kFrameStyle, builder.NextId());
   builder.Create("BUTTON", kGroupBox, ControlKind::GroupBox, kFrameStyle, builder.NextId());
 
-  auto edit = [&](const char* name) { return TEdit(controls.components.Find(name)->handle); };
+  auto edit = [&](const char* name) { return Edit(controls.components.Find(name)->handle); };
   controls.Edit_SourceFolder = edit(kSourceFolder.name);
   controls.Edit_SourceMask = edit(kSourceMask.name);
   controls.Edit_TargetFolder = edit(kTargetFolder.name);
-  controls.RadioGroup_Overwrite.SetItemIndex(-1);
+  controls.RadioGroup_Overwrite.Select(-1);
   return std::move(controls);
 }
 

@@ -47,10 +47,10 @@ struct Component {
 };
 
 struct SettingsControls {
-  TEdit Edit_SourceFolder;
-  TEdit Edit_SourceMask;
-  TEdit Edit_TargetFolder;
-  TRadioGroup RadioGroup_Overwrite;
+  Edit Edit_SourceFolder;
+  Edit Edit_SourceMask;
+  Edit Edit_TargetFolder;
+  RadioGroup RadioGroup_Overwrite;
   // Every named control, for lookups by name at run time.
   fw::ComponentNames<Component> components;
 };

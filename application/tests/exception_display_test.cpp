@@ -64,7 +64,7 @@ class ErrorOutletTest : public testing::TestWithParam<OutletCase> {};
 // the same text, period and all, goes to the log, and still counts as shown.
 TEST_P(ErrorOutletTest, SendsEachErrorWhereItCanBeSeen) {
   OutletCalls calls;
-  fw::TApplication application(Recording(calls, GetParam().interactive));
+  fw::Application application(Recording(calls, GetParam().interactive));
   application.SetTitle("Morvela Copy");
   application.Guard([] { throw fw::RangeError(); });
   application.ShowException("List index out of bounds (-2)");

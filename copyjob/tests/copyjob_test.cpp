@@ -12,7 +12,7 @@
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 #include "settings/ConfigValues.h"
-#include "settings/DM_Settings.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ const os::FileTime kNewest = MakeFileTime(2020, 1, 3, 8, 0, 0, 300);
 class CopyJobTest : public testing::Test {
  protected:
   void SetUp() override {
-    settings_.SourceFolder = source_.Path() + "\\";
-    settings_.SourceMask = "*.txt";
-    settings_.TargetFolder = target_.Path() + "\\";
-    settings_.OverwriteMode = kOverwriteNever;
+    settings_.sourceFolder = source_.Path() + "\\";
+    settings_.sourceMask = "*.txt";
+    settings_.targetFolder = target_.Path() + "\\";
+    settings_.overwriteMode = kOverwriteNever;
   }
 
   static void Put(const std::string& path, const std::string& content, os::FileTime time) {
@@ -51,7 +51,7 @@ class CopyJobTest : public testing::Test {
   }
 
   CopyJobOutcome Run(std::vector<std::string> positions) {
-    settings_.Positions = std::move(positions);
+    settings_.positions = std::move(positions);
     return RunCopyJob(settings_);
   }
 
@@ -59,7 +59,7 @@ class CopyJobTest : public testing::Test {
 
   TempFolder source_;
   TempFolder target_;
-  TDataModule_Settings settings_;
+  SettingsStore settings_;
 };
 
 void ExpectOutcome(const CopyJobOutcome& outcome, std::size_t attempted, std::size_t failed,
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, PositionsTest,
 
 TEST_F(CopyJobTest, CopiesANameSelectedTwiceTwice) {
   PutThreeFiles();
-  settings_.OverwriteMode = kOverwriteAlways;
+  settings_.overwriteMode = kOverwriteAlways;
   ExpectOutcome(Run({"1", "1"}), 2, 0);
   EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
 }
@@ -144,8 +144,8 @@ TEST_F(CopyJobTest, ListsHiddenAndReadOnlyFiles) {
 TEST_F(CopyJobTest, TakesFoldersWithoutTheTrailingBackslash) {
   PutThreeFiles();
   Put(source_ / "other.doc", "not matching", kOldest - 1);
-  settings_.SourceFolder = source_.Path();
-  settings_.TargetFolder = target_.Path();
+  settings_.sourceFolder = source_.Path();
+  settings_.targetFolder = target_.Path();
   Run({"1"});
   EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
   EXPECT_EQ(Target("b.txt"), "source b.txt");
@@ -173,8 +173,8 @@ TEST_P(MaskFolderTest, CopiesTheFilesOfTheFolderItListed) {
   testing_fs::MakeFolder(source_ / "sub");
   Put(source_ / "sub\\f3.txt", "sub f3", kOldest);
   Put(source_ / "sub\\only.txt", "sub only", kMiddle);
-  settings_.SourceFolder = source_.Path() + GetParam().sourceFolder;
-  settings_.SourceMask = GetParam().mask;
+  settings_.sourceFolder = source_.Path() + GetParam().sourceFolder;
+  settings_.sourceMask = GetParam().mask;
 
   const CopyJobOutcome outcome = Run({"0", "1"});
 
@@ -238,7 +238,7 @@ std::optional<os::FileTime> TargetTime(TargetState state) {
 TEST_P(OverwriteModeTest, FollowsTheOverwriteRule) {
   Put(source_ / "b.txt", "new", kMiddle);
   if (const auto time = TargetTime(GetParam().target)) Put(target_ / "b.txt", "old", *time);
-  settings_.OverwriteMode = GetParam().mode;
+  settings_.overwriteMode = GetParam().mode;
 
   const CopyJobOutcome outcome = Run({"0"});
 
@@ -275,8 +275,8 @@ class SameFolderTest : public CopyJobTest, public testing::WithParamInterface<st
 
 TEST_P(SameFolderTest, LeavesEveryFileAsItWas) {
   PutThreeFiles();
-  settings_.TargetFolder = source_.Path();
-  settings_.OverwriteMode = GetParam();
+  settings_.targetFolder = source_.Path();
+  settings_.overwriteMode = GetParam();
 
   const CopyJobOutcome outcome = Run({"0", "1", "2"});
 
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SameFolderTest,
 
 TEST_F(CopyJobTest, AnEmptySourceFolderIsARangeError) {
   PutThreeFiles();
-  settings_.SourceFolder = "";
+  settings_.sourceFolder = "";
   try {
     Run({"0"});
     ADD_FAILURE() << "no error for an empty source folder";
@@ -320,8 +320,8 @@ TEST_F(CopyJobTest, FindingNothingEndsTheJobBeforeThePositions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder + " " + c.mask);
-    settings_.SourceFolder = c.folder;
-    settings_.SourceMask = c.mask;
+    settings_.sourceFolder = c.folder;
+    settings_.sourceMask = c.mask;
     ExpectOutcome(Run({"-1", "0"}), 0, 0, c.unreadable);
   }
   EXPECT_EQ(NamesIn(target_.Path()), Names{});
@@ -346,7 +346,7 @@ TEST_F(CopyJobTest, ANegativePositionCountsEvenWhenOnlyFoldersMatch) {
 
 TEST_F(CopyJobTest, AMissingTargetFolderFailsEachCopyAndTheJobGoesOn) {
   PutThreeFiles();
-  settings_.TargetFolder = target_ / "missing";
+  settings_.targetFolder = target_ / "missing";
   ExpectOutcome(Run({"0", "2"}), 2, 2);
   EXPECT_EQ(NamesIn(target_.Path()), Names{});
 }
@@ -355,7 +355,7 @@ TEST_F(CopyJobTest, AnUnreadableSourceKeepsTheOldTargetAndTheJobGoesOn) {
   Put(source_ / "a.txt", "source a.txt", kOldest);
   Put(source_ / "b.txt", "source b.txt", kMiddle);
   Put(target_ / "a.txt", "old", kOldest);
-  settings_.OverwriteMode = kOverwriteAlways;
+  settings_.overwriteMode = kOverwriteAlways;
   const auto blocker = testing_fs::MakeUnopenable(source_ / "a.txt");
 
   ExpectOutcome(Run({"0", "1"}), 2, 1);
@@ -387,7 +387,7 @@ TEST_P(UnopenableInIfNewestModeTest, KeepsTheTargetAndCountsWhatWasTried) {
   const UnopenableCase& c = GetParam();
   Put(source_ / "a.txt", "source a.txt", c.sourceIsNewer ? kNewest : kOldest);
   Put(target_ / "a.txt", "old", c.sourceIsNewer ? kOldest : kNewest);
-  settings_.OverwriteMode = kOverwriteIfNewest;
+  settings_.overwriteMode = kOverwriteIfNewest;
   const auto blocker = testing_fs::MakeUnopenable((c.sourceBlocked ? source_ : target_) / "a.txt");
 
   ExpectOutcome(Run({"0"}), c.attempted, c.failed);
@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnopenableInIfNewestModeTest,
 TEST_F(CopyJobTest, ACopyFailingPartWayKeepsTheOldTargetAndLeavesNothingBehind) {
   Put(source_ / "a.txt", std::string(4096, 'n'), kNewest);
   Put(target_ / "a.txt", "old", kOldest);
-  settings_.OverwriteMode = kOverwriteAlways;
+  settings_.overwriteMode = kOverwriteAlways;
   const auto blocker = testing_fs::MakeWritesFailPartWay();
   if (!blocker) GTEST_SKIP() << "this system cannot make one process's writes fail";
 
@@ -430,7 +430,7 @@ TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
   testing_fs::SetReadOnly(source_ / "a.txt", true);
   testing_fs::MakeFolder(target_ / "a.txt");
   testing_fs::WriteFile(target_ / "a.txt\\inside", "kept");
-  settings_.OverwriteMode = kOverwriteAlways;
+  settings_.overwriteMode = kOverwriteAlways;
 
   ExpectOutcome(Run({"0"}), 1, 1);
 
@@ -457,7 +457,7 @@ TEST_P(ProtectedTargetTest, IsReplacedOnLinuxAndKeptOnWindows) {
   Put(source_ / "a.txt", "source a.txt", kNewest);
   Put(target_ / "a.txt", "old", kOldest);
   GetParam().protect(target_ / "a.txt");
-  settings_.OverwriteMode = kOverwriteAlways;
+  settings_.overwriteMode = kOverwriteAlways;
 
   const CopyJobOutcome outcome = Run({"0"});
 
@@ -513,9 +513,9 @@ TEST_F(CopyJobTest, ALeftoverInTheSourceFolderTakesNoPosition) {
   Put(source_ / "a.txt", "source a.txt", kOldest);
   Put(source_ / "~mvc4242-1dc8f0a2b3c4d5e-1.tmp", "left by a killed run",
       MakeFileTime(2001, 1, 1, 0, 0, 0, 0));
-  settings_.SourceMask = "*";
-  settings_.TargetFolder = source_.Path();
-  settings_.OverwriteMode = kOverwriteAlways;
+  settings_.sourceMask = "*";
+  settings_.targetFolder = source_.Path();
+  settings_.overwriteMode = kOverwriteAlways;
 
   // Position 0 is a.txt, copied onto itself: done, nothing failed.
   ExpectOutcome(Run({"0"}), 1, 0);

@@ -1,6 +1,6 @@
-// Any text: TryStrToInt agrees with a plain 64-bit reading of the same rules,
-// StrToIntDef falls back exactly when it finds nothing, and every value
-// printed by IntToStr is canonical and reads back to itself.
+// Any text: ParseInt agrees with a plain 64-bit reading of the same rules,
+// ParseIntOr falls back exactly when it finds nothing, and every value
+// printed by DecimalText is canonical and reads back to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,23 +61,23 @@ std::optional<std::int32_t> Reference(std::string_view text) {
 }
 
 void CheckPrinted(std::int32_t value) {
-  const std::string printed = fw::IntToStr(value);
+  const std::string printed = fw::DecimalText(value);
   const std::string_view digits = std::string_view(printed).substr(value < 0 ? 1 : 0);
   Check(AllOf(digits, false) && WithoutLeadingZeros(digits) == digits);
-  Check(fw::TryStrToInt(printed) == value);
+  Check(fw::ParseInt(printed) == value);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::int32_t> value = fw::TryStrToInt(text);
+  const std::optional<std::int32_t> value = fw::ParseInt(text);
   Check(value == Reference(text));
   if (value) {
     CheckPrinted(*value);
-    Check(fw::StrToIntDef(text, 7) == *value);
+    Check(fw::ParseIntOr(text, 7) == *value);
   } else {
-    Check(fw::StrToIntDef(text, 7) == 7 && fw::StrToIntDef(text, -7) == -7);
+    Check(fw::ParseIntOr(text, 7) == 7 && fw::ParseIntOr(text, -7) == -7);
   }
   // The first four bytes as a value: every 32-bit value prints and reads back.
   if (size >= sizeof(std::int32_t)) {

@@ -26,12 +26,12 @@ std::ostream& operator<<(std::ostream& out, const IntCase& c) {
 class TryStrToIntTest : public testing::TestWithParam<IntCase> {};
 
 TEST_P(TryStrToIntTest, ReadsTheValueOrRejects) {
-  EXPECT_EQ(fw::TryStrToInt(GetParam().text), GetParam().value);
+  EXPECT_EQ(fw::ParseInt(GetParam().text), GetParam().value);
 }
 
 TEST_P(TryStrToIntTest, StrToIntDefFallsBackOnlyForInvalidTexts) {
   const std::int32_t fallback = 1234567;
-  EXPECT_EQ(fw::StrToIntDef(GetParam().text, fallback), GetParam().value.value_or(fallback));
+  EXPECT_EQ(fw::ParseIntOr(GetParam().text, fallback), GetParam().value.value_or(fallback));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,8 +77,8 @@ struct DecimalTextCase {
 class IntToStrTest : public testing::TestWithParam<DecimalTextCase> {};
 
 TEST_P(IntToStrTest, WritesPlainDecimalThatReadsBack) {
-  EXPECT_EQ(fw::IntToStr(GetParam().value), GetParam().text);
-  EXPECT_EQ(fw::TryStrToInt(GetParam().text), GetParam().value);
+  EXPECT_EQ(fw::DecimalText(GetParam().value), GetParam().text);
+  EXPECT_EQ(fw::ParseInt(GetParam().text), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IntToStrTest,

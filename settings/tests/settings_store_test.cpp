@@ -9,7 +9,7 @@
 #include "os/os.h"
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
-#include "settings/DM_Settings.h"
+#include "settings/SettingsStore.h"
 #include "settings/tests/test_folder.h"
 
 namespace {
@@ -52,17 +52,17 @@ std::ostream& operator<<(std::ostream& out, const Fields& f) {
   return out << "}";
 }
 
-Fields FieldsOf(const TDataModule_Settings& store) {
-  return {store.SourceFolder, store.SourceMask, store.TargetFolder, store.OverwriteMode,
-          store.Positions};
+Fields FieldsOf(const SettingsStore& store) {
+  return {store.sourceFolder, store.sourceMask, store.targetFolder, store.overwriteMode,
+          store.positions};
 }
 
-void Assign(TDataModule_Settings& store, const Fields& fields) {
-  store.SourceFolder = fields.sourceFolder;
-  store.SourceMask = fields.sourceMask;
-  store.TargetFolder = fields.targetFolder;
-  store.OverwriteMode = fields.overwriteMode;
-  store.Positions = fields.positions;
+void Assign(SettingsStore& store, const Fields& fields) {
+  store.sourceFolder = fields.sourceFolder;
+  store.sourceMask = fields.sourceMask;
+  store.targetFolder = fields.targetFolder;
+  store.overwriteMode = fields.overwriteMode;
+  store.positions = fields.positions;
 }
 
 // What the store holds before a load, so that kept values are told apart
@@ -86,7 +86,7 @@ Fields OptionsFields(std::int32_t mode, Strings positions) {
 
 class SettingsStoreTest : public WorkingFolderTest {
  protected:
-  TDataModule_Settings store;
+  SettingsStore store;
 };
 
 // ---- Loading ----------------------------------------------------------------
@@ -106,9 +106,9 @@ class LoadSettingsTest : public SettingsStoreTest, public testing::WithParamInte
 TEST_P(LoadSettingsTest, ReplacesTheSettingsFromTheFile) {
   WriteBytes("Kelvra.Config", GetParam().file);
   Assign(store, kBeforeLoad);
-  EXPECT_TRUE(store.LoadSettings());
+  EXPECT_TRUE(store.Load());
   EXPECT_EQ(FieldsOf(store), GetParam().loaded);
-  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after a load";
+  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u) << "the document stays filled after a load";
 }
 
 std::vector<LoadCase> OverwriteCases() {
@@ -222,22 +222,22 @@ INSTANTIATE_TEST_SUITE_P(FileForm, LoadSettingsTest, testing::ValuesIn(FileFormC
 
 TEST_F(SettingsStoreTest, LoadWithoutFileKeepsEverythingAndSaysSo) {
   Assign(store, kBeforeLoad);
-  EXPECT_FALSE(store.LoadSettings());
+  EXPECT_FALSE(store.Load());
   EXPECT_EQ(FieldsOf(store), kBeforeLoad);
 }
 
 TEST_F(SettingsStoreTest, FolderNamedLikeTheFileCountsAsNoFile) {
   std::filesystem::create_directory("Kelvra.Config");
   Assign(store, kBeforeLoad);
-  EXPECT_FALSE(store.LoadSettings());
+  EXPECT_FALSE(store.Load());
   EXPECT_EQ(FieldsOf(store), kBeforeLoad);
 }
 
 TEST_F(SettingsStoreTest, ConfigFileNameIsResolvedAgainstTheWorkingFolder) {
   std::filesystem::create_directory("sub");
   WriteBytes("sub/other.xml", TwoLineFile(kExampleContent));
-  store.ConfigFileName = "sub\\other.xml";
-  EXPECT_TRUE(store.LoadSettings());
+  store.configFileName = "sub\\other.xml";
+  EXPECT_TRUE(store.Load());
   EXPECT_EQ(FieldsOf(store), kExampleFields);
 }
 
@@ -260,13 +260,14 @@ TEST_P(LoadSettingsErrorTest, StopsAtTheElementThatHoldsMoreThanText) {
   WriteBytes("Kelvra.Config", GetParam().file);
   Assign(store, kBeforeLoad);
   try {
-    store.LoadSettings();
+    store.Load();
     ADD_FAILURE() << "no error raised";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(), "Element does not contain a single text node");
   }
   EXPECT_EQ(FieldsOf(store), GetParam().afterwards);
-  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after an error";
+  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u)
+      << "the document stays filled after an error";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsStoreTest, MalformedFileRaisesTheParseErrorAndChangesNothing) {
   WriteBytes("Kelvra.Config", kDeclaration + "<Config><Source></Config>\r\n");
   Assign(store, kBeforeLoad);
-  EXPECT_THROW(store.LoadSettings(), xml::ParseError);
+  EXPECT_THROW(store.Load(), xml::ParseError);
   EXPECT_EQ(FieldsOf(store), kBeforeLoad);
 }
 
@@ -308,7 +309,7 @@ TEST_F(SettingsStoreTest, FileThatCannotBeOpenedGivesFullPathAndSystemText) {
 
   Assign(store, kBeforeLoad);
   try {
-    store.LoadSettings();
+    store.Load();
     ADD_FAILURE() << "no error raised";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(),
@@ -334,13 +335,13 @@ class SaveSettingsTest : public SettingsStoreTest, public testing::WithParamInte
 
 TEST_P(SaveSettingsTest, WritesExactBytesThatLoadBack) {
   Assign(store, GetParam().saved);
-  EXPECT_TRUE(store.SaveSettings());
+  store.Save();
   EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(GetParam().configContent));
-  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after a save";
+  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u) << "the document stays filled after a save";
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
 
-  TDataModule_Settings reader;
-  EXPECT_TRUE(reader.LoadSettings());
+  SettingsStore reader;
+  EXPECT_TRUE(reader.Load());
   EXPECT_EQ(FieldsOf(reader), GetParam().loadedBack);
 }
 
@@ -417,15 +418,15 @@ INSTANTIATE_TEST_SUITE_P(Settings, SaveSettingsTest, testing::ValuesIn(SaveCases
 TEST_F(SettingsStoreTest, SaveReplacesAnOlderFileCompletely) {
   WriteBytes("Kelvra.Config", std::string(5000, 'x'));
   Assign(store, kExampleFields);
-  EXPECT_TRUE(store.SaveSettings());
+  store.Save();
   EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(kExampleContent));
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
 }
 
 TEST_F(SettingsStoreTest, SaveDiscardsWhatTheDocumentHeldBefore) {
-  store.XML.AppendRootElement("Leftover");
+  store.document.AppendRootElement("Leftover");
   Assign(store, kExampleFields);
-  store.SaveSettings();
+  store.Save();
   EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(kExampleContent));
 }
 
@@ -451,9 +452,9 @@ class CodePageFileTest : public SettingsStoreTest,
 
 TEST_P(CodePageFileTest, ReadsAsBeforeAndSavesTheSameBytes) {
   WriteBytes("Kelvra.Config", GetParam().file);
-  ASSERT_TRUE(store.LoadSettings());
+  ASSERT_TRUE(store.Load());
   EXPECT_EQ(FieldsOf(store), GetParam().loaded);
-  ASSERT_TRUE(store.SaveSettings());
+  store.Save();
   EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(GetParam().savedContent));
 }
 
@@ -520,24 +521,25 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Failures while saving --------------------------------------------------
 
 TEST_F(SettingsStoreTest, SaveIntoMissingFolderGivesFullPathAndSystemText) {
-  store.ConfigFileName = "missing\\Kelvra.Config";
+  store.configFileName = "missing\\Kelvra.Config";
   std::string systemText;
   try {
-    os::WriteFileAtomically(store.ConfigFileName, "x");
+    os::WriteFileAtomically(store.configFileName, "x");
   } catch (const fw::SystemError& error) {
     systemText = error.Message();
   }
   ASSERT_FALSE(systemText.empty()) << "a file could be written into a missing folder";
 
   try {
-    store.SaveSettings();
+    store.Save();
     ADD_FAILURE() << "no error raised";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(),
-              "Cannot create file \"" + os::FullPath(store.ConfigFileName) + "\". " + systemText);
+              "Cannot create file \"" + os::FullPath(store.configFileName) + "\". " + systemText);
   }
   EXPECT_TRUE(FolderNames().empty());
-  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after an error";
+  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u)
+      << "the document stays filled after an error";
 }
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
@@ -548,7 +550,7 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
   {
     auto blocker = testing_fs::MakeUnreplaceable("Kelvra.Config");
     try {
-      store.SaveSettings();
+      store.Save();
     } catch (const fw::Exception& error) {
       message = error.Message();
     }
@@ -600,7 +602,7 @@ TEST_P(RefusedSaveTest, KeepsThePreviousFileAsItWas) {
   Assign(store, c.saved);
 
   try {
-    store.SaveSettings();
+    store.Save();
     ADD_FAILURE() << "saved";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(), expected);
@@ -609,7 +611,8 @@ TEST_P(RefusedSaveTest, KeepsThePreviousFileAsItWas) {
   EXPECT_EQ(ReadBytes("Kelvra.Config"), previous);
   EXPECT_EQ(testing_fs::IsReadOnly("Kelvra.Config"), c.readOnlyFile);
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"}) << "a temporary file was left behind";
-  EXPECT_EQ(store.XML.TopLevel().ChildCount(), 0u) << "the document stays filled after an error";
+  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u)
+      << "the document stays filled after an error";
   testing_fs::SetReadOnly("Kelvra.Config", false);
 }
 
@@ -639,26 +642,23 @@ TEST(FileCanHold, EveryTextButOnesWithControlCharacters) {
 
 TEST_F(SettingsStoreTest, CreationSetsDefaultsAndLoadsTheWorkingFolderFile) {
   WriteBytes("Kelvra.Config", TwoLineFile(kExampleContent));
-  TDataModule_Settings created;
-  created.ConfigFileName = "elsewhere.xml";
-  created.OverwriteMode = 1;
-  created.Positions = {"4"};
-  created.DataModuleCreate();
-  EXPECT_EQ(created.ConfigFileName, "Kelvra.Config");
+  SettingsStore created;
+  created.Load();
+  EXPECT_EQ(created.configFileName, "Kelvra.Config");
   EXPECT_EQ(FieldsOf(created), kExampleFields);
 }
 
 TEST_F(SettingsStoreTest, CreationWithoutFileLeavesTheDefaults) {
-  TDataModule_Settings created;
-  created.DataModuleCreate();
-  EXPECT_EQ(created.ConfigFileName, "Kelvra.Config");
+  SettingsStore created;
+  created.Load();
+  EXPECT_EQ(created.configFileName, "Kelvra.Config");
   EXPECT_EQ(FieldsOf(created), Fields{});
 }
 
 TEST_F(SettingsStoreTest, CreationPassesLoadErrorsToItsCaller) {
   WriteBytes("Kelvra.Config", TwoLineFile("<Source><Folder><x/></Folder></Source>"));
-  TDataModule_Settings created;
-  EXPECT_THROW(created.DataModuleCreate(), fw::Exception);
+  SettingsStore created;
+  EXPECT_THROW(created.Load(), fw::Exception);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ int PrintManifest(const char* exe) {
 }
 
 int Throw(int argc, char** argv) {
-  fw::TApplication application;
+  fw::Application application;
   application.SetTitle("Morvela Copy");
   application.Initialize();
   const std::string kind = argc > 2 ? argv[2] : "";
@@ -70,7 +70,9 @@ int Throw(int argc, char** argv) {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kThrowNow) {
-    fw::Application->Guard([] { throw fw::Exception("Raised in a handler"); });
+    auto* application =
+        reinterpret_cast<fw::Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    application->Guard([] { throw fw::Exception("Raised in a handler"); });
     ::DestroyWindow(window);
     return 0;
   }
@@ -78,7 +80,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 int HandlerThrows() {
-  fw::TApplication application;
+  fw::Application application;
   application.SetTitle("Morvela Copy");
   application.Initialize();
   WNDCLASSA windowClass = {};
@@ -89,6 +91,7 @@ int HandlerThrows() {
   ::RegisterClassA(&windowClass);
   HWND main = ::CreateWindowExA(0, "ProbeMainWindow", kMainCaption, WS_OVERLAPPEDWINDOW, 100, 100,
                                 300, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+  ::SetWindowLongPtrA(main, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&application));
   application.SetMainWindow(main);
   ::PostMessageA(main, kThrowNow, 0, 0);
   application.Run();

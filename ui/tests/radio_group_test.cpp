@@ -20,7 +20,7 @@ class RadioGroupTest : public testing::Test {
           0, "BUTTON", "item", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
           0, 20 * i, 80, 20, parent_, nullptr, nullptr, nullptr));
     }
-    group_ = ui::TRadioGroup(items);
+    group_ = ui::RadioGroup(items);
   }
   ~RadioGroupTest() override { ::DestroyWindow(parent_); }
 
@@ -33,21 +33,21 @@ class RadioGroupTest : public testing::Test {
   }
 
   HWND parent_ = nullptr;
-  ui::TRadioGroup group_;
+  ui::RadioGroup group_;
 };
 
 struct IndexCase {
   int set;
-  int selected;  // ItemIndex afterwards
+  int selected;  // SelectedIndex afterwards
   std::vector<bool> tabStops;
 };
 
 class RadioGroupIndexTest : public RadioGroupTest, public testing::WithParamInterface<IndexCase> {};
 
 TEST_P(RadioGroupIndexTest, SelectsOneItemAndMovesTheTabStopThere) {
-  group_.SetItemIndex(1);  // a previous selection the new one must clear
-  group_.SetItemIndex(GetParam().set);
-  EXPECT_EQ(group_.ItemIndex(), GetParam().selected);
+  group_.Select(1);  // a previous selection the new one must clear
+  group_.Select(GetParam().set);
+  EXPECT_EQ(group_.SelectedIndex(), GetParam().selected);
   EXPECT_EQ(TabStops(), GetParam().tabStops);
 }
 
@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Indexes, RadioGroupIndexTest,
                                          IndexCase{7, 2, {false, false, true}}));
 
 TEST_F(RadioGroupTest, TabStopFollowsAClick) {
-  group_.SetItemIndex(0);
+  group_.Select(0);
   ::SendMessageA(group_.Items()[2], BM_CLICK, 0, 0);
   group_.SelectionChanged();
-  EXPECT_EQ(group_.ItemIndex(), 2);
+  EXPECT_EQ(group_.SelectedIndex(), 2);
   EXPECT_EQ(TabStops(), (std::vector<bool>{false, false, true}));
 }
 

@@ -1,4 +1,4 @@
-#include "settings/DM_Settings.h"
+#include "settings/SettingsStore.h"
 
 #include <string>
 #include <utility>
@@ -6,8 +6,6 @@
 #include "framework/Exceptions.h"
 #include "os/os.h"
 #include "settings/ConfigValues.h"
-
-TDataModule_Settings* DataModule_Settings = nullptr;
 
 namespace {
 
@@ -46,72 +44,52 @@ void AppendTextElement(xml::Node& parent, std::string name, const std::string& t
 
 }  // namespace
 
-TDataModule_Settings::TDataModule_Settings() = default;
-
-TDataModule_Settings::~TDataModule_Settings() {
-  DataModuleDestroy();
-}
-
-void TDataModule_Settings::DataModuleCreate() {
-  ConfigFileName = "Kelvra.Config";
-  OverwriteMode = settings::kOverwriteNever;
-  Positions.clear();
-  LoadSettings();
-}
-
-void TDataModule_Settings::DataModuleDestroy() {
-  Positions.clear();
-}
-
-bool TDataModule_Settings::LoadSettings() {
-  if (!os::FileExists(ConfigFileName)) return false;
-  DocumentInUse inUse(XML);
-  XML = xml::Document::Parse(ReadConfigFile(ConfigFileName));
-  xml::Node* config = XML.FindRootElement("Config");
+bool SettingsStore::Load() {
+  if (!os::FileExists(configFileName)) return false;
+  DocumentInUse inUse(document);
+  document = xml::Document::Parse(ReadConfigFile(configFileName));
+  xml::Node* config = document.FindRootElement("Config");
   if (config == nullptr) return true;
 
-  // Field by field, in file order: an error part-way leaves the fields read
-  // so far with their new values.
   xml::Node& source = config->ChildElement("Source");
-  SourceFolder = source.ChildElement("Folder").Text();
-  SourceMask = source.ChildElement("Mask").Text();
+  sourceFolder = source.ChildElement("Folder").Text();
+  sourceMask = source.ChildElement("Mask").Text();
 
-  TargetFolder = config->ChildElement("Target").ChildElement("Folder").Text();
+  targetFolder = config->ChildElement("Target").ChildElement("Folder").Text();
 
   xml::Node& options = config->ChildElement("Options");
   std::string keyword = os::LowerCase(options.ChildElement("Overwrite").Text());
-  OverwriteMode = settings::OverwriteModeFromKeyword(keyword);
+  overwriteMode = settings::OverwriteModeFromKeyword(keyword);
 
   // Every child counts, whatever its name or kind.
   const xml::Node& position = options.ChildElement("Position");
-  Positions.clear();
+  positions.clear();
   for (std::size_t i = 0; i < position.ChildCount(); ++i) {
-    Positions.push_back(settings::CanonicalPosition(position.Child(i).Text()));
+    positions.push_back(settings::CanonicalPosition(position.Child(i).Text()));
   }
   return true;
 }
 
-bool TDataModule_Settings::SaveSettings() {
+void SettingsStore::Save() {
   // A new empty document, whose declaration is the one this program writes:
   // version 1.0, UTF-8.
-  XML.Clear();
-  DocumentInUse inUse(XML);
-  xml::Node& config = XML.AppendRootElement("Config");
+  document.Clear();
+  DocumentInUse inUse(document);
+  xml::Node& config = document.AppendRootElement("Config");
 
   xml::Node& source = config.AppendElement("Source");
-  AppendTextElement(source, "Folder", settings::FolderWithTrailingBackslash(SourceFolder));
-  AppendTextElement(source, "Mask", SourceMask);
+  AppendTextElement(source, "Folder", settings::FolderWithTrailingBackslash(sourceFolder));
+  AppendTextElement(source, "Mask", sourceMask);
 
   xml::Node& target = config.AppendElement("Target");
-  AppendTextElement(target, "Folder", settings::FolderWithTrailingBackslash(TargetFolder));
+  AppendTextElement(target, "Folder", settings::FolderWithTrailingBackslash(targetFolder));
 
   xml::Node& options = config.AppendElement("Options");
-  AppendTextElement(options, "Overwrite", std::string(settings::OverwriteKeyword(OverwriteMode)));
+  AppendTextElement(options, "Overwrite", std::string(settings::OverwriteKeyword(overwriteMode)));
   xml::Node& position = options.AppendElement("Position");
-  for (const std::string& entry : Positions) AppendTextElement(position, "Item", entry);
+  for (const std::string& entry : positions) AppendTextElement(position, "Item", entry);
 
-  WriteConfigFile(ConfigFileName, XML.Write());
-  return true;
+  WriteConfigFile(configFileName, document.Write());
 }
 
 bool settings::FileCanHold(const std::string& text) {

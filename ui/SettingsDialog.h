@@ -14,27 +14,32 @@
 #include "ui/SettingsLayout.h"
 
 namespace fw {
-class TApplication;
+class Application;
 }
+class SettingsStore;
 
-class TForm_Settings {
+namespace ui {
+
+class SettingsDialog {
  public:
-  // Creates the window with its controls, hidden, and runs FormCreate.
+  // Creates the window with its controls, hidden, filled from the store.
   // Throws fw::SystemError when the window system refuses.
-  TForm_Settings();
-  ~TForm_Settings();
-  TForm_Settings(const TForm_Settings&) = delete;
-  TForm_Settings& operator=(const TForm_Settings&) = delete;
+  SettingsDialog(fw::Application& application, SettingsStore& store);
+  ~SettingsDialog();
+  SettingsDialog(const SettingsDialog&) = delete;
+  SettingsDialog& operator=(const SettingsDialog&) = delete;
 
   // Null once the window is gone.
   HWND Handle() const { return static_cast<HWND>(window_.Get()); }
 
-  // Event handlers.
-  void FormCreate();
-  void Button2Click();  // "Ok"
-  void Button1Click();  // "Cancel"
-  void Button_SelectFolder_SourceClick();
-  void Button_SelectFolder_TargetClick();
+  // Copies the edits, the overwrite mode and the ticked positions into the
+  // store, saves it and closes. When saving fails, the error is shown and the
+  // dialog stays open.
+  void OnOk();
+  // Closes without touching the store or the file.
+  void OnCancel();
+  void OnSelectSourceFolder();
+  void OnSelectTargetFolder();
 
   // Destroys the window; being the main window, that ends the program.
   void Close();
@@ -44,11 +49,14 @@ class TForm_Settings {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Command(int id, int code);
   void Activated(bool active);
-  void SelectFolderInto(ui::TEdit& edit);
+  void ShowSettings();
+  void SelectFolderInto(ui::Edit& edit);
   // Throws, with the focus on the edit, when "Ok" must not save its text.
   void RefuseUnsavableInput();
-  ui::TCheckBox FindCheckBox(std::string_view name) const;
+  ui::CheckBox FindCheckBox(std::string_view name) const;
 
+  fw::Application& application_;
+  SettingsStore& store_;
   ui::Scaler scale_;
   ui::UniqueFont font_;
   ui::UniqueFont boldFont_;
@@ -58,16 +66,14 @@ class TForm_Settings {
   std::unique_ptr<ui::PositionTips> tips_;  // gone with the window, its thread ended
   // Last, so that the window goes first, while what it uses is still there.
   os::UniqueWindow window_;
-  ui::TEdit& Edit_SourceFolder = controls_.Edit_SourceFolder;
-  ui::TEdit& Edit_SourceMask = controls_.Edit_SourceMask;
-  ui::TEdit& Edit_TargetFolder = controls_.Edit_TargetFolder;
-  ui::TRadioGroup& RadioGroup_Overwrite = controls_.RadioGroup_Overwrite;
+  ui::Edit& Edit_SourceFolder = controls_.Edit_SourceFolder;
+  ui::Edit& Edit_SourceMask = controls_.Edit_SourceMask;
+  ui::Edit& Edit_TargetFolder = controls_.Edit_TargetFolder;
+  ui::RadioGroup& RadioGroup_Overwrite = controls_.RadioGroup_Overwrite;
 };
 
-// The settings dialog of the process, while it exists.
-extern TForm_Settings* Form_Settings;
+// Shows the settings dialog as the main window of `application` and runs the
+// message loop until it closes.
+void RunSettingsDialog(fw::Application& application, SettingsStore& store);
 
-// Creates Form_Settings and makes it the main window of `application`. The
-// form is kept by this file until the process ends, so it outlives the
-// message loop that runs for it.
-void CreateForm_Settings(fw::TApplication& application);
+}  // namespace ui

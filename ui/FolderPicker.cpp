@@ -1,11 +1,10 @@
-#include "ui/DirDialog.h"
+#include "ui/FolderPicker.h"
 
 #include <windows.h>
 
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "application/Application.h"
 #include "os/unique_handles.h"
 #include "os/win32_wide.h"
 
@@ -39,18 +38,14 @@ class ComApartment {
 constexpr int kDisplayNameBuffer = MAX_PATH + 1;
 constexpr DWORD kPathBuffer = 32768;
 
-HWND ApplicationWindow() {
-  return fw::Application ? static_cast<HWND>(fw::Application->Handle()) : nullptr;
-}
-
 }  // namespace
 
-bool TDirDialog::Execute() {
+bool FolderPicker::Show() {
   ComApartment apartment;
   wchar_t displayName[kDisplayNameBuffer] = {};
-  const std::wstring title = os::WideFromUtf8(Title);
+  const std::wstring title = os::WideFromUtf8(title_);
   BROWSEINFOW request{};
-  request.hwndOwner = ApplicationWindow();
+  request.hwndOwner = owner_;
   request.pszDisplayName = displayName;
   request.lpszTitle = title.c_str();
   request.ulFlags = BIF_RETURNONLYFSDIRS;
@@ -62,6 +57,6 @@ bool TDirDialog::Execute() {
   // back an item without a path, nothing usable was chosen.
   if (!::SHGetPathFromIDListEx(item.Get(), path.data(), kPathBuffer, GPFIDL_DEFAULT)) return false;
   path.resize(path.find(L'\0'));
-  dirName_ = os::Utf8FromWide(path);
+  folder_ = os::Utf8FromWide(path);
   return true;
 }

@@ -1,4 +1,4 @@
-#include "ui/Frm_Settings.h"
+#include "ui/SettingsDialog.h"
 
 #include <memory>
 #include <string>
@@ -6,11 +6,9 @@
 #include "application/Application.h"
 #include "framework/Exceptions.h"
 #include "os/win32_error.h"
-#include "settings/DM_Settings.h"
-#include "ui/DirDialog.h"
+#include "settings/SettingsStore.h"
 #include "ui/FolderGlyph.h"
-
-TForm_Settings* Form_Settings = nullptr;
+#include "ui/FolderPicker.h"
 
 namespace {
 
@@ -101,16 +99,17 @@ bool IsBlank(const std::string& text) {
   return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-std::unique_ptr<TForm_Settings> ownedForm;
-
 }  // namespace
 
-TForm_Settings::TForm_Settings()
-    : scale_(ui::Scaler::ForSystem()),
+namespace ui {
+
+SettingsDialog::SettingsDialog(fw::Application& application, SettingsStore& store)
+    : application_(application),
+      store_(store),
+      scale_(ui::Scaler::ForSystem()),
       font_(CreateDialogFont(scale_, FW_NORMAL)),
       boldFont_(CreateDialogFont(scale_, FW_BOLD)),
       glyph_(ui::CreateFolderGlyph()) {
-  if (!fw::Application) throw fw::Exception("The settings dialog needs the application object");
   RegisterFormClass(WindowProc);
   RECT frame = CentredFrame(scale_);
   // WM_NCCREATE hands the window to window_.
@@ -121,44 +120,43 @@ TForm_Settings::TForm_Settings()
   }
   controls_ = ui::CreateSettingsControls(
       Handle(), scale_, ui::LayoutResources{font_.Get(), boldFont_.Get(), glyph_.Get()});
-  tips_ =
-      std::make_unique<ui::PositionTips>(ui::PositionTips::ControlsOf(Handle(), controls_), scale_);
-  fw::Application->Guard([this] { FormCreate(); });
+  tips_ = std::make_unique<ui::PositionTips>(ui::PositionTips::ControlsOf(Handle(), controls_),
+                                             scale_, application_);
+  application_.Guard([this] { ShowSettings(); });
   tips_->Refresh();
 }
 
-TForm_Settings::~TForm_Settings() {
+SettingsDialog::~SettingsDialog() {
   window_.Reset();
-  if (Form_Settings == this) Form_Settings = nullptr;
 }
 
-void TForm_Settings::FormCreate() {
-  const TDataModule_Settings& settings = *DataModule_Settings;
-  Edit_SourceFolder.SetText(settings.SourceFolder);
-  Edit_SourceMask.SetText(settings.SourceMask);
-  Edit_TargetFolder.SetText(settings.TargetFolder);
-  RadioGroup_Overwrite.SetItemIndex(settings.OverwriteMode);
+void SettingsDialog::ShowSettings() {
+  const SettingsStore& settings = store_;
+  Edit_SourceFolder.SetText(settings.sourceFolder);
+  Edit_SourceMask.SetText(settings.sourceMask);
+  Edit_TargetFolder.SetText(settings.targetFolder);
+  RadioGroup_Overwrite.Select(settings.overwriteMode);
   // Entries that name no box ("0", "46", "-3") are passed over.
-  for (const std::string& entry : settings.Positions) {
-    ui::TCheckBox box = FindCheckBox("CB_" + entry);
+  for (const std::string& entry : settings.positions) {
+    ui::CheckBox box = FindCheckBox("CB_" + entry);
     if (box.Handle()) box.SetChecked(true);
   }
 }
 
-void TForm_Settings::Button2Click() {
+void SettingsDialog::OnOk() {
   RefuseUnsavableInput();
-  TDataModule_Settings& settings = *DataModule_Settings;
-  settings.SourceFolder = Edit_SourceFolder.Text();
-  settings.SourceMask = Edit_SourceMask.Text();
-  settings.TargetFolder = Edit_TargetFolder.Text();
-  settings.OverwriteMode = RadioGroup_Overwrite.ItemIndex();
-  settings.Positions.clear();
+  SettingsStore& settings = store_;
+  settings.sourceFolder = Edit_SourceFolder.Text();
+  settings.sourceMask = Edit_SourceMask.Text();
+  settings.targetFolder = Edit_TargetFolder.Text();
+  settings.overwriteMode = RadioGroup_Overwrite.SelectedIndex();
+  settings.positions.clear();
   for (int number = 1; number <= ui::kPositionBoxes; ++number) {
-    ui::TCheckBox box = FindCheckBox("CB_" + std::to_string(number));
-    if (box.Handle() && box.Checked()) settings.Positions.push_back(std::to_string(number));
+    ui::CheckBox box = FindCheckBox("CB_" + std::to_string(number));
+    if (box.Handle() && box.Checked()) settings.positions.push_back(std::to_string(number));
   }
   // When saving fails the error is shown and the dialog stays open.
-  settings.SaveSettings();
+  settings.Save();
   Close();
 }
 
@@ -167,9 +165,9 @@ void TForm_Settings::Button2Click() {
 // unseen, would make a file that every later run refuses. Either is refused
 // before the store is touched, like a failed save, and the edit gets the
 // focus back.
-void TForm_Settings::RefuseUnsavableInput() {
+void SettingsDialog::RefuseUnsavableInput() {
   const struct {
-    ui::TEdit& edit;
+    ui::Edit& edit;
     const char* field;  // by the heading it stands under
     bool isFolder;
   } fields[] = {{Edit_SourceFolder, "The \"Source\" folder", true},
@@ -190,59 +188,58 @@ void TForm_Settings::RefuseUnsavableInput() {
   }
 }
 
-void TForm_Settings::Button1Click() {
+void SettingsDialog::OnCancel() {
   Close();
 }
 
-void TForm_Settings::Button_SelectFolder_SourceClick() {
+void SettingsDialog::OnSelectSourceFolder() {
   SelectFolderInto(Edit_SourceFolder);
 }
 
-void TForm_Settings::Button_SelectFolder_TargetClick() {
+void SettingsDialog::OnSelectTargetFolder() {
   SelectFolderInto(Edit_TargetFolder);
 }
 
-void TForm_Settings::Close() {
+void SettingsDialog::Close() {
   window_.Reset();
 }
 
-void TForm_Settings::SelectFolderInto(ui::TEdit& edit) {
-  TDirDialog picker;
-  picker.Title = "Select a folder:";
+void SettingsDialog::SelectFolderInto(ui::Edit& edit) {
+  FolderPicker picker(static_cast<HWND>(application_.Handle()), "Select a folder:");
   bool chosen = false;
   {
     InputBlocked blocked(Handle());
-    chosen = picker.Execute();
+    chosen = picker.Show();
   }
-  if (chosen) edit.SetText(picker.DirName());
+  if (chosen) edit.SetText(picker.Folder());
 }
 
-ui::TCheckBox TForm_Settings::FindCheckBox(std::string_view name) const {
+ui::CheckBox SettingsDialog::FindCheckBox(std::string_view name) const {
   const ui::Component* component = controls_.components.Find(name);
-  if (!component || component->kind != ui::ControlKind::CheckBox) return ui::TCheckBox();
-  return ui::TCheckBox(component->handle);
+  if (!component || component->kind != ui::ControlKind::CheckBox) return ui::CheckBox();
+  return ui::CheckBox(component->handle);
 }
 
-LRESULT CALLBACK TForm_Settings::WindowProc(HWND window, UINT message, WPARAM wParam,
+LRESULT CALLBACK SettingsDialog::WindowProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<TForm_Settings*>(
+    auto* form = static_cast<SettingsDialog*>(
         reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
     ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     form->window_ = os::UniqueWindow(window);
   }
-  auto* form = reinterpret_cast<TForm_Settings*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* form = reinterpret_cast<SettingsDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
   // Nothing may be thrown into the system: what a handler raises is shown
   // by the application's exception display, and the dialog carries on.
   LRESULT result = 0;
-  if (!fw::Application->Guard([&] { result = form->HandleMessage(message, wParam, lParam); })) {
+  if (!form->application_.Guard([&] { result = form->HandleMessage(message, wParam, lParam); })) {
     return 0;
   }
   return result;
 }
 
-LRESULT TForm_Settings::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = Handle();
   if (LRESULT result = 0; tips_ && tips_->Handle(message, wParam, lParam, result)) return result;
   switch (message) {
@@ -278,21 +275,21 @@ LRESULT TForm_Settings::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void TForm_Settings::Command(int id, int code) {
+void SettingsDialog::Command(int id, int code) {
   // Enter and Escape arrive as IDOK and IDCANCEL, which name no control here.
   if (code != BN_CLICKED) return;
   switch (id) {
     case ui::kIdButton2:
-      Button2Click();
+      OnOk();
       break;
     case ui::kIdButton1:
-      Button1Click();
+      OnCancel();
       break;
     case ui::kIdSelectFolderSource:
-      Button_SelectFolder_SourceClick();
+      OnSelectSourceFolder();
       break;
     case ui::kIdSelectFolderTarget:
-      Button_SelectFolder_TargetClick();
+      OnSelectTargetFolder();
       break;
     default:
       if (id >= ui::kIdFirstRadioItem && id < ui::kIdFirstCheckBox) {
@@ -304,7 +301,7 @@ void TForm_Settings::Command(int id, int code) {
 
 // Like a dialog, the window keeps the focus on one of its controls: the one
 // that had it when the window was left, or else the first in the tab order.
-void TForm_Settings::Activated(bool active) {
+void SettingsDialog::Activated(bool active) {
   HWND window = Handle();
   if (!active) {
     HWND focus = ::GetFocus();
@@ -316,8 +313,10 @@ void TForm_Settings::Activated(bool active) {
   if (target) ::SetFocus(target);
 }
 
-void CreateForm_Settings(fw::TApplication& application) {
-  ownedForm = std::make_unique<TForm_Settings>();
-  Form_Settings = ownedForm.get();
-  application.SetMainWindow(Form_Settings->Handle());
+void RunSettingsDialog(fw::Application& application, SettingsStore& store) {
+  SettingsDialog dialog(application, store);
+  application.SetMainWindow(dialog.Handle());
+  application.Run();
 }
+
+}  // namespace ui
