@@ -8,13 +8,14 @@
 #include "copyjob/Stamp.h"
 #include "framework/Exceptions.h"
 #include "os/os.h"
+#include "os/path.h"
 #include "settings/ConfigValues.h"
 #include "settings/SettingsStore.h"
 
 namespace {
 
 using copyjob::FileStamp;
-using copyjob::JoinPath;
+using os::JoinPath;
 
 enum class Decision { kCopy, kKeep, kUndecided };
 
@@ -74,6 +75,7 @@ void RemoveLeftovers(const std::string& targetFolder) {
   std::vector<std::string> names;
   os::ListFolder(JoinPath(targetFolder, "~mvc*.tmp"), [&](const os::FolderEntry& entry) {
     if (!entry.isDirectory && os::IsTemporaryName(entry.name)) names.emplace_back(entry.name);
+    return true;
   });
   for (const std::string& name : names) os::RemoveAbandonedTemporary(JoinPath(targetFolder, name));
 }
@@ -83,18 +85,18 @@ void RemoveLeftovers(const std::string& targetFolder) {
 CopyJobOutcome RunCopyJob(const SettingsStore& settings) {
   if (settings.sourceFolder.empty()) throw fw::RangeError();
   RemoveLeftovers(settings.targetFolder);
-  auto FileList = copyjob::FilesInOrder(settings.sourceFolder, settings.sourceMask,
-                                        copyjob::ListingReach(settings.positions));
-  if (FileList.search != os::FolderSearch::kFound) {
-    return {.sourceUnreadable = FileList.search == os::FolderSearch::kUnreadable};
+  copyjob::OrderedFiles ordered = copyjob::FilesInOrder(settings.sourceFolder, settings.sourceMask,
+                                                        copyjob::ListingReach(settings.positions));
+  if (ordered.search != os::FolderSearch::kFound) {
+    return {.sourceUnreadable = ordered.search == os::FolderSearch::kUnreadable};
   }
-  const std::vector<std::string> SelectedNames =
-      copyjob::NamesAt(FileList.files, copyjob::PositionNumbers(settings.positions));
-  const std::string listedFolder = std::move(FileList.folder);
-  FileList = {};
+  const std::vector<std::string> selectedNames =
+      copyjob::NamesAtPositions(ordered.files, settings.positions);
+  const std::string listedFolder = std::move(ordered.folder);
+  ordered = {};
 
   CopyJobOutcome outcome;
-  for (const std::string& name : SelectedNames) CopySelected(settings, listedFolder, name, outcome);
+  for (const std::string& name : selectedNames) CopySelected(settings, listedFolder, name, outcome);
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.
   if (outcome.copiesAttempted > outcome.copiesFailed) {

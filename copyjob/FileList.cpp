@@ -8,15 +8,24 @@
 namespace copyjob {
 namespace {
 
-constexpr os::FileTime kTicksPerMillisecond = 10'000;
 constexpr std::size_t kLongestName = 0xFFFF;
-
-struct ListingStopped {};
 
 std::int32_t PositionNumber(const std::string& text) {
   const std::optional<std::int32_t> number = fw::ParseInt(text);
   if (!number) throw fw::Exception("'" + text + "' is not a valid integer value");
   return *number;
+}
+
+// Every position as a number, checked before any is used.
+std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& positions) {
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(positions.size());
+  for (const std::string& text : positions) {
+    const std::int32_t position = PositionNumber(text);
+    if (position < 0) throw fw::ListIndexError(position);
+    numbers.push_back(position);
+  }
+  return numbers;
 }
 
 }  // namespace
@@ -101,79 +110,28 @@ bool FileList::Before(const Entry& a, const Entry& b) const {
   return Before(a.stampMilliseconds, NameOf(a), b.stampMilliseconds, NameOf(b));
 }
 
-void FileList::SortOldestFirst(std::size_t leading) {
-  const auto before = [this](const Entry& a, const Entry& b) { return Before(a, b); };
-  // The order is total, so the leading part of a partial sort is exactly the
-  // leading part of a full one; the heap it keeps stays as small as the part.
-  if (leading >= entries_.size()) {
-    std::sort(entries_.begin(), entries_.end(), before);
-  } else {
-    const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(leading);
-    std::partial_sort(entries_.begin(), end, entries_.end(), before);
-  }
+void FileList::SortOldestFirst() {
+  std::sort(entries_.begin(), entries_.end(),
+            [this](const Entry& a, const Entry& b) { return Before(a, b); });
 }
 
-SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest, std::stop_token stop) {
-  SourceListing listing;
-  listing.files = FileList::KeepingOldest(keepOldest);
-  os::UtcFields fields;
-  // The search has no way to end early but an exception out of the visit,
-  // which its owners of the system's handles let pass.
-  try {
-    listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
-      if (stop.stop_requested()) throw ListingStopped{};
-      if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
-      listing.files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
-    });
-  } catch (const ListingStopped&) {
-    listing = SourceListing();
-    listing.stopped = true;
-  }
-  return listing;
-}
-
-std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positions) {
-  std::vector<std::int32_t> numbers;
-  numbers.reserve(Positions.size());
-  for (const std::string& text : Positions) {
-    const std::int32_t position = PositionNumber(text);
-    if (position < 0) throw fw::ListIndexError(position);
-    numbers.push_back(position);
-  }
-  return numbers;
-}
-
-std::size_t ListingReach(const std::vector<std::string>& Positions) {
+std::size_t ListingReach(const std::vector<std::string>& positions) {
   std::size_t reach = 0;
-  for (const std::string& text : Positions) {
+  for (const std::string& text : positions) {
     const std::optional<std::int32_t> number = fw::ParseInt(text);
     if (number && *number >= 0) reach = std::max(reach, static_cast<std::size_t>(*number) + 1);
   }
   return reach;
 }
 
-std::size_t PositionsReach(const std::vector<std::int32_t>& positions, std::size_t listSize) {
-  std::size_t reach = 0;
-  for (const std::int32_t position : positions) {
-    reach = std::max(reach, static_cast<std::size_t>(position) + 1);
-  }
-  return std::min(reach, listSize);
-}
-
-std::vector<std::string> NamesAt(const FileList& files,
-                                 const std::vector<std::int32_t>& positions) {
-  std::vector<std::string> SelectedNames;
-  for (const std::int32_t position : positions) {
+std::vector<std::string> NamesAtPositions(const FileList& ordered,
+                                          const std::vector<std::string>& positions) {
+  std::vector<std::string> names;
+  for (const std::int32_t position : PositionNumbers(positions)) {
     const auto index = static_cast<std::size_t>(position);
-    if (index < files.Size()) SelectedNames.emplace_back(files.NameAt(index));
+    if (index < ordered.Size()) names.emplace_back(ordered.NameAt(index));
   }
-  return SelectedNames;
-}
-
-std::vector<std::string> SelectNames(FileList& files, const std::vector<std::string>& Positions) {
-  const std::vector<std::int32_t> positions = PositionNumbers(Positions);
-  files.SortOldestFirst(PositionsReach(positions, files.Size()));
-  return NamesAt(files, positions);
+  return names;
 }
 
 }  // namespace copyjob

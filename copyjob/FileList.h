@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +45,8 @@ class FileList {
 
   // Oldest first; equal stamps by name without regard to case, then by the
   // name's bytes, so that the order is total and does not depend on the
-  // file system's listing order. Only the first `leading` entries are put in
-  // their places (the rest follow in no defined order): the job needs a few
-  // dozen positions, not the order of a million files.
-  void SortOldestFirst(std::size_t leading = SIZE_MAX);
+  // file system's listing order.
+  void SortOldestFirst();
 
  private:
   struct Entry {
@@ -79,42 +76,20 @@ class FileList {
   Blocks blocks_;
   std::size_t used_ = kBlockSize;  // in the last block
   std::size_t keep_ = SIZE_MAX;    // entries; once that many, they form a heap, newest on top
-  std::size_t dropped_ = 0;
-  std::size_t matched_ = 0;  // bytes of the pool held by names no longer kept
+  std::size_t dropped_ = 0;        // bytes of the pool held by names no longer kept
+  std::size_t matched_ = 0;        // files added, kept or not
 };
-
-// What the search of the source folder came to, and the files (not
-// folders) it found, in no defined order until sorted; entries whose time
-// cannot be broken down are left out.
-struct SourceListing {
-  os::FolderSearch search = os::FolderSearch::kNothingMatched;
-  FileList files;
-  bool stopped = false;  // given up on a stop request; the rest tells nothing
-};
-
-// Keeps only the keepOldest oldest files (FileList::KeepingOldest). A stop
-// requested through `stop` ends the listing at the next entry.
-SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest = SIZE_MAX,
-                        std::stop_token stop = {});
-
-// The zero-based positions as numbers, in order. Throws fw::ListIndexError
-// for a negative position and fw::Exception for one that is no number.
-std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& Positions);
 
 // How many of the oldest files the positions that are numbers of zero or more
-// can reach, for the listing to keep; the others make SelectNames throw.
-std::size_t ListingReach(const std::vector<std::string>& Positions);
-
-// How many leading entries of an ordered list the positions can reach.
-std::size_t PositionsReach(const std::vector<std::int32_t>& positions, std::size_t listSize);
+// can reach, for the listing to keep; the others make NamesAtPositions throw.
+std::size_t ListingReach(const std::vector<std::string>& positions);
 
 // The names at the positions, in the order given, duplicates kept, positions
-// beyond the list skipped. The list must be ordered up to PositionsReach.
-std::vector<std::string> NamesAt(const FileList& files, const std::vector<std::int32_t>& positions);
-
-// The whole of ordering and selection: orders as far as the positions reach
-// and picks the names there. Throws fw::ListIndexError for a negative
-// position before returning anything.
-std::vector<std::string> SelectNames(FileList& files, const std::vector<std::string>& Positions);
+// beyond the list skipped. The list must be ordered (SortOldestFirst) and
+// hold at least the ListingReach oldest files. Throws fw::ListIndexError for
+// a negative position and fw::Exception for one that is no number, before
+// returning anything.
+std::vector<std::string> NamesAtPositions(const FileList& ordered,
+                                          const std::vector<std::string>& positions);
 
 }  // namespace copyjob

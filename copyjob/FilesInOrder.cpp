@@ -1,20 +1,30 @@
 #include "copyjob/FilesInOrder.h"
 
-#include "copyjob/Stamp.h"
+#include "os/path.h"
 
 namespace copyjob {
 
 OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& mask,
                           std::size_t leading, std::stop_token stop) {
-  const std::string pattern = JoinPath(sourceFolder, mask);
+  const std::string pattern = os::JoinPath(sourceFolder, mask);
   OrderedFiles ordered;
-  ordered.folder = ListedFolder(pattern);
-  SourceListing listing = ListFiles(pattern, leading, stop);
-  ordered.stopped = listing.stopped;
-  if (ordered.stopped) return ordered;
+  ordered.folder = os::FolderPart(pattern);
+  ordered.files = FileList::KeepingOldest(leading);
+  os::UtcFields fields;
+  os::FolderListing listing = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
+    if (stop.stop_requested()) return false;
+    if (!entry.isDirectory && os::BreakDownUtc(entry.lastWrite, fields)) {
+      ordered.files.Add(entry.lastWrite / os::kTicksPerMillisecond, entry.name);
+    }
+    return true;
+  });
   ordered.search = listing.search;
-  ordered.files = std::move(listing.files);
-  ordered.files.SortOldestFirst(leading);
+  ordered.error = std::move(listing.error);
+  if (ordered.search == os::FolderSearch::kStopped) {
+    ordered.files = FileList();
+  } else {
+    ordered.files.SortOldestFirst();
+  }
   return ordered;
 }
 

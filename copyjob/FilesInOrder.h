@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <stop_token>
 #include <string>
-#include <vector>
 
 #include "copyjob/FileList.h"
 #include "os/os.h"
@@ -18,12 +17,14 @@ struct OrderedFiles {
   // The text that goes before a listed name to name the file: the source
   // folder, or the folder a mask with a folder part of its own leads to.
   std::string folder;
+  // kStopped when given up on a stop request: then the files tell nothing.
   os::FolderSearch search = os::FolderSearch::kNothingMatched;
+  // Why the folder could not be read, in the system's words (kUnreadable only).
+  std::string error;
   // The `leading` oldest of the matching files (not folders), oldest first;
-  // files.Matched() counts all that matched.
+  // files.Matched() counts all that matched. Entries whose time cannot be
+  // broken down into a stamp are left out.
   FileList files;
-  // Given up because a stop was requested: search and files tell nothing.
-  bool stopped = false;
 };
 
 // Lists `mask` in `sourceFolder` and keeps the `leading` oldest files in

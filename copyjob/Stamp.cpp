@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "settings/ConfigValues.h"
-
 namespace copyjob {
 namespace {
 
@@ -37,17 +35,6 @@ std::string FileStamp(const std::string& path) {
 bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp) {
   if (sourceStamp.size() != targetStamp.size()) return sourceStamp.size() > targetStamp.size();
   return sourceStamp > targetStamp;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || settings::EndsWithBackslashCharacter(folder)) {
-    return folder + name;
-  }
-  return folder + "\\" + name;
-}
-
-std::string ListedFolder(const std::string& pattern) {
-  return pattern.substr(0, settings::FolderPartLength(pattern));
 }
 
 }  // namespace copyjob

@@ -1,5 +1,4 @@
-// Stamps, the texts the job compares last-write times by, and the joining of
-// a folder and a file name.
+// Stamps, the texts the job compares last-write times by.
 #pragma once
 
 #include <cstddef>
@@ -25,13 +24,5 @@ std::string FileStamp(const std::string& path);
 // the job decides nothing on one; a stamp with a longer year is newer than
 // one with a shorter year.
 bool StampIsNewer(const std::string& sourceStamp, const std::string& targetStamp);
-
-// folder + name, with one backslash between them when folder needs one.
-std::string JoinPath(const std::string& folder, const std::string& name);
-
-// The folder a search pattern lists, as the text that goes before the names
-// the listing gives: the pattern up to and including its last separator.
-// A mask may hold a folder part of its own ("sub\*.txt", "..\*.txt").
-std::string ListedFolder(const std::string& pattern);
 
 }  // namespace copyjob

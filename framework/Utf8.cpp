@@ -1,6 +1,14 @@
 #include "framework/Utf8.h"
 
+#include <cstdio>
+
 namespace fw {
+
+std::string CodePointText(char32_t codePoint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+  return text;
+}
 
 std::optional<Utf8Char> DecodeUtf8(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);

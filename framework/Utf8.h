@@ -20,6 +20,10 @@ struct Utf8Char {
 // U+10FFFF and sequences cut short included.
 std::optional<Utf8Char> DecodeUtf8(std::string_view text, std::size_t pos);
 
+// A code point as the messages name it: "U+" and at least four upper-case
+// hexadecimal digits ("U+00E9", "U+1F600").
+std::string CodePointText(char32_t codePoint);
+
 // Appends a code point up to U+10FFFF in UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -24,6 +24,8 @@ namespace os {
 // since 1 January 1601, UTC.
 using FileTime = std::uint64_t;
 
+inline constexpr FileTime kTicksPerMillisecond = 10'000;
+
 struct UtcFields {
   unsigned year = 0;
   unsigned month = 0;  // 1..12
@@ -52,6 +54,14 @@ enum class FolderSearch {
   kFound,           // at least one entry matched
   kNothingMatched,  // the folder exists and was read; no entry matched
   kUnreadable,      // the folder is missing, refused, or could not be read to its end
+  kStopped,         // the visit ended the search: the entries not visited tell nothing
+};
+
+// A folder search's outcome, with the system's words for the error that made
+// the folder unreadable (empty for any other outcome).
+struct FolderListing {
+  FolderSearch search = FolderSearch::kNothingMatched;
+  std::string error;
 };
 
 // Lists the entries of a folder that match a wildcard pattern such as
@@ -65,9 +75,10 @@ enum class FolderSearch {
 // holding a backslash, which no path of the core can name (it would read as
 // folders), and anything that is neither a folder nor a regular file once
 // links are followed (pipes, sockets, devices). It leaves out as well the
-// temporary files (IsTemporaryName) a running job holds.
-FolderSearch ListFolder(const std::string& pattern,
-                        const std::function<void(const FolderEntry&)>& visit);
+// temporary files (IsTemporaryName) a running job holds. A visit that
+// returns false ends the search there, as kStopped.
+FolderListing ListFolder(const std::string& pattern,
+                         const std::function<bool(const FolderEntry&)>& visit);
 
 // The last-write time of the file at path, read by opening the file for
 // reading while others may read but not write or delete it. Empty when the

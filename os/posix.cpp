@@ -18,11 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "framework/AsciiCase.h"
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
 #include "framework/Utf8.h"
 #include "os/backend.h"
 #include "os/os.h"
+#include "os/path.h"
 #include "os/unique_handles.h"
 #include "os/wildcard.h"
 
@@ -45,17 +47,13 @@ std::string NativePath(std::string path) {
   return path;
 }
 
-// The folder part of a native path, without its final slash; "." for a bare name.
+// The folder part of a native path (FolderPart), without its final slash
+// but for the root; "." for a bare name.
 std::string FolderOf(const std::string& nativePath) {
-  const auto slash = nativePath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return nativePath.substr(0, slash);
-}
-
-std::string NameOf(const std::string& nativePath) {
-  const auto slash = nativePath.rfind('/');
-  return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+  std::string_view folder = FolderPart(nativePath);
+  if (folder.empty()) return ".";
+  if (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  return std::string(folder);
 }
 
 UniqueFd OpenOrThrow(const std::string& nativePath, int flags, mode_t mode = 0) {
@@ -101,7 +99,6 @@ void RenameOrThrow(const std::string& nativeFrom, const std::string& nativeTo) {
 // ---- Time -------------------------------------------------------------------
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kTicksPerMillisecond = 10'000;
 constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
 // A time the system cannot represent; BreakDownUtc refuses it.
 constexpr FileTime kUnrepresentableTime = ~FileTime{0};
@@ -149,7 +146,7 @@ locale_t Utf8CaseLocale() {
 }
 
 char32_t LowerCode(char32_t code) {
-  if (code < 0x80) return (code >= 'A' && code <= 'Z') ? code + ('a' - 'A') : code;
+  if (code < 0x80) return fw::AsciiLower(code);
   if (code >= fw::kStrayByteBase) return code;
   const locale_t locale = Utf8CaseLocale();
   if (locale == nullptr) return code;
@@ -391,18 +388,18 @@ FileTime CurrentTime() {
 
 // ---- Folders and files ------------------------------------------------------
 
-FolderSearch ListFolder(const std::string& pattern,
-                        const std::function<void(const FolderEntry&)>& visit) {
+FolderListing ListFolder(const std::string& pattern,
+                         const std::function<bool(const FolderEntry&)>& visit) {
   const std::string nativePattern = NativePath(pattern);
   UniqueFd folder(::open(FolderOf(nativePattern).c_str(), kFolderForListing));
-  if (!folder) return FolderSearch::kUnreadable;
-  WildcardMask mask(NameOf(nativePattern));
-  if (mask.IsEmpty()) return FolderSearch::kNothingMatched;
+  if (!folder) return {FolderSearch::kUnreadable, std::strerror(errno)};
+  WildcardMask mask(NamePart(nativePattern));
+  if (mask.IsEmpty()) return {FolderSearch::kNothingMatched, {}};
   bool found = false;
   const std::unique_ptr<char[]> records = std::make_unique_for_overwrite<char[]>(kListingBuffer);
   for (;;) {
     const ssize_t filled = ::getdents64(folder.Get(), records.get(), kListingBuffer);
-    if (filled < 0) return FolderSearch::kUnreadable;
+    if (filled < 0) return {FolderSearch::kUnreadable, std::strerror(errno)};
     if (filled == 0) break;
     for (ssize_t at = 0; at < filled;) {
       const auto* record = reinterpret_cast<const dirent64*>(records.get() + at);
@@ -410,10 +407,10 @@ FolderSearch ListFolder(const std::string& pattern,
       const std::optional<FolderEntry> entry = ListedEntry(folder.Get(), record->d_name, mask);
       if (!entry) continue;
       found = true;
-      visit(*entry);
+      if (!visit(*entry)) return {FolderSearch::kStopped, {}};
     }
   }
-  return found ? FolderSearch::kFound : FolderSearch::kNothingMatched;
+  return {found ? FolderSearch::kFound : FolderSearch::kNothingMatched, {}};
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/AsciiCase.h"
 #include "framework/Utf8.h"
 #include "os/os.h"
 
@@ -25,7 +26,7 @@ char32_t LowerCodeAt(std::string_view text, std::size_t& pos) {
   const auto byte = static_cast<unsigned char>(text[pos]);
   if (byte >= 0x80) return LowerBeyondAscii(fw::DecodeUtf8OrByte(text, pos));
   ++pos;
-  return (byte >= 'A' && byte <= 'Z') ? byte + ('a' - 'A') : byte;
+  return fw::AsciiLower(byte);
 }
 
 }  // namespace

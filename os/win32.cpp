@@ -9,10 +9,12 @@
 #include <iterator>
 #include <vector>
 
+#include "framework/AsciiCase.h"
 #include "framework/Exceptions.h"
 #include "framework/UniqueResource.h"
 #include "os/backend.h"
 #include "os/os.h"
+#include "os/path.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
 #include "os/win32_wide.h"
@@ -27,16 +29,6 @@ FileTime FromFiletime(const FILETIME& time) {
 }
 
 // ---- Text -------------------------------------------------------------------
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char lowerA = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + ('a' - 'A') : a[i];
-    const char lowerB = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + ('a' - 'A') : b[i];
-    if (lowerA != lowerB) return false;
-  }
-  return true;
-}
 
 // The code page of a single-byte charset; 0 for one the system has none for.
 // Windows has no ISO-8859-11 page of its own; its Thai page 874 agrees with it
@@ -54,7 +46,7 @@ UINT CodePageOf(std::string_view charset) {
       {"WINDOWS-1252", 1252},
   };
   for (const auto& entry : kCodePages) {
-    if (EqualsIgnoringAsciiCase(charset, entry.name)) return entry.codePage;
+    if (fw::EqualsIgnoringAsciiCase(charset, entry.name)) return entry.codePage;
   }
   return 0;
 }
@@ -152,20 +144,29 @@ void RefuseProtectedTarget(const std::string& target) {
   }
 }
 
-bool IsFolder(const std::string& folder) {
+// Why folder is no folder to list: ERROR_SUCCESS when it is one.
+DWORD FolderError(const std::string& folder) {
   const DWORD attributes = ::GetFileAttributesW(SystemPath(folder.empty() ? "." : folder).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ERROR_SUCCESS : ERROR_DIRECTORY;
 }
 
-// A search that matches nothing fails with ERROR_FILE_NOT_FOUND (on some
-// network file systems ERROR_NO_MORE_FILES); every other error means the
-// folder could not be looked into (ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
-// ERROR_BAD_NETPATH, ERROR_INVALID_NAME, ...). Wine gives ERROR_FILE_NOT_FOUND
-// also for an empty mask after a folder that is not there, so the folder
-// itself is asked whether it exists.
-bool FoundNothingIn(const std::string& pattern, DWORD error) {
-  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) return false;
-  return IsFolder(FolderPrefixOf(pattern));
+FolderListing Unreadable(DWORD error) {
+  return {FolderSearch::kUnreadable, Win32ErrorText(error)};
+}
+
+// What a search that found no first entry came to. One that matches nothing
+// fails with ERROR_FILE_NOT_FOUND (on some network file systems
+// ERROR_NO_MORE_FILES); every other error means the folder could not be
+// looked into (ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_NETPATH,
+// ERROR_INVALID_NAME, ...). Wine gives ERROR_FILE_NOT_FOUND also for an empty
+// mask after a folder that is not there, so the folder itself is asked
+// whether it exists, and its error is the one to tell.
+FolderListing NothingFound(const std::string& pattern, DWORD error) {
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) return Unreadable(error);
+  const DWORD folderError = FolderError(std::string(FolderPart(pattern)));
+  if (folderError != ERROR_SUCCESS) return Unreadable(folderError);
+  return {FolderSearch::kNothingMatched, {}};
 }
 
 bool TakenByCleanup(DWORD error) {
@@ -196,24 +197,27 @@ FileTime CurrentTime() {
 
 // The classic search (FindFirstFileW, not FindFirstFileExW with
 // FindExInfoBasic): a mask still matches the 8.3 short names as it always did.
-FolderSearch ListFolder(const std::string& pattern,
-                        const std::function<void(const FolderEntry&)>& visit) {
+FolderListing ListFolder(const std::string& pattern,
+                         const std::function<bool(const FolderEntry&)>& visit) {
   // "C:\in\" searched in the \\?\ form is an error of its own, not "no match".
-  if (pattern.size() == FolderPrefixOf(pattern).size()) {
-    return IsFolder(pattern) ? FolderSearch::kNothingMatched : FolderSearch::kUnreadable;
+  if (pattern.size() == FolderPartLength(pattern)) {
+    const DWORD folderError = FolderError(pattern);
+    if (folderError != ERROR_SUCCESS) return Unreadable(folderError);
+    return {FolderSearch::kNothingMatched, {}};
   }
   WIN32_FIND_DATAW data{};
   UniqueFind search(::FindFirstFileW(SystemPath(pattern).c_str(), &data));
-  if (!search) {
-    return FoundNothingIn(pattern, ::GetLastError()) ? FolderSearch::kNothingMatched
-                                                     : FolderSearch::kUnreadable;
-  }
+  if (!search) return NothingFound(pattern, ::GetLastError());
   do {
     const std::string name = Utf8FromWide(data.cFileName);
-    visit(FolderEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                      FromFiletime(data.ftLastWriteTime)});
+    if (!visit(FolderEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           FromFiletime(data.ftLastWriteTime)})) {
+      return {FolderSearch::kStopped, {}};
+    }
   } while (::FindNextFileW(search.Get(), &data));
-  return ::GetLastError() == ERROR_NO_MORE_FILES ? FolderSearch::kFound : FolderSearch::kUnreadable;
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_NO_MORE_FILES) return Unreadable(error);
+  return {FolderSearch::kFound, {}};
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
@@ -254,7 +258,7 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
   // a few times at most, since each attempt copies the whole file.
   constexpr int kMostAttempts = 4;
   for (int attempt = 1;; ++attempt) {
-    const std::string temporary = FolderPrefixOf(to) + TemporaryName();
+    const std::string temporary = std::string(FolderPart(to)) + TemporaryName();
     if (!::CopyFileW(SystemPath(from).c_str(), SystemPath(temporary).c_str(), TRUE)) {
       ThrowLastWin32Error();
     }
@@ -343,7 +347,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // The settings were always written into their file, which Windows refuses
   // when the file is read-only (or hidden, to a writer that does not say so).
   RefuseProtectedTarget(path);
-  const std::string temporary = FolderPrefixOf(path) + TemporaryName();
+  const std::string temporary = std::string(FolderPart(path)) + TemporaryName();
   // Held open until moved, so that a job's cleanup never takes it.
   UniqueFile file = CreateNewFile(temporary);
   try {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "os/path.h"
 #include "os/win32_wide.h"
 
 namespace os {
@@ -69,15 +70,10 @@ std::string Utf8FromWide(std::wstring_view wide) {
   return utf8;
 }
 
-std::string FolderPrefixOf(const std::string& path) {
-  const auto separator = path.find_last_of("\\/:");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
 std::wstring SystemPath(const std::string& path) {
   const std::wstring wide = WideFromUtf8(path);
   if (StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;
-  const std::size_t folderLength = FolderPrefixOf(path).size();
+  const std::size_t folderLength = FolderPartLength(path);
   const std::wstring name = WideFromUtf8(std::string_view(path).substr(folderLength));
   const std::optional<std::wstring> resolved =
       IsDotName(name) ? FullPathOf(wide)

@@ -31,8 +31,4 @@ std::wstring SystemPath(const std::string& path);
 // GetFullPathNameW; empty when the system cannot make a full path of it.
 std::optional<std::wstring> FullPathOf(const std::wstring& path);
 
-// The folder part of a path including its final separator ("\", "/" or the
-// ":" of a drive); empty for a bare name.
-std::string FolderPrefixOf(const std::string& path);
-
 }  // namespace os

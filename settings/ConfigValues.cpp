@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "framework/Conversions.h"
+#include "os/path.h"
 
 namespace settings {
 namespace {
@@ -29,17 +30,8 @@ std::string CanonicalPosition(std::string_view text) {
   return fw::DecimalText(fw::ParseIntOr(text, 0));
 }
 
-bool EndsWithBackslashCharacter(std::string_view text) {
-  return !text.empty() && text.back() == '\\';
-}
-
-std::size_t FolderPartLength(std::string_view path) {
-  const std::size_t last = path.find_last_of("\\/");
-  return last == std::string_view::npos ? 0 : last + 1;
-}
-
 std::string FolderWithTrailingBackslash(std::string_view folder) {
-  if (EndsWithBackslashCharacter(folder)) folder.remove_suffix(1);
+  if (os::EndsWithBackslash(folder)) folder.remove_suffix(1);
   std::string result(folder);
   result += '\\';
   return result;

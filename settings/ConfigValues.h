@@ -30,19 +30,9 @@ OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText);
 // value, "0" for anything that is not a valid integer.
 std::string CanonicalPosition(std::string_view text);
 
-// Texts are UTF-8, in which a backslash or slash byte is always a character
-// of its own, never part of another character.
-
-// True when the last character of text is a backslash.
-bool EndsWithBackslashCharacter(std::string_view text);
-
-// The length of the folder part of a path: up to and including its last
-// separator, a backslash or slash; 0 when it has none.
-std::size_t FolderPartLength(std::string_view path);
-
 // The folder with exactly one trailing backslash added after removing one if
-// present: "C:\data" and "C:\data\" give "C:\data\", "C:\data\\" stays, ""
-// gives "\".
+// present (a backslash byte in UTF-8 is always a character of its own): "C:\data" and "C:\data\"
+// give "C:\data\", "C:\data\\" stays, "" gives "\".
 std::string FolderWithTrailingBackslash(std::string_view folder);
 
 }  // namespace settings

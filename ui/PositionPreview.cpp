@@ -27,23 +27,29 @@ std::string NotListedText(const PreviewListing& listing) {
 
 }  // namespace
 
-PreviewListing Summarize(const copyjob::OrderedFiles& ordered,
-                         const std::function<std::string()>& unreadableReason) {
+PreviewListing Summarize(const copyjob::OrderedFiles& ordered) {
   PreviewListing listing;
   if (ordered.search == os::FolderSearch::kUnreadable) {
     listing.state = PreviewListing::State::kUnreadable;
-    listing.reason = unreadableReason();
+    listing.reason = ordered.error;
     return listing;
   }
   listing.state = PreviewListing::State::kListed;
   listing.matching = ordered.files.Matched();
   const std::size_t shown = std::min(listing.matching, kPreviewedPositions);
   // The stamps count milliseconds; the tooltip shows the time they stand for.
-  constexpr os::FileTime kTicksPerMillisecond = 10'000;
   for (std::size_t i = 0; i < shown; ++i) {
     listing.leading.push_back(PreviewFile{std::string(ordered.files.NameAt(i)),
-                                          ordered.files.StampAt(i) * kTicksPerMillisecond});
+                                          ordered.files.StampAt(i) * os::kTicksPerMillisecond});
   }
+  return listing;
+}
+
+PreviewListing Summarize(const copyjob::OrderedFiles& ordered,
+                         const std::function<std::string()>& unreadableReason) {
+  PreviewListing listing = Summarize(ordered);
+  if (listing.state != PreviewListing::State::kUnreadable) return listing;
+  if (std::string reason = unreadableReason(); !reason.empty()) listing.reason = std::move(reason);
   return listing;
 }
 

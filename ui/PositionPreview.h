@@ -37,8 +37,13 @@ struct PreviewListing {
   std::vector<PreviewFile> leading;  // oldest first, at most kPreviewedPositions
 };
 
-// A finished listing in short. `unreadableReason` is asked only for a folder
-// that could not be read.
+// A finished listing in short; for a folder that could not be read, the
+// error the listing met is the reason.
+PreviewListing Summarize(const copyjob::OrderedFiles& ordered);
+
+// For ListingWorker until it takes no reason of its own: `unreadableReason`
+// is still asked for a folder that could not be read (the worker's tests hold
+// a listing there), and its answer, when not empty, is the reason.
 PreviewListing Summarize(const copyjob::OrderedFiles& ordered,
                          const std::function<std::string()>& unreadableReason);
 

@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include "copyjob/Stamp.h"
-#include "os/unique_handles.h"
-#include "os/win32_error.h"
 #include "os/win32_wide.h"
 
 namespace ui {
@@ -18,22 +15,6 @@ std::string Formatted(const SYSTEMTIME& time) {
   return os::Utf8FromWide(date) + " " + os::Utf8FromWide(clock);
 }
 
-// The error of the search the job makes; a search that found nothing, or
-// something this time, is asked about its folder instead.
-DWORD SearchError(const std::string& pattern) {
-  WIN32_FIND_DATAW data{};
-  const os::UniqueFind search(::FindFirstFileExW(os::WideFromUtf8(pattern).c_str(), FindExInfoBasic,
-                                                 &data, FindExSearchNameMatch, nullptr, 0));
-  return search ? ERROR_SUCCESS : ::GetLastError();
-}
-
-DWORD FolderError(const std::string& folder) {
-  const DWORD attributes =
-      ::GetFileAttributesW(folder.empty() ? L"." : os::WideFromUtf8(folder).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ERROR_SUCCESS : ERROR_DIRECTORY;
-}
-
 }  // namespace
 
 // The time of the file's own date, with that date's daylight saving rule,
@@ -45,16 +26,6 @@ std::string LocalTimeText(os::FileTime time) {
   if (!::FileTimeToSystemTime(&fileTime, &utc)) return "an unknown time";
   if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return Formatted(utc) + " UTC";
   return Formatted(local);
-}
-
-std::string UnreadableReason(const std::string& folder, const std::string& mask) {
-  const std::string pattern = copyjob::JoinPath(folder, mask);
-  DWORD error = SearchError(pattern);
-  if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
-    error = FolderError(copyjob::ListedFolder(pattern));
-  }
-  if (error == ERROR_SUCCESS) return "the listing broke off part-way";
-  return os::Win32ErrorText(error);
 }
 
 }  // namespace ui

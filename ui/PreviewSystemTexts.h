@@ -11,8 +11,4 @@ namespace ui {
 // Explorer shows a file's date.
 std::string LocalTimeText(os::FileTime time);
 
-// Why mask `mask` in `folder` cannot be listed, in the system's words, asked
-// again of the system after the listing failed.
-std::string UnreadableReason(const std::string& folder, const std::string& mask);
-
 }  // namespace ui

@@ -52,7 +52,7 @@ std::optional<TextFault> FindTextFault(std::string_view text, std::string_view n
           pos, "Invalid UTF-8 byte 0x" + Hex(byte, 2) + " (" + std::string(notUtf8Advice) + ")"};
     }
     if (!IsXmlChar(decoded->codePoint)) {
-      return TextFault{pos, "The character U+" + Hex(decoded->codePoint, 4) +
+      return TextFault{pos, "The character " + fw::CodePointText(decoded->codePoint) +
                                 " is not allowed in an XML document"};
     }
     pos += decoded->length;

@@ -26,6 +26,9 @@ struct TextFault {
 };
 std::optional<TextFault> FindTextFault(std::string_view text, std::string_view notUtf8Advice);
 
+// How many characters of a text an error message quotes.
+inline constexpr std::size_t kTextStartLength = 40;
+
 // The first count characters of text, for error messages; bytes that are
 // not UTF-8, and characters XML does not allow (NUL would cut the message
 // short), each show as U+FFFD.

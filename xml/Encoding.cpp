@@ -1,8 +1,8 @@
 #include "xml/Encoding.h"
 
-#include <cstdio>
 #include <optional>
 
+#include "framework/AsciiCase.h"
 #include "framework/Utf8.h"
 #include "os/os.h"
 #include "xml/Characters.h"
@@ -16,37 +16,23 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr std::string_view kUtf32LittleEndianMark("\xFF\xFE\0\0", 4);
-constexpr std::size_t kTextStartLength = 40;
-
-std::string CodePointName(char32_t unit) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(unit));
-  return buffer;
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 // The name the operating-system seam knows a supported single-byte encoding
 // by, or "" when the declared name is none of them.
 std::string SingleByteCharset(std::string_view declared) {
-  const std::string name = UpperAscii(declared);
+  const auto is = [declared](const std::string& name) {
+    return fw::EqualsIgnoringAsciiCase(declared, name);
+  };
   for (int part = 1; part <= 16; ++part) {
     if (part == 12) continue;  // ISO-8859-12 was never published
     const std::string number = std::to_string(part);
-    if (name == "ISO-8859-" + number || name == "ISO_8859-" + number || name == "ISO8859-" + number)
+    if (is("ISO-8859-" + number) || is("ISO_8859-" + number) || is("ISO8859-" + number))
       return "ISO-8859-" + number;
   }
-  if (name == "KOI8-R") return "KOI8-R";
-  if (name == "MACINTOSH" || name == "MAC" || name == "MACROMAN" || name == "X-MAC-ROMAN")
-    return "MACINTOSH";
+  if (is("KOI8-R")) return "KOI8-R";
+  if (is("MACINTOSH") || is("MAC") || is("MACROMAN") || is("X-MAC-ROMAN")) return "MACINTOSH";
   for (const char* page : {"1250", "1251", "1252"}) {
-    if (name == std::string("WINDOWS-") + page || name == std::string("CP") + page)
+    if (is(std::string("WINDOWS-") + page) || is(std::string("CP") + page))
       return std::string("WINDOWS-") + page;
   }
   return "";
@@ -86,7 +72,7 @@ std::string Utf16ToUtf8(std::string_view units, bool bigEndian) {
   while (pos + 1 < units.size()) {
     const char32_t c = NextUtf16Char(units, bigEndian, pos);
     if (IsSurrogate(c))
-      fail("the surrogate " + CodePointName(c) + " stands without its other half");
+      fail("the surrogate " + fw::CodePointText(c) + " stands without its other half");
     fw::AppendUtf8(utf8, c);
   }
   if (pos < units.size()) fail("the file ends inside a character");
@@ -163,7 +149,7 @@ bool IsEncodingName(std::string_view name) {
 }
 
 bool IsUtf8Name(std::string_view name) {
-  return UpperAscii(name) == "UTF-8";
+  return fw::EqualsIgnoringAsciiCase(name, "UTF-8");
 }
 
 DecodedText DecodeDocumentBytes(std::string_view bytes) {

@@ -11,8 +11,6 @@ namespace xml {
 
 namespace {
 
-constexpr std::size_t kTextStartLength = 40;
-
 // Text made only of characters up to and including the blank separates
 // markup and is dropped. In UTF-8 those characters are exactly the bytes up
 // to 0x20: every byte of a longer sequence is 0x80 or above.
@@ -37,7 +35,7 @@ Document Document::Parse(std::string_view bytes) {
   if (text.empty()) return document;
   if (std::optional<detail::TextFault> fault = detail::FindTextFault(text, decoded.notUtf8Advice)) {
     throw ParseError(fault->reason, detail::LineAt(text, fault->pos),
-                     detail::LeadingCharacters(text, kTextStartLength));
+                     detail::LeadingCharacters(text, detail::kTextStartLength));
   }
   detail::Reader(text, document).Run();
   return document;

@@ -56,8 +56,19 @@ TEST_F(FilesInOrderTest, AStopEndsTheListing) {
   stop.request_stop();
   const copyjob::OrderedFiles ordered =
       copyjob::FilesInOrder(source_.Path(), "*.txt", 1, stop.get_token());
-  EXPECT_TRUE(ordered.stopped);
+  EXPECT_EQ(ordered.search, os::FolderSearch::kStopped);
   EXPECT_EQ(ordered.files.Size(), 0u);
+}
+
+// The job and the dialog learn why a folder cannot be read from the search
+// that failed, not from a second one.
+TEST_F(FilesInOrderTest, TellsWhyTheFolderCannotBeRead) {
+  const copyjob::OrderedFiles missing = copyjob::FilesInOrder(source_ / "missing", "*.txt", 1);
+  EXPECT_EQ(missing.search, os::FolderSearch::kUnreadable);
+  EXPECT_FALSE(missing.error.empty());
+  EXPECT_EQ(missing.files.Matched(), 0u);
+  Put(source_ / "a.txt", 1);
+  EXPECT_TRUE(copyjob::FilesInOrder(source_.Path(), "*.txt", 1).error.empty());
 }
 
 }  // namespace

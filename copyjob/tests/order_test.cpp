@@ -1,6 +1,7 @@
-// The job orders only as far as its positions reach. That shortcut must pick
-// exactly the files a full sort of the whole folder picks, including among
-// equal stamps and names that differ only in case.
+// The order of the listed files. The job keeps only the oldest files its
+// positions reach; that shortcut must pick exactly the files a full sort of
+// the whole folder picks, including among equal stamps and names that differ
+// only in case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "copyjob/FileList.h"
 #include "os/os.h"
+#include "os/tests/TempFolder.h"
 
 namespace {
 
@@ -71,8 +73,8 @@ Names ExpectedNames(const std::vector<ListedFile>& sorted,
   return names;
 }
 
-FileList ListOf(const std::vector<ListedFile>& files) {
-  FileList list;
+FileList ListOf(const std::vector<ListedFile>& files, std::size_t keep = SIZE_MAX) {
+  FileList list = FileList::KeepingOldest(keep);
   for (const ListedFile& file : files) list.Add(file.stampMilliseconds, file.name);
   return list;
 }
@@ -92,8 +94,9 @@ TEST_P(OrderShortcutTest, PicksWhatAFullSortPicks) {
     std::vector<ListedFile> sorted = folder;
     FullSort(sorted);
     for (const auto& positions : {RandomPositions(random), allDialogPositions}) {
-      FileList list = ListOf(folder);
-      EXPECT_EQ(copyjob::SelectNames(list, positions), ExpectedNames(sorted, positions));
+      FileList list = ListOf(folder, copyjob::ListingReach(positions));
+      list.SortOldestFirst();
+      EXPECT_EQ(copyjob::NamesAtPositions(list, positions), ExpectedNames(sorted, positions));
     }
   }
 }
@@ -136,8 +139,7 @@ TEST_P(OrderShortcutTest, KeepsWhatAFullSortPutsFirst) {
   for (const std::size_t keep :
        {std::size_t{0}, std::size_t{1}, std::size_t{46}, folder.size(), folder.size() + 1}) {
     for (const std::vector<ListedFile>* order : {&folder, &sorted, &newestFirst}) {
-      FileList list = FileList::KeepingOldest(keep);
-      for (const ListedFile& file : *order) list.Add(file.stampMilliseconds, file.name);
+      FileList list = ListOf(*order, keep);
       EXPECT_EQ(OrderedNames(list), LeadingNames(sorted, keep)) << "keeping " << keep;
     }
   }
@@ -149,9 +151,20 @@ INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
 
 }  // namespace
 
+namespace {
+
+std::uint64_t Milliseconds(int year, unsigned month = 1, unsigned day = 1,
+                           unsigned millisecond = 0) {
+  return testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond) /
+         os::kTicksPerMillisecond;
+}
+
+}  // namespace
+
 // Orders written out by hand: the stamp decides; equal stamps go by name
 // without regard to case, and names equal but for case by their bytes, so
-// upper case first.
+// upper case first. Each name comes out whole at its position, whatever the
+// length of the stamp before it.
 TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
   const struct {
     const char* what;
@@ -168,6 +181,19 @@ TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
       {"scripts beyond ASCII, case only breaking ties",
        {{5, "жук.txt"}, {5, "ωmega.txt"}, {5, "Жук.txt"}, {5, "Ωmega.txt"}, {5, "b.txt"}},
        {"b.txt", "Ωmega.txt", "ωmega.txt", "Жук.txt", "жук.txt"}},
+      {"milliseconds, then names without regard to case",
+       {{Milliseconds(2020, 3), "newest.txt"},
+        {Milliseconds(2020, 1, 1, 5), "b.txt"},
+        {Milliseconds(2020, 1, 1, 5), "a.txt"},
+        {Milliseconds(2020, 1, 1, 5), "C.txt"},
+        {Milliseconds(2020, 1, 1, 4), "z.txt"},
+        {Milliseconds(2020, 1, 1, 5), "A.txt"}},
+       {"z.txt", "A.txt", "a.txt", "b.txt", "C.txt", "newest.txt"}},
+      {"five-digit years after four-digit years",
+       {{Milliseconds(10000), "far.txt"},
+        {Milliseconds(9999, 12, 31), "late.txt"},
+        {Milliseconds(1601), "early.txt"}},
+       {"early.txt", "late.txt", "far.txt"}},
   };
   for (const auto& c : cases) {
     FileList list = ListOf(c.folder);
@@ -175,7 +201,23 @@ TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
     Names order;
     for (std::size_t i = 0; i < list.Size(); ++i) order.emplace_back(list.NameAt(i));
     EXPECT_EQ(order, c.expected) << c.what;
+    const std::string last = std::to_string(c.expected.size() - 1);
+    EXPECT_EQ(copyjob::NamesAtPositions(list, {last}), Names{c.expected.back()}) << c.what;
   }
+}
+
+// The order must not depend on the order the file system lists names in.
+TEST(OrderOldestFirst, GivesOneOrderWhateverTheListingOrder) {
+  const Names names = {"a.txt", "A.TXT", "a.TXT", "b.txt", "B.txt", "a-b.txt", "ab.txt"};
+  FileList forward;
+  FileList backward;
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    forward.Add(Milliseconds(2020), *name);
+  }
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    backward.Add(Milliseconds(2020), *name);
+  }
+  EXPECT_EQ(OrderedNames(forward), OrderedNames(backward));
 }
 
 // Names are kept in blocks of their own; a name must come back whole wherever

@@ -11,7 +11,6 @@
 namespace {
 
 using copyjob::FileStamp;
-using copyjob::JoinPath;
 using copyjob::PadLeftZeros;
 using copyjob::StampText;
 
@@ -89,30 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                     NewerCase{"", "2008-10-14 00:10:23:0045", false}, NewerCase{"", "", false},
                     NewerCase{"10000-01-01 00:00:00:0000", "9999-12-31 23:59:59:0999", true},
                     NewerCase{"9999-12-31 23:59:59:0999", "10000-01-01 00:00:00:0000", false}));
-
-struct JoinCase {
-  const char* folder;
-  const char* name;
-  const char* joined;
-};
-
-std::ostream& operator<<(std::ostream& out, const JoinCase& c) {
-  return out << c.joined;
-}
-
-class JoinPathTest : public testing::TestWithParam<JoinCase> {};
-
-TEST_P(JoinPathTest, PutsOneBackslashBetween) {
-  EXPECT_EQ(JoinPath(GetParam().folder, GetParam().name), GetParam().joined);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, JoinPathTest,
-                         testing::Values(JoinCase{"C:\\in\\", "a.txt", "C:\\in\\a.txt"},
-                                         JoinCase{"C:\\in", "a.txt", "C:\\in\\a.txt"},
-                                         JoinCase{"C:\\in\\\\", "a.txt", "C:\\in\\\\a.txt"},
-                                         JoinCase{"", "a.txt", "a.txt"},
-                                         JoinCase{"C:\\", "*.txt", "C:\\*.txt"},
-                                         JoinCase{"/tmp/in", "a.txt", "/tmp/in\\a.txt"}));
 
 TEST(FileStamp, ReadsTheLastWriteTimeOfAFile) {
   testing_fs::TempFolder folder;

@@ -1,13 +1,17 @@
 // Listing a real folder with a wildcard pattern.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +20,9 @@
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 #include "os/unique_handles.h"
+#ifdef _WIN32
+#include "os/win32_error.h"
+#endif
 
 namespace {
 
@@ -27,12 +34,13 @@ struct Listed {
   os::FileTime lastWrite;
 };
 
-std::vector<Listed> List(const std::string& pattern, os::FolderSearch* search = nullptr) {
+std::vector<Listed> List(const std::string& pattern, os::FolderListing* listing = nullptr) {
   std::vector<Listed> entries;
-  const os::FolderSearch result = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
+  os::FolderListing result = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     entries.push_back({std::string(entry.name), entry.isDirectory, entry.lastWrite});
+    return true;
   });
-  if (search) *search = result;
+  if (listing) *listing = std::move(result);
   return entries;
 }
 
@@ -154,11 +162,40 @@ TEST_F(ListFolderTest, TellsAFolderWithoutMatchesFromOneThatCannotBeRead) {
       {folder_ / std::string(5000, 'f') + "\\*.*", os::FolderSearch::kUnreadable},
   };
   for (const auto& c : cases) {
-    os::FolderSearch search{};
-    const std::vector<Listed> entries = List(c.pattern, &search);
-    EXPECT_EQ(search, c.search) << c.pattern;
+    os::FolderListing listing;
+    const std::vector<Listed> entries = List(c.pattern, &listing);
+    EXPECT_EQ(listing.search, c.search) << c.pattern;
     EXPECT_EQ(entries.empty(), c.search != os::FolderSearch::kFound) << c.pattern;
+    // The system's words for what failed, and only then.
+    EXPECT_EQ(listing.error.empty(), c.search != os::FolderSearch::kUnreadable) << c.pattern;
   }
+}
+
+// The error is the one the search met, not a second guess at it.
+TEST_F(ListFolderTest, TellsTheErrorTheSearchMet) {
+  os::FolderListing listing;
+  List(folder_ / "missing\\*.*", &listing);
+#ifdef _WIN32
+  EXPECT_EQ(listing.error, os::Win32ErrorText(ERROR_PATH_NOT_FOUND));
+#else
+  EXPECT_EQ(listing.error, std::strerror(ENOENT));
+#endif
+  List(folder_ / "a.txt\\*.*", &listing);
+#ifdef _WIN32
+  EXPECT_EQ(listing.error, os::Win32ErrorText(ERROR_DIRECTORY));
+#else
+  EXPECT_EQ(listing.error, std::strerror(ENOTDIR));
+#endif
+}
+
+// A visit that returns false ends the search at that entry.
+TEST_F(ListFolderTest, AVisitEndsTheSearchByItsAnswer) {
+  std::size_t visits = 0;
+  const os::FolderListing listing =
+      os::ListFolder(folder_ / "*", [&](const os::FolderEntry&) { return ++visits < 2; });
+  EXPECT_EQ(listing.search, os::FolderSearch::kStopped);
+  EXPECT_TRUE(listing.error.empty());
+  EXPECT_EQ(visits, 2u);
 }
 
 }  // namespace

@@ -31,10 +31,11 @@ Names Sorted(Names names) {
 
 Names Listed(const std::string& pattern, os::FolderSearch* search = nullptr) {
   Names names;
-  const os::FolderSearch result = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
+  const os::FolderListing result = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     if (!entry.isDirectory) names.emplace_back(entry.name);
+    return true;
   });
-  if (search) *search = result;
+  if (search) *search = result.search;
   return Sorted(names);
 }
 

@@ -43,6 +43,7 @@ std::vector<std::string> Matched(const std::string& mask) {
   std::vector<std::string> names;
   os::ListFolder(folder / mask, [&](const os::FolderEntry& entry) {
     if (entry.name != "." && entry.name != "..") names.emplace_back(entry.name);
+    return true;
   });
   std::sort(names.begin(), names.end());
   return names;

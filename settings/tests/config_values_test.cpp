@@ -97,32 +97,4 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"D:\\\xF0\x9F\x98\x80", "D:\\\xF0\x9F\x98\x80\\"},
                     FolderCase{"\x95\\", "\x95\\"}));
 
-struct FolderPartCase {
-  std::string_view path;
-  std::size_t length;
-};
-
-std::ostream& operator<<(std::ostream& out, const FolderPartCase& c) {
-  return out << '"' << c.path << "\" up to " << c.length;
-}
-
-class FolderPartLengthTest : public testing::TestWithParam<FolderPartCase> {};
-
-TEST_P(FolderPartLengthTest, EndsAfterTheLastSeparator) {
-  EXPECT_EQ(settings::FolderPartLength(GetParam().path), GetParam().length);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, FolderPartLengthTest,
-    testing::Values(FolderPartCase{"C:\\in\\*.txt", 6}, FolderPartCase{"C:\\in\\sub\\*.txt", 10},
-                    FolderPartCase{"C:\\in\\..\\*.txt", 9}, FolderPartCase{"/in/sub/*.txt", 8},
-                    FolderPartCase{"C:\\in\\", 6},
-                    // A byte that is no UTF-8 is still no separator, nor does
-                    // it hide the backslash after it.
-                    FolderPartCase{"C:\\in\\\x95\\.txt", 8},
-                    FolderPartCase{"C:\\in\\sub/*.txt", 10}, FolderPartCase{"*.txt", 0},
-                    FolderPartCase{"", 0}, FolderPartCase{"C:\\\xD0\x96\\*.txt", 6},
-                    FolderPartCase{"C:\\\xE8\xA1\xA8\\\xF0\x9F\x98\x80*.txt", 7},
-                    FolderPartCase{"\xCE\xA9mega\\\xE6\x97\xA5\\*", 11}));
-
 }  // namespace

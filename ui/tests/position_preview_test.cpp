@@ -2,12 +2,21 @@
 // the function the job lists with.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstring>
+#endif
+
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "copyjob/FilesInOrder.h"
 #include "os/tests/TempFolder.h"
+#ifdef _WIN32
+#include "os/win32_error.h"
+#endif
 #include "ui/PositionPreview.h"
 
 namespace {
@@ -92,8 +101,7 @@ TEST_P(PreviewTest, SaysWhichFileStandsAtEachPosition) {
     testing_fs::SetLastWrite(folder / file.name, MakeFileTime(2024, 5, 1, 10, file.minute));
   }
   const PreviewListing listing =
-      ui::Summarize(copyjob::FilesInOrder(folder.Path(), c.mask, ui::kPreviewedPositions),
-                    [] { return std::string("not asked"); });
+      ui::Summarize(copyjob::FilesInOrder(folder.Path(), c.mask, ui::kPreviewedPositions));
   for (const auto& [position, text] : c.boxes) {
     EXPECT_EQ(ui::PositionText(listing, position, MinuteText), text) << "box " << position;
   }
@@ -106,10 +114,14 @@ INSTANTIATE_TEST_SUITE_P(Folders, PreviewTest, testing::ValuesIn(kCases),
 TEST(Preview, AFolderThatCannotBeReadSaysWhy) {
   testing_fs::TempFolder folder;
   const PreviewListing listing =
-      ui::Summarize(copyjob::FilesInOrder(folder / "missing", "*.txt", ui::kPreviewedPositions),
-                    [] { return std::string("The system cannot find the path specified."); });
-  const std::string text =
-      "The source folder cannot be read: The system cannot find the path specified.";
+      ui::Summarize(copyjob::FilesInOrder(folder / "missing", "*.txt", ui::kPreviewedPositions));
+  // The error the listing met, in the system's words.
+#ifdef _WIN32
+  const std::string reason = os::Win32ErrorText(ERROR_PATH_NOT_FOUND);
+#else
+  const std::string reason = std::strerror(ENOENT);
+#endif
+  const std::string text = "The source folder cannot be read: " + reason;
   EXPECT_EQ(ui::PositionText(listing, 1, MinuteText), text);
   EXPECT_EQ(ui::SummaryText(listing), text);
 }
