@@ -55,7 +55,9 @@ class CopyJobTest : public testing::Test {
     return RunCopyJob(settings_);
   }
 
-  std::string Target(const std::string& name) const { return ReadFile(target_ / name); }
+  std::string Target(const std::string& name) const {
+    return ReadFile(target_ / name).value_or("(no file)");
+  }
 
   TempFolder source_;
   TempFolder target_;

@@ -76,10 +76,28 @@ std::string Utf8Of(const fs::path& path) {
   return std::string(utf8.begin(), utf8.end());
 }
 
+#ifdef _WIN32
+// The system's temporary folder may be named in its short 8.3 form, which the
+// dialog's folder picker would never hand back.
+fs::path TemporaryFolder() {
+  const std::wstring temp = fs::temp_directory_path().wstring();
+  std::wstring longForm(32768, L'\0');
+  const DWORD length =
+      ::GetLongPathNameW(temp.c_str(), longForm.data(), static_cast<DWORD>(longForm.size()));
+  if (length == 0 || length >= longForm.size()) return temp;
+  longForm.resize(length);
+  return longForm;
+}
+#else
+fs::path TemporaryFolder() {
+  return fs::temp_directory_path();
+}
+#endif
+
 }  // namespace
 
 TempFolder::TempFolder() {
-  const fs::path folder = fs::temp_directory_path() / ("morvela-test" + os::TemporaryName());
+  const fs::path folder = TemporaryFolder() / ("morvela-test" + os::TemporaryName());
   fs::create_directory(folder);
   path_ = Utf8Of(folder);
 }
@@ -94,9 +112,20 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   if (!out.flush()) throw std::runtime_error("test fixture cannot write " + path);
 }
 
-std::string ReadFile(const std::string& path) {
+WorkingFolder::WorkingFolder(const std::string& folder) : previous_(fs::current_path()) {
+  fs::current_path(Native(folder));
+}
+
+WorkingFolder::~WorkingFolder() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(Native(path), error)) return std::nullopt;
   std::ifstream in(Native(path), std::ios::binary);
-  if (!in) throw std::runtime_error("test fixture cannot read " + path);
+  if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

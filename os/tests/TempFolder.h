@@ -1,8 +1,11 @@
-// Real temporary folders for tests of code that works on the file system.
-// Paths handed out are in the core's form: backslash separators, which the
-// POSIX backend reads as slashes.
+// The one test fixture of every suite that works on the file system, native
+// and under Wine: real temporary folders, and the files in them written and
+// read back byte for byte. Paths handed out are in the core's form:
+// backslash separators, which the POSIX backend reads as slashes.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +13,9 @@
 
 namespace testing_fs {
 
-// A fresh, empty folder under the system's temporary folder, removed with
-// everything in it when the object goes.
+// A fresh, empty folder under the system's temporary folder (its long form on
+// Windows, as dialogs show it), removed with everything in it, read-only
+// files too, when the object goes.
 class TempFolder {
  public:
   TempFolder();
@@ -28,8 +32,23 @@ class TempFolder {
   std::string path_;
 };
 
+// Makes a folder the working directory while the object lives, for code
+// that resolves names against it (the configuration file's, relative folders).
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder);
+  ~WorkingFolder();
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+// The bytes of a file; nothing when there is no file there to read, so that
+// a check tells a missing file from an empty one.
+std::optional<std::string> ReadFile(const std::string& path);
 void MakeFolder(const std::string& path);
 void SetLastWrite(const std::string& path, os::FileTime time);
 void SetReadOnly(const std::string& path, bool readOnly);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,19 +12,15 @@
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 #include "settings/SettingsStore.h"
-#include "settings/tests/test_folder.h"
+#include "settings/tests/ConfigText.h"
 
 namespace {
 
-using settings_test::WorkingFolderTest;
+using settings_test::kDeclaration;
+using settings_test::TwoLineFile;
+using testing_fs::ReadFile;
+using testing_fs::WriteFile;
 using Strings = std::vector<std::string>;
-
-const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
-// The file as the program writes it around a given Config element content.
-std::string TwoLineFile(const std::string& configContent) {
-  return kDeclaration + "<Config>" + configContent + "</Config>\r\n";
-}
 
 // Texts beyond ASCII, in UTF-8 as the settings hold them: "é", and a folder
 // name with Cyrillic and CJK, and names in Greek, beyond the Basic
@@ -84,9 +82,18 @@ Fields OptionsFields(std::int32_t mode, Strings positions) {
   return {"", "", "", mode, std::move(positions)};
 }
 
-class SettingsStoreTest : public WorkingFolderTest {
+// A fresh temporary folder made the working directory for each test, since
+// the configuration file lives in the working directory.
+class SettingsStoreTest : public testing::Test {
  protected:
+  // The names in the working folder, sorted.
+  Strings FolderNames() const { return testing_fs::NamesIn(folder_.Path()); }
+
   SettingsStore store;
+
+ private:
+  testing_fs::TempFolder folder_;
+  testing_fs::WorkingFolder working_{folder_.Path()};
 };
 
 // ---- Loading ----------------------------------------------------------------
@@ -104,7 +111,7 @@ std::ostream& operator<<(std::ostream& out, const LoadCase& c) {
 class LoadSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadSettingsTest, ReplacesTheSettingsFromTheFile) {
-  WriteBytes("Kelvra.Config", GetParam().file);
+  WriteFile("Kelvra.Config", GetParam().file);
   Assign(store, kBeforeLoad);
   EXPECT_TRUE(store.Load());
   EXPECT_EQ(FieldsOf(store), GetParam().loaded);
@@ -220,22 +227,36 @@ INSTANTIATE_TEST_SUITE_P(Overwrite, LoadSettingsTest, testing::ValuesIn(Overwrit
 INSTANTIATE_TEST_SUITE_P(Position, LoadSettingsTest, testing::ValuesIn(PositionCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(FileForm, LoadSettingsTest, testing::ValuesIn(FileFormCases()), CaseName);
 
-TEST_F(SettingsStoreTest, LoadWithoutFileKeepsEverythingAndSaysSo) {
+// Where the file should be, no file is: the load says so and changes nothing.
+struct NoFileCase {
+  std::string name;
+  std::function<void()> arrange;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoFileCase& c) {
+  return out << c.name;
+}
+
+class LoadFindingNoFileTest : public SettingsStoreTest,
+                              public testing::WithParamInterface<NoFileCase> {};
+
+TEST_P(LoadFindingNoFileTest, KeepsEverythingAndSaysSo) {
+  GetParam().arrange();
   Assign(store, kBeforeLoad);
   EXPECT_FALSE(store.Load());
   EXPECT_EQ(FieldsOf(store), kBeforeLoad);
 }
 
-TEST_F(SettingsStoreTest, FolderNamedLikeTheFileCountsAsNoFile) {
-  std::filesystem::create_directory("Kelvra.Config");
-  Assign(store, kBeforeLoad);
-  EXPECT_FALSE(store.Load());
-  EXPECT_EQ(FieldsOf(store), kBeforeLoad);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Places, LoadFindingNoFileTest,
+    testing::Values(NoFileCase{"NothingThere", [] {}},
+                    NoFileCase{"FolderNamedLikeTheFile",
+                               [] { testing_fs::MakeFolder("Kelvra.Config"); }}),
+    [](const testing::TestParamInfo<NoFileCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, ConfigFileNameIsResolvedAgainstTheWorkingFolder) {
-  std::filesystem::create_directory("sub");
-  WriteBytes("sub/other.xml", TwoLineFile(kExampleContent));
+  testing_fs::MakeFolder("sub");
+  WriteFile("sub/other.xml", TwoLineFile(kExampleContent));
   store.configFileName = "sub\\other.xml";
   EXPECT_TRUE(store.Load());
   EXPECT_EQ(FieldsOf(store), kExampleFields);
@@ -257,7 +278,7 @@ class LoadSettingsErrorTest : public SettingsStoreTest,
                               public testing::WithParamInterface<LoadErrorCase> {};
 
 TEST_P(LoadSettingsErrorTest, StopsAtTheElementThatHoldsMoreThanText) {
-  WriteBytes("Kelvra.Config", GetParam().file);
+  WriteFile("Kelvra.Config", GetParam().file);
   Assign(store, kBeforeLoad);
   try {
     store.Load();
@@ -291,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoadErrorCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, MalformedFileRaisesTheParseErrorAndChangesNothing) {
-  WriteBytes("Kelvra.Config", kDeclaration + "<Config><Source></Config>\r\n");
+  WriteFile("Kelvra.Config", kDeclaration + "<Config><Source></Config>\r\n");
   Assign(store, kBeforeLoad);
   EXPECT_THROW(store.Load(), xml::ParseError);
   EXPECT_EQ(FieldsOf(store), kBeforeLoad);
@@ -336,7 +357,7 @@ class SaveSettingsTest : public SettingsStoreTest, public testing::WithParamInte
 TEST_P(SaveSettingsTest, WritesExactBytesThatLoadBack) {
   Assign(store, GetParam().saved);
   store.Save();
-  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(GetParam().configContent));
+  EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(GetParam().configContent));
   EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u) << "the document stays filled after a save";
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
 
@@ -416,10 +437,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, SaveSettingsTest, testing::ValuesIn(SaveCases
                          });
 
 TEST_F(SettingsStoreTest, SaveReplacesAnOlderFileCompletely) {
-  WriteBytes("Kelvra.Config", std::string(5000, 'x'));
+  WriteFile("Kelvra.Config", std::string(5000, 'x'));
   Assign(store, kExampleFields);
   store.Save();
-  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(kExampleContent));
+  EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(kExampleContent));
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
 }
 
@@ -427,7 +448,7 @@ TEST_F(SettingsStoreTest, SaveDiscardsWhatTheDocumentHeldBefore) {
   store.document.AppendRootElement("Leftover");
   Assign(store, kExampleFields);
   store.Save();
-  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(kExampleContent));
+  EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(kExampleContent));
 }
 
 // ---- Files of the code page's characters -------------------------------------
@@ -451,11 +472,11 @@ class CodePageFileTest : public SettingsStoreTest,
                          public testing::WithParamInterface<CodePageFileCase> {};
 
 TEST_P(CodePageFileTest, ReadsAsBeforeAndSavesTheSameBytes) {
-  WriteBytes("Kelvra.Config", GetParam().file);
+  WriteFile("Kelvra.Config", GetParam().file);
   ASSERT_TRUE(store.Load());
   EXPECT_EQ(FieldsOf(store), GetParam().loaded);
   store.Save();
-  EXPECT_EQ(ReadBytes("Kelvra.Config"), TwoLineFile(GetParam().savedContent));
+  EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(GetParam().savedContent));
 }
 
 // "Café", "résumé", "Größe", "€", "Œuvre" and "™", all in windows-1252.
@@ -544,7 +565,7 @@ TEST_F(SettingsStoreTest, SaveIntoMissingFolderGivesFullPathAndSystemText) {
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
   const std::string previous = TwoLineFile(kExampleContent);
-  WriteBytes("Kelvra.Config", previous);
+  WriteFile("Kelvra.Config", previous);
   Assign(store, {"C:\\new", "*.new", "D:\\new", 1, {"1", "2", "3"}});
   std::string message;
   {
@@ -559,7 +580,7 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
       "Cannot create file \"" + os::FullPath("Kelvra.Config") + "\". ";
   EXPECT_EQ(message.substr(0, expectedStart.size()), expectedStart);
   EXPECT_GT(message.size(), expectedStart.size()) << "no system text";
-  EXPECT_EQ(ReadBytes("Kelvra.Config"), previous);
+  EXPECT_EQ(ReadFile("Kelvra.Config"), previous);
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"}) << "the temporary file was left behind";
 }
 
@@ -593,7 +614,7 @@ std::string SystemTextOfWriting(const std::string& fileName) {
 TEST_P(RefusedSaveTest, KeepsThePreviousFileAsItWas) {
   const RefusedSaveCase& c = GetParam();
   const std::string previous = TwoLineFile(kExampleContent);
-  WriteBytes("Kelvra.Config", previous);
+  WriteFile("Kelvra.Config", previous);
   if (c.readOnlyFile) testing_fs::SetReadOnly("Kelvra.Config", true);
   const std::string expected = !c.message.empty()
                                    ? c.message
@@ -608,7 +629,7 @@ TEST_P(RefusedSaveTest, KeepsThePreviousFileAsItWas) {
     EXPECT_EQ(error.Message(), expected);
   }
 
-  EXPECT_EQ(ReadBytes("Kelvra.Config"), previous);
+  EXPECT_EQ(ReadFile("Kelvra.Config"), previous);
   EXPECT_EQ(testing_fs::IsReadOnly("Kelvra.Config"), c.readOnlyFile);
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"}) << "a temporary file was left behind";
   EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u)
@@ -640,23 +661,37 @@ TEST(FileCanHold, EveryTextButOnesWithControlCharacters) {
 
 // ---- Life cycle -------------------------------------------------------------
 
-TEST_F(SettingsStoreTest, CreationSetsDefaultsAndLoadsTheWorkingFolderFile) {
-  WriteBytes("Kelvra.Config", TwoLineFile(kExampleContent));
-  SettingsStore created;
-  created.Load();
-  EXPECT_EQ(created.configFileName, "Kelvra.Config");
-  EXPECT_EQ(FieldsOf(created), kExampleFields);
+// A fresh store names the working folder's file and loads it, or keeps its
+// defaults where there is none.
+struct CreationCase {
+  std::string name;
+  std::optional<std::string> file;  // nothing: no file
+  Fields loaded;
+};
+
+std::ostream& operator<<(std::ostream& out, const CreationCase& c) {
+  return out << c.name;
 }
 
-TEST_F(SettingsStoreTest, CreationWithoutFileLeavesTheDefaults) {
+class CreationTest : public SettingsStoreTest, public testing::WithParamInterface<CreationCase> {};
+
+TEST_P(CreationTest, SetsTheDefaultsAndLoadsTheWorkingFolderFile) {
+  if (GetParam().file) WriteFile("Kelvra.Config", *GetParam().file);
   SettingsStore created;
   created.Load();
   EXPECT_EQ(created.configFileName, "Kelvra.Config");
-  EXPECT_EQ(FieldsOf(created), Fields{});
+  EXPECT_EQ(FieldsOf(created), GetParam().loaded);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CreationTest,
+    testing::Values(CreationCase{"FileInTheWorkingFolder", TwoLineFile(kExampleContent),
+                                 kExampleFields},
+                    CreationCase{"NoFileLeavesTheDefaults", std::nullopt, Fields{}}),
+    [](const testing::TestParamInfo<CreationCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, CreationPassesLoadErrorsToItsCaller) {
-  WriteBytes("Kelvra.Config", TwoLineFile("<Source><Folder><x/></Folder></Source>"));
+  WriteFile("Kelvra.Config", TwoLineFile("<Source><Folder><x/></Folder></Source>"));
   SettingsStore created;
   EXPECT_THROW(created.Load(), fw::Exception);
 }

@@ -6,8 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include "os/tests/TempFolder.h"
 
 namespace e2e {
 namespace {
@@ -82,8 +81,7 @@ ChildOutcome ChildProgram::Wait() {
   pid_ = -1;
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   outcome.peakMemoryKb = usage.ru_maxrss;
-  std::ifstream in(errorFile_, std::ios::binary);
-  outcome.standardError.assign(std::istreambuf_iterator<char>(in), {});
+  outcome.standardError = testing_fs::ReadFile(errorFile_).value_or("");
   return outcome;
 }
 

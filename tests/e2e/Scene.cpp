@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace e2e {
 
 namespace fs = std::filesystem;
 
 std::string ConfigFile::Text() const {
-  return declaration + beforeRoot + "<Config><Source><Folder>" + sourceFolder + "/</Folder><Mask>" +
-         mask + "</Mask></Source><Target><Folder>" + targetFolder +
-         "/</Folder></Target><Options><Overwrite>" + overwrite + "</Overwrite><Position>" + items +
-         "</Position>" + inOptions + "</Options></Config>\r\n";
+  settings_test::ConfigParts parts = *this;
+  parts.sourceFolder += "/";
+  parts.targetFolder += "/";
+  return settings_test::ConfigText(parts);
 }
 
 ConfigWriter Parts(std::function<void(ConfigFile&)> change) {
@@ -26,11 +25,6 @@ ConfigWriter Parts(std::function<void(ConfigFile&)> change) {
 
 ConfigWriter Bytes(std::function<std::string(const std::string&)> change) {
   return [change](const ConfigFile& config, std::ostream& out) { out << change(config.Text()); };
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteFileAt(const fs::path& path, const std::string& bytes, std::time_t seconds) {
@@ -46,14 +40,16 @@ Scene::Scene() : root_(folder_.Path()) {
 ConfigFile Scene::Config() const {
   ConfigFile config;
   config.sourceFolder = In().string();
+  config.mask = "*.txt";
   config.targetFolder = Out().string();
+  config.items = settings_test::Items({"1", "2"});
   return config;
 }
 
 void Scene::PutConfig(const ConfigWriter& write) const {
-  std::ofstream out(Work() / "Kelvra.Config", std::ios::binary);
-  write(Config(), out);
-  ASSERT_TRUE(out.good()) << "cannot write the configuration file in " << Work();
+  std::ostringstream text;
+  write(Config(), text);
+  testing_fs::WriteFile(Work() / "Kelvra.Config", text.str());
 }
 
 void Scene::PutConfig(const std::string& overwrite, const std::string& items) const {

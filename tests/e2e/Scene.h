@@ -11,23 +11,15 @@
 #include <vector>
 
 #include "os/tests/TempFolder.h"
+#include "settings/tests/ConfigText.h"
 #include "tests/e2e/ChildProgram.h"
 
 namespace e2e {
 
 // The configuration file as the program writes it, every part open to change
-// so that a case can make it hostile. The folders are written with the
-// trailing slash the program gives them.
-struct ConfigFile {
-  std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-  std::string beforeRoot;
-  std::string sourceFolder;
-  std::string mask = "*.txt";
-  std::string targetFolder;
-  std::string overwrite = "no";
-  std::string items = "<Item>1</Item><Item>2</Item>";
-  std::string inOptions;  // after Position
-
+// so that a case can make it hostile. The folders are paths here; the file
+// has them with the trailing slash the program gives them.
+struct ConfigFile : settings_test::ConfigParts {
   std::string Text() const;
 };
 
@@ -38,8 +30,6 @@ ConfigWriter Parts(std::function<void(ConfigFile&)> change);
 // The text of the scene's configuration, changed as a whole.
 ConfigWriter Bytes(std::function<std::string(const std::string&)> change);
 
-// The bytes of a file; empty when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
 // A file with a given last-write time, seconds since 1970 UTC.
 void WriteFileAt(const std::filesystem::path& path, const std::string& bytes, std::time_t seconds);
 

@@ -32,8 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::ReadFile;
 using os::UniqueFd;
+using testing_fs::ReadFile;
 
 std::time_t LastWrite(const fs::path& path) {
   struct stat status {};
@@ -285,7 +285,7 @@ TEST_F(FaultTest, KilledWhileCopyingLeavesTheOldOrTheNewTarget) {
     std::this_thread::sleep_for(std::chrono::milliseconds(round * round));
     job.Kill();
     job.Wait();
-    const std::string target = ReadFile(scene_.Out() / "a.txt");
+    const std::string target = ReadFile(scene_.Out() / "a.txt").value_or("(no file)");
     if (target == "old target") {
       ++killedBeforeReplacing;
       leftBehind += Leftovers(scene_.Out()).size();
@@ -321,7 +321,7 @@ TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
   fs::create_directory(scene_.Root() / "work2");
   e2e::ConfigFile keeping = scene_.Config();
   keeping.items = "<Item>0</Item>";
-  std::ofstream(scene_.Root() / "work2" / "Kelvra.Config", std::ios::binary) << keeping.Text();
+  testing_fs::WriteFile(scene_.Root() / "work2" / "Kelvra.Config", keeping.Text());
 
   std::optional<e2e::ChildProgram> first;
   FileGate gate;

@@ -64,7 +64,7 @@ TEST_P(NamesE2eTest, CopiesEachSelectedFileUnderItsExactName) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(testing_fs::NamesIn(target.string()), c.copied);
   for (const std::string& file : c.copied) {
-    EXPECT_EQ(e2e::ReadFile(target / file), file);
+    EXPECT_EQ(testing_fs::ReadFile(target / file), file);
     EXPECT_EQ(os::RecordedLastWrite((target / file).string()),
               os::RecordedLastWrite((source / file).string()))
         << file;

@@ -15,9 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::ConfigFile;
 using e2e::Parts;
-using e2e::ReadFile;
 using testing::Eq;
 using testing::MatchesRegex;
+using testing_fs::ReadFile;
 
 struct ProgramCase {
   const char* name;
@@ -57,7 +57,7 @@ void TargetMissing(ConfigFile& config) {
   config.targetFolder = (fs::path(config.targetFolder).parent_path() / "missing").string();
 }
 
-const std::string kMalformedText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Config><Source>";
+const std::string kMalformedText = settings_test::kDeclaration + "<Config><Source>";
 const e2e::ConfigWriter kMalformed = e2e::Bytes([](const std::string&) { return kMalformedText; });
 // Reading stops at the second item: the first position is kept, the error shown.
 const e2e::ConfigWriter kBadSecondItem = Parts([](ConfigFile& config) {

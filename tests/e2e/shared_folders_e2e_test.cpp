@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using e2e::ReadFile;
+using testing_fs::ReadFile;
 
 // Made with the system's own call: std::filesystem and the test fixture
 // would both take a backslash for what it is not here, a character.

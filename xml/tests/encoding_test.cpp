@@ -7,12 +7,14 @@
 #include <string>
 
 #include "xml/Document.h"
+#include "xml/tests/ParseFailure.h"
 
 namespace {
 
 using namespace std::string_literals;
 using xml::Document;
 using xml::ParseError;
+using xml::testing::ParseFailure;
 
 std::string Declared(const std::string& encoding, const std::string& rest) {
   return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n" + rest;
@@ -72,14 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DecodesDeclaredEncoding, ShowsDecodedCharactersInErrors) {
   // The declaration is 36 characters, so the 40th is the decoded é.
-  try {
-    Document::Parse("<?xml version=\"1.0\" encoding=\"mac\"?><a>\x8E\x8E</b>");
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_EQ(error.Message(),
-              "The end tag </b> does not match: </a> was expected\r\nLine: 1\r\n"
-              "<?xml version=\"1.0\" encoding=\"mac\"?><a>é");
-  }
+  EXPECT_EQ(ParseFailure("<?xml version=\"1.0\" encoding=\"mac\"?><a>\x8E\x8E</b>").Message(),
+            "The end tag </b> does not match: </a> was expected\r\nLine: 1\r\n"
+            "<?xml version=\"1.0\" encoding=\"mac\"?><a>é");
 }
 
 struct RejectCase {
@@ -97,15 +94,11 @@ void PrintTo(const RejectCase& c, std::ostream* out) {
 class RejectsEncoding : public testing::TestWithParam<RejectCase> {};
 
 TEST_P(RejectsEncoding, WithClearReason) {
-  try {
-    Document::Parse(GetParam().input);
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_NE(error.Reason().find(GetParam().reason), std::string::npos) << error.Reason();
-    EXPECT_EQ(error.Line(), GetParam().line);
-    const std::string message = error.Message();
-    EXPECT_EQ(message.substr(message.rfind("\r\n") + 2), GetParam().textStart);
-  }
+  const ParseError error = ParseFailure(GetParam().input);
+  EXPECT_NE(error.Reason().find(GetParam().reason), std::string::npos) << error.Reason();
+  EXPECT_EQ(error.Line(), GetParam().line);
+  const std::string message = error.Message();
+  EXPECT_EQ(message.substr(message.rfind("\r\n") + 2), GetParam().textStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,15 +140,12 @@ INSTANTIATE_TEST_SUITE_P(Names, ReadsUnknownDeclaredEncodingAsUtf8,
                          });
 
 TEST(ReadsUnknownDeclaredEncodingAsUtf8, ButNotBytesThatAreNoUtf8) {
-  try {
-    Document::Parse("<?xml version='1.0'\n encoding='windows-1253'?><a>\xE1</a>");
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_EQ(error.Reason(),
-              "Invalid UTF-8 byte 0xE1 (the encoding \"windows-1253\" is unknown here, so the "
-              "file is read as UTF-8; save it as UTF-8)");
-    EXPECT_EQ(error.Line(), 2);
-  }
+  const ParseError error =
+      ParseFailure("<?xml version='1.0'\n encoding='windows-1253'?><a>\xE1</a>");
+  EXPECT_EQ(error.Reason(),
+            "Invalid UTF-8 byte 0xE1 (the encoding \"windows-1253\" is unknown here, so the "
+            "file is read as UTF-8; save it as UTF-8)");
+  EXPECT_EQ(error.Line(), 2);
 }
 
 // What older Notepad saves as "Unicode": UTF-16 with its mark, whatever the
@@ -192,25 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Utf16Case>& info) { return std::string(info.param.name); });
 
 TEST(ReadsUtf16, CountsLinesInErrors) {
-  try {
-    Document::Parse(Utf16LittleEndian("<a>\r\n<b>\r\n</c></a>"));
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_EQ(
-        error.Message(),
-        "The end tag </c> does not match: </b> was expected\r\nLine: 3\r\n<a>\r\n<b>\r\n</c></a>");
-  }
+  EXPECT_EQ(
+      ParseFailure(Utf16LittleEndian("<a>\r\n<b>\r\n</c></a>")).Message(),
+      "The end tag </c> does not match: </b> was expected\r\nLine: 3\r\n<a>\r\n<b>\r\n</c></a>");
 }
 
 TEST(RejectsEncoding, ByteTheEncodingLeavesUndefined) {
-  try {
-    Document::Parse(Declared("ISO-8859-7", "<a>\xAE</a>"));
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_EQ(error.Reason(),
-              "This system cannot decode the file as \"ISO-8859-7\": it lacks the encoding, or the "
-              "file holds a byte the encoding leaves undefined");
-  }
+  EXPECT_EQ(ParseFailure(Declared("ISO-8859-7", "<a>\xAE</a>")).Reason(),
+            "This system cannot decode the file as \"ISO-8859-7\": it lacks the encoding, or the "
+            "file holds a byte the encoding leaves undefined");
 }
 
 // Windows has no code page for ISO-8859-10, -14 and -16 (ISO-8859-11 it reads
@@ -227,13 +207,9 @@ TEST(DecodesDeclaredEncoding, Iso8859_16WhereTheSystemHasIt) {
 
 // Decoding does not bypass the character check.
 TEST(RejectsEncoding, ControlCharacterInDecodedText) {
-  try {
-    Document::Parse(Declared("ISO-8859-1", "<a>\n\x01</a>"));
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_NE(error.Reason().find("U+0001 is not allowed"), std::string::npos) << error.Reason();
-    EXPECT_EQ(error.Line(), 3);
-  }
+  const ParseError error = ParseFailure(Declared("ISO-8859-1", "<a>\n\x01</a>"));
+  EXPECT_NE(error.Reason().find("U+0001 is not allowed"), std::string::npos) << error.Reason();
+  EXPECT_EQ(error.Line(), 3);
 }
 
 }  // namespace

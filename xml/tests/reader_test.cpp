@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "xml/Document.h"
+#include "xml/tests/ParseFailure.h"
 #include "xml/tests/Picture.h"
 
 namespace {
@@ -13,6 +14,7 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 using xml::Document;
 using xml::ParseError;
+using xml::testing::ParseFailure;
 using xml::testing::Picture;
 
 template <typename Case>
@@ -144,13 +146,9 @@ void PrintTo(const MalformedCase& c, std::ostream* out) {
 class RejectsMalformed : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(RejectsMalformed, WithReasonAndLine) {
-  try {
-    Document::Parse(GetParam().input);
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_NE(error.Reason().find(GetParam().reason), std::string::npos) << error.Reason();
-    EXPECT_EQ(error.Line(), GetParam().line) << error.Reason();
-  }
+  const ParseError error = ParseFailure(GetParam().input);
+  EXPECT_NE(error.Reason().find(GetParam().reason), std::string::npos) << error.Reason();
+  EXPECT_EQ(error.Line(), GetParam().line) << error.Reason();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,12 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The error message --------------------------------------------------------
 
 std::string MessageOf(std::string_view input) {
-  try {
-    Document::Parse(input);
-  } catch (const ParseError& error) {
-    return error.Message();
-  }
-  return "(parsed without error)";
+  return ParseFailure(input).Message();
 }
 
 TEST(ParseErrorMessage, IsReasonLineAndTextStart) {
@@ -320,12 +313,8 @@ TEST(DeepNesting, ParsesWritesAndDestroysWithoutRecursion) {
 TEST(DeepNesting, UnclosedReportsTheInnermostEndTag) {
   std::string body;
   for (int i = 0; i < kDeep; ++i) body += "<e" + std::to_string(i % 10) + ">";
-  try {
-    Document::Parse(body);
-    FAIL() << "parsed without error";
-  } catch (const ParseError& error) {
-    EXPECT_NE(error.Reason().find("</e9> is missing"), std::string::npos) << error.Reason();
-  }
+  const std::string reason = ParseFailure(body).Reason();
+  EXPECT_NE(reason.find("</e9> is missing"), std::string::npos) << reason;
 }
 
 }  // namespace
