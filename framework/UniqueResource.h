@@ -1,18 +1,41 @@
 // One move-only owner for every operating-system resource (file descriptors,
 // find handles, file handles, shell item lists, windows). The close policy
-// names the invalid value and the call that releases the resource.
+// names the invalid value and the call that releases the resource; CloseWith
+// makes one from the call alone, for handles whose invalid value is null:
 //
-//   struct FdPolicy {
-//     using Handle = int;
-//     static constexpr Handle Invalid() { return -1; }
-//     static void Close(Handle fd) { ::close(fd); }
-//   };
-//   using UniqueFd = fw::UniqueResource<FdPolicy>;
+//   using UniqueFont = fw::UniqueResource<fw::CloseWith<HFONT, ::DeleteObject>>;
+//   using UniqueFd = fw::UniqueResource<fw::CloseWith<int, ::close, fw::MinusOne<int>>>;
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace fw {
+
+template <typename Handle>
+constexpr Handle Null() {
+  return Handle{};
+}
+
+// -1 as a number or as a pointer: CreateFile's and open's failure.
+template <typename Handle>
+Handle MinusOne() {
+  if constexpr (std::is_pointer_v<Handle>) {
+    return reinterpret_cast<Handle>(std::intptr_t{-1});
+  } else {
+    return static_cast<Handle>(-1);
+  }
+}
+
+// The close policy of a handle released by one call, `close(handle)`, whose
+// invalid value is `invalid()`.
+template <typename HandleType, auto close, HandleType (*invalid)() = Null<HandleType>>
+struct CloseWith {
+  using Handle = HandleType;
+  static Handle Invalid() { return invalid(); }
+  static void Close(Handle handle) { close(handle); }
+};
 
 template <typename Policy>
 class UniqueResource {

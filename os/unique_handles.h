@@ -20,110 +20,67 @@ namespace os {
 
 #ifdef _WIN32
 
-// CreateFile: failure is INVALID_HANDLE_VALUE.
-struct FilePolicy {
-  using Handle = HANDLE;
-  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(Handle handle) { ::CloseHandle(handle); }
+// A device context of a window (GetDC), given back to that window.
+struct WindowDc {
+  HWND window;
+  HDC dc;
+  bool operator==(const WindowDc&) const = default;
 };
-using UniqueFile = fw::UniqueResource<FilePolicy>;
+inline void ReleaseWindowDc(WindowDc held) {
+  ::ReleaseDC(held.window, held.dc);
+}
 
-// Processes, threads, events: failure is null.
-struct HandlePolicy {
-  using Handle = HANDLE;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle handle) { ::CloseHandle(handle); }
+// An object selected into a device context, and the one it displaced, which
+// goes back in when the owner goes.
+struct Selection {
+  HDC dc;
+  HGDIOBJ previous;
+  bool operator==(const Selection&) const = default;
 };
-using UniqueHandle = fw::UniqueResource<HandlePolicy>;
+inline void RestoreSelection(Selection selection) {
+  ::SelectObject(selection.dc, selection.previous);
+}
 
-struct FindPolicy {
-  using Handle = HANDLE;
-  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(Handle handle) { ::FindClose(handle); }
-};
-using UniqueFind = fw::UniqueResource<FindPolicy>;
-
-struct ModulePolicy {
-  using Handle = HMODULE;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle module) { ::FreeLibrary(module); }
-};
-using UniqueModule = fw::UniqueResource<ModulePolicy>;
-
+// CreateFile and FindFirstFile fail with INVALID_HANDLE_VALUE, the others
+// with null. Processes, threads and events are UniqueHandle.
+using UniqueFile = fw::UniqueResource<fw::CloseWith<HANDLE, ::CloseHandle, fw::MinusOne<HANDLE>>>;
+using UniqueHandle = fw::UniqueResource<fw::CloseWith<HANDLE, ::CloseHandle>>;
+using UniqueFind = fw::UniqueResource<fw::CloseWith<HANDLE, ::FindClose, fw::MinusOne<HANDLE>>>;
+using UniqueModule = fw::UniqueResource<fw::CloseWith<HMODULE, ::FreeLibrary>>;
 // An item identifier list handed out by the shell, freed with its allocator.
-struct ItemIdListPolicy {
-  using Handle = LPITEMIDLIST;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle item) { ::CoTaskMemFree(item); }
-};
-using UniqueItemIdList = fw::UniqueResource<ItemIdListPolicy>;
+using UniqueItemIdList = fw::UniqueResource<fw::CloseWith<LPITEMIDLIST, ::CoTaskMemFree>>;
+using UniqueFont = fw::UniqueResource<fw::CloseWith<HFONT, ::DeleteObject>>;
+using UniqueBitmap = fw::UniqueResource<fw::CloseWith<HBITMAP, ::DeleteObject>>;
+// A memory device context (CreateCompatibleDC).
+using UniqueDc = fw::UniqueResource<fw::CloseWith<HDC, ::DeleteDC>>;
+using UniqueWindowDc = fw::UniqueResource<fw::CloseWith<WindowDc, ReleaseWindowDc>>;
+using UniqueSelection = fw::UniqueResource<fw::CloseWith<Selection, RestoreSelection>>;
+using UniqueRegKey = fw::UniqueResource<fw::CloseWith<HKEY, ::RegCloseKey>>;
+using UniqueEventSource = fw::UniqueResource<fw::CloseWith<HANDLE, ::DeregisterEventSource>>;
+using UniqueWindowStation = fw::UniqueResource<fw::CloseWith<HWINSTA, ::CloseWindowStation>>;
+using UniqueDesktop = fw::UniqueResource<fw::CloseWith<HDESK, ::CloseDesktop>>;
+using UniqueWinEventHook = fw::UniqueResource<fw::CloseWith<HWINEVENTHOOK, ::UnhookWinEvent>>;
 
-template <typename GdiHandle>
-struct GdiObjectPolicy {
-  using Handle = GdiHandle;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle object) { ::DeleteObject(object); }
-};
-using UniqueFont = fw::UniqueResource<GdiObjectPolicy<HFONT>>;
-using UniqueBitmap = fw::UniqueResource<GdiObjectPolicy<HBITMAP>>;
+// The device context of `window` (of the screen when null); empty when the
+// system gives none.
+inline UniqueWindowDc WindowDcOf(HWND window) {
+  HDC dc = ::GetDC(window);
+  return dc ? UniqueWindowDc(WindowDc{window, dc}) : UniqueWindowDc();
+}
 
-struct RegKeyPolicy {
-  using Handle = HKEY;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle key) { ::RegCloseKey(key); }
-};
-using UniqueRegKey = fw::UniqueResource<RegKeyPolicy>;
-
-struct EventSourcePolicy {
-  using Handle = HANDLE;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle log) { ::DeregisterEventSource(log); }
-};
-using UniqueEventSource = fw::UniqueResource<EventSourcePolicy>;
-
-struct WindowStationPolicy {
-  using Handle = HWINSTA;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle station) { ::CloseWindowStation(station); }
-};
-using UniqueWindowStation = fw::UniqueResource<WindowStationPolicy>;
-
-struct DesktopPolicy {
-  using Handle = HDESK;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle desktop) { ::CloseDesktop(desktop); }
-};
-using UniqueDesktop = fw::UniqueResource<DesktopPolicy>;
-
-struct WinEventHookPolicy {
-  using Handle = HWINEVENTHOOK;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle hook) { ::UnhookWinEvent(hook); }
-};
-using UniqueWinEventHook = fw::UniqueResource<WinEventHookPolicy>;
+// Selects `object` into `dc` until the owner goes; empty when refused.
+inline UniqueSelection Select(HDC dc, HGDIOBJ object) {
+  HGDIOBJ previous = ::SelectObject(dc, object);
+  return previous && previous != HGDI_ERROR ? UniqueSelection(Selection{dc, previous})
+                                            : UniqueSelection();
+}
 
 #else
 
-struct FdPolicy {
-  using Handle = int;
-  static constexpr Handle Invalid() { return -1; }
-  static void Close(Handle fd) { ::close(fd); }
-};
-using UniqueFd = fw::UniqueResource<FdPolicy>;
-
-struct IconvPolicy {
-  using Handle = iconv_t;
-  static Handle Invalid() { return reinterpret_cast<iconv_t>(-1); }
-  static void Close(Handle cd) { ::iconv_close(cd); }
-};
-using UniqueIconv = fw::UniqueResource<IconvPolicy>;
-
-struct LocalePolicy {
-  using Handle = locale_t;
-  static constexpr Handle Invalid() { return nullptr; }
-  static void Close(Handle locale) { ::freelocale(locale); }
-};
-using UniqueLocale = fw::UniqueResource<LocalePolicy>;
+using UniqueFd = fw::UniqueResource<fw::CloseWith<int, ::close, fw::MinusOne<int>>>;
+using UniqueIconv =
+    fw::UniqueResource<fw::CloseWith<iconv_t, ::iconv_close, fw::MinusOne<iconv_t>>>;
+using UniqueLocale = fw::UniqueResource<fw::CloseWith<locale_t, ::freelocale>>;
 
 #endif
 

@@ -1,13 +1,13 @@
 #include "ui/Controls.h"
 
+#include "os/unique_handles.h"
 #include "os/win32_wide.h"
 
 namespace ui {
 
 Scaler Scaler::ForSystem() {
-  HDC screen = ::GetDC(nullptr);
-  int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
+  const os::UniqueWindowDc screen = os::WindowDcOf(nullptr);
+  int dpi = screen ? ::GetDeviceCaps(screen.Get().dc, LOGPIXELSY) : 96;
   return Scaler(dpi > 0 ? dpi : 96);
 }
 

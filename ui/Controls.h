@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "os/unique_handles.h"
-
 namespace ui {
-
-using os::UniqueBitmap;
-using os::UniqueFont;
 
 // The dialog is laid out in pixels at 96 dots per inch; on a screen set to
 // another density every position, size and the font grow with it.

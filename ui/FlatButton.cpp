@@ -1,5 +1,6 @@
 #include "ui/FlatButton.h"
 
+#include "os/unique_handles.h"
 #include "os/win32_error.h"
 #include "ui/FolderGlyph.h"
 
@@ -35,15 +36,14 @@ bool CursorInside(HWND button, LPARAM lParam) {
 void DrawGlyph(HWND button, HDC dc, const RECT& client, int offset) {
   HBITMAP glyph = reinterpret_cast<HBITMAP>(Get(button, kGlyphSlot));
   int size = static_cast<int>(Get(button, kGlyphSizeSlot));
-  HDC source = ::CreateCompatibleDC(dc);
+  const os::UniqueDc source(::CreateCompatibleDC(dc));
   if (!source) return;
-  HGDIOBJ previous = ::SelectObject(source, glyph);
+  const os::UniqueSelection selected = os::Select(source.Get(), glyph);
+  if (!selected) return;
   int left = (client.right - size) / 2 + offset;
   int top = (client.bottom - size) / 2 + offset;
-  ::TransparentBlt(dc, left, top, size, size, source, 0, 0, kGlyphSize, kGlyphSize,
+  ::TransparentBlt(dc, left, top, size, size, source.Get(), 0, 0, kGlyphSize, kGlyphSize,
                    kGlyphTransparent);
-  ::SelectObject(source, previous);
-  ::DeleteDC(source);
 }
 
 void Paint(HWND button) {

@@ -98,7 +98,7 @@ const GlyphPalette& FolderGlyphPalette() {
   return kPalette;
 }
 
-HBITMAP CreateFolderGlyph() {
+os::UniqueBitmap CreateFolderGlyph() {
   GlyphBitmapInfo info{};
   info.header.biSize = sizeof info.header;
   info.header.biWidth = kGlyphSize;
@@ -110,8 +110,8 @@ HBITMAP CreateFolderGlyph() {
   std::memcpy(info.colors, kPalette.data(), sizeof info.colors);
 
   void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
-                                      &bits, nullptr, 0);
+  os::UniqueBitmap bitmap(::CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info),
+                                             DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap) os::ThrowLastWin32Error();
   // Rows of an 8-bit bitmap are padded to 4 bytes; 16 pixels need none.
   std::memcpy(bits, kPixels.data(), kPixels.size());

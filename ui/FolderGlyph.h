@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "os/unique_handles.h"
+
 namespace ui {
 
 inline constexpr int kGlyphSize = 16;
@@ -19,8 +21,8 @@ using GlyphPalette = std::array<RGBQUAD, 256>;
 const GlyphPixels& FolderGlyphPixels();
 const GlyphPalette& FolderGlyphPalette();
 
-// A new 8-bit device-independent bitmap holding the folder; the caller owns
-// it. Throws fw::SystemError when the system refuses it.
-HBITMAP CreateFolderGlyph();
+// A new 8-bit device-independent bitmap holding the folder. Throws
+// fw::SystemError when the system refuses it.
+os::UniqueBitmap CreateFolderGlyph();
 
 }  // namespace ui

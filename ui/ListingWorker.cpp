@@ -1,78 +1,124 @@
 #include "ui/ListingWorker.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 namespace ui {
 
+struct ListingWorker::Shared {
+  struct Job {
+    std::uint64_t generation = 0;
+    std::string folder;
+    std::string mask;
+  };
+
+  Shared(Arrived arrived, Reason unreadableReason)
+      : arrived(std::move(arrived)), unreadableReason(std::move(unreadableReason)) {}
+
+  // Whether a listing of that generation is still wanted; call locked.
+  bool Wanted(std::uint64_t generation) const { return !ending && generation == latest; }
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  // Cleared when the worker goes: the thread then calls neither.
+  Arrived arrived;
+  Reason unreadableReason;
+  bool ending = false;
+  std::uint64_t latest = 0;              // the generation of the latest request
+  std::optional<Job> waiting;            // not yet started
+  std::stop_source running;              // stops the listing that runs
+  std::optional<PreviewListing> result;  // of generation latest
+};
+
+namespace {
+
+using Shared = ListingWorker::Shared;
+
+// Waits for a request; nothing once the worker has gone.
+std::optional<Shared::Job> NextJob(Shared& shared, std::stop_source& listingStop) {
+  std::unique_lock lock(shared.mutex);
+  shared.wake.wait(lock, [&] { return shared.ending || shared.waiting.has_value(); });
+  if (shared.ending) return std::nullopt;
+  shared.running = listingStop;
+  return std::exchange(shared.waiting, std::nullopt);
+}
+
+// The summary of the listing, or nothing when it is no longer wanted (a
+// newer request came, or the worker went while it listed).
+std::optional<PreviewListing> Summary(Shared& shared, const Shared::Job& job,
+                                      const copyjob::OrderedFiles& ordered) {
+  ListingWorker::Reason reason;
+  {
+    std::lock_guard lock(shared.mutex);
+    if (!shared.Wanted(job.generation)) return std::nullopt;
+    reason = shared.unreadableReason;  // a copy: the worker may go meanwhile
+  }
+  return Summarize(ordered, [&] { return reason(job.folder, job.mask); });
+}
+
+void Finish(Shared& shared, std::uint64_t generation, PreviewListing listing) {
+  std::lock_guard lock(shared.mutex);
+  if (!shared.Wanted(generation)) return;  // superseded, or the window may be gone
+  shared.result = std::move(listing);
+  shared.arrived();
+}
+
+void Run(const std::shared_ptr<Shared>& shared) {
+  for (;;) {
+    std::stop_source listingStop;
+    const std::optional<Shared::Job> job = NextJob(*shared, listingStop);
+    if (!job) return;
+    const copyjob::OrderedFiles ordered =
+        copyjob::FilesInOrder(job->folder, job->mask, kPreviewedPositions, listingStop.get_token());
+    std::optional<PreviewListing> listing = Summary(*shared, *job, ordered);
+    if (listing) Finish(*shared, job->generation, std::move(*listing));
+  }
+}
+
+}  // namespace
+
 ListingWorker::ListingWorker(Arrived arrived, Reason unreadableReason)
-    : arrived_(std::move(arrived)),
-      unreadableReason_(std::move(unreadableReason)),
-      thread_([this] { Run(); }) {}
+    : shared_(std::make_shared<Shared>(std::move(arrived), std::move(unreadableReason))) {
+  std::thread([shared = shared_] { Run(shared); }).detach();
+}
 
 ListingWorker::~ListingWorker() {
+  Arrived arrived;
+  ListingWorker::Reason reason;
   {
-    std::lock_guard lock(mutex_);
-    ending_ = true;
-    running_.request_stop();
+    std::lock_guard lock(shared_->mutex);
+    shared_->ending = true;
+    shared_->running.request_stop();
+    // Taken out under the lock, dropped outside it: what they hold goes now,
+    // with the worker, not whenever the thread ends.
+    arrived = std::exchange(shared_->arrived, nullptr);
+    reason = std::exchange(shared_->unreadableReason, nullptr);
   }
-  wake_.notify_one();
-  thread_.join();
+  shared_->wake.notify_one();
 }
 
 void ListingWorker::Request(std::string folder, std::string mask) {
-  std::lock_guard lock(mutex_);
-  running_.request_stop();
-  result_.reset();
-  waiting_ = Job{++latest_, std::move(folder), std::move(mask)};
-  wake_.notify_one();
+  std::lock_guard lock(shared_->mutex);
+  shared_->running.request_stop();
+  shared_->result.reset();
+  shared_->waiting = Shared::Job{++shared_->latest, std::move(folder), std::move(mask)};
+  shared_->wake.notify_one();
 }
 
 void ListingWorker::Supersede() {
-  std::lock_guard lock(mutex_);
-  running_.request_stop();
-  result_.reset();
-  waiting_.reset();
-  ++latest_;
+  std::lock_guard lock(shared_->mutex);
+  shared_->running.request_stop();
+  shared_->result.reset();
+  shared_->waiting.reset();
+  ++shared_->latest;
 }
 
 std::optional<PreviewListing> ListingWorker::Take() {
-  std::lock_guard lock(mutex_);
-  return std::exchange(result_, std::nullopt);
-}
-
-void ListingWorker::Run() {
-  for (;;) {
-    std::stop_source listingStop;
-    const std::optional<Job> job = NextJob(listingStop);
-    if (!job) return;
-    // A listing stopped because a newer request came is stale, and dropped.
-    Finish(job->generation, List(*job, listingStop.get_token()));
-  }
-}
-
-// Waits for a request; nothing once the worker ends.
-std::optional<ListingWorker::Job> ListingWorker::NextJob(std::stop_source& listingStop) {
-  std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return ending_ || waiting_.has_value(); });
-  if (ending_) return std::nullopt;
-  running_ = listingStop;
-  return std::exchange(waiting_, std::nullopt);
-}
-
-PreviewListing ListingWorker::List(const Job& job, std::stop_token stop) const {
-  const copyjob::OrderedFiles ordered =
-      copyjob::FilesInOrder(job.folder, job.mask, kPreviewedPositions, stop);
-  return Summarize(ordered, [&] { return unreadableReason_(job.folder, job.mask); });
-}
-
-void ListingWorker::Finish(std::uint64_t generation, PreviewListing listing) {
-  {
-    std::lock_guard lock(mutex_);
-    if (ending_) return;                // the window may be going: tell it nothing
-    if (generation != latest_) return;  // superseded while it ran
-    result_ = std::move(listing);
-  }
-  arrived_();
+  std::lock_guard lock(shared_->mutex);
+  return std::exchange(shared_->result, std::nullopt);
 }
 
 }  // namespace ui

@@ -2,17 +2,19 @@
 // that a slow or huge folder never holds up the window. A newer request
 // supersedes the one before: a listing that runs is stopped, and a result
 // that is no longer the latest is never handed out.
+//
+// The worker never waits for its thread. A listing can be stuck for minutes
+// in the system (a share gone offline), and closing the dialog must not wait
+// for it: the thread keeps the state it shares with the worker alive by
+// itself, runs on detached, and once the worker has gone it calls nothing
+// it was given and touches nothing but that state.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <thread>
 
 #include "ui/PositionPreview.h"
 
@@ -20,15 +22,18 @@ namespace ui {
 
 class ListingWorker {
  public:
-  // `arrived` is called on the worker's thread whenever the latest result is
-  // ready to be taken (the dialog posts itself a message there).
+  // `arrived` is called on the worker's thread, with the worker's lock held,
+  // whenever the latest result is ready to be taken: it must only post a
+  // note (the dialog posts itself a message) and must not call back.
   // `unreadableReason(folder, mask)` says, also on that thread, why a folder
   // could not be read.
   using Arrived = std::function<void()>;
   using Reason = std::function<std::string(const std::string& folder, const std::string& mask)>;
   ListingWorker(Arrived arrived, Reason unreadableReason);
-  // Stops the listing that runs and waits for the thread: once it has
-  // returned, `arrived` is never called again.
+  // Stops the listing that runs without waiting for it: once this has
+  // returned, `arrived` is never called again and `unreadableReason` is not
+  // called anew (a call already under way ends on the thread, so what it
+  // uses must not die with the worker; the dialog gives a plain function).
   ~ListingWorker();
   ListingWorker(const ListingWorker&) = delete;
   ListingWorker& operator=(const ListingWorker&) = delete;
@@ -41,29 +46,10 @@ class ListingWorker {
   // was taken, or when it was superseded.
   std::optional<PreviewListing> Take();
 
+  struct Shared;  // between the worker and its thread
+
  private:
-  struct Job {
-    std::uint64_t generation = 0;
-    std::string folder;
-    std::string mask;
-  };
-
-  void Run();
-  std::optional<Job> NextJob(std::stop_source& listingStop);
-  PreviewListing List(const Job& job, std::stop_token stop) const;
-  void Finish(std::uint64_t generation, PreviewListing listing);
-
-  Arrived arrived_;
-  Reason unreadableReason_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool ending_ = false;
-  std::uint64_t latest_ = 0;              // the generation of the latest request
-  std::optional<Job> waiting_;            // not yet started
-  std::stop_source running_;              // stops the listing that runs
-  std::optional<PreviewListing> result_;  // of generation latest_
-  // Last, so that the thread ends before what it uses goes.
-  std::thread thread_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace ui

@@ -78,16 +78,14 @@ RECT RectInForm(HWND control, HWND form) {
 }  // namespace
 
 PositionTips::Controls PositionTips::ControlsOf(HWND form, const SettingsControls& settings) {
-  const auto handle = [&](const std::string& name) {
-    return settings.components.Find(name)->handle;
-  };
   Controls controls{form,
-                    settings.Edit_SourceFolder.Handle(),
-                    settings.Edit_SourceMask.Handle(),
-                    handle("GroupBox_Position"),
+                    settings.sourceFolderEdit.Handle(),
+                    settings.sourceMaskEdit.Handle(),
+                    ::GetDlgItem(form, kIdPositionsGroup),
                     {}};
-  for (int k = 1; k <= kPositionBoxes; ++k)
-    controls.boxes.push_back(handle("CB_" + std::to_string(k)));
+  for (int k = 1; k <= kPositionBoxes; ++k) {
+    controls.boxes.push_back(::GetDlgItem(form, PositionBoxId(k)));
+  }
   return controls;
 }
 
@@ -125,7 +123,7 @@ void PositionTips::AddTools() {
   // A group box lets the mouse through to the form, so its tool is the
   // group's area of the form; the boxes inside have their own.
   TOOLINFOW group = Tool(form, TTF_SUBCLASS, kGroupTool);
-  group.rect = RectInForm(controls_.groupBox, form);
+  group.rect = RectInForm(controls_.positionsGroup, form);
   AddTool(Hwnd(hoverTip_), group);
   AddTool(Hwnd(focusTip_), Tool(form, TTF_TRACK | TTF_ABSOLUTE, kFocusTool));
 }

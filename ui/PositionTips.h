@@ -30,15 +30,16 @@ class PositionTips {
     HWND form;
     HWND folderEdit;
     HWND maskEdit;
-    HWND groupBox;
-    std::vector<HWND> boxes;  // CB_1 first
+    HWND positionsGroup;
+    std::vector<HWND> boxes;  // box 1 ("01") first
   };
 
   static Controls ControlsOf(HWND form, const SettingsControls& settings);
 
   // Throws fw::SystemError when the window system refuses the tooltips.
   PositionTips(const Controls& controls, const Scaler& scale, fw::Application& application);
-  // Waits for the listing thread; call while the form still exists.
+  // Call while the form still exists. Waits for no listing: one that still
+  // runs ends on its own and tells nobody.
   ~PositionTips();
   PositionTips(const PositionTips&) = delete;
   PositionTips& operator=(const PositionTips&) = delete;
@@ -66,7 +67,8 @@ class PositionTips {
   HWND focused_ = nullptr;  // the control the focus tip is about
   os::UniqueWindow hoverTip_;
   os::UniqueWindow focusTip_;
-  // Last: its thread ends before the rest goes.
+  // Last: goes first, so that no listing is announced to a form being torn
+  // down.
   std::unique_ptr<ListingWorker> worker_;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/SettingsDialog.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "application/Application.h"
@@ -20,12 +21,12 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 // Tahoma at 8 points, at the screen's density.
-ui::UniqueFont CreateDialogFont(const ui::Scaler& scale, int weight) {
+os::UniqueFont CreateDialogFont(const ui::Scaler& scale, int weight) {
   HFONT font = ::CreateFontA(-::MulDiv(8, scale.Dpi(), 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
   if (!font) os::ThrowLastWin32Error();
-  return ui::UniqueFont(font);
+  return os::UniqueFont(font);
 }
 
 // The program's own icon (resource 1 of the .exe) at one of the system's icon
@@ -132,28 +133,28 @@ SettingsDialog::~SettingsDialog() {
 
 void SettingsDialog::ShowSettings() {
   const SettingsStore& settings = store_;
-  Edit_SourceFolder.SetText(settings.sourceFolder);
-  Edit_SourceMask.SetText(settings.sourceMask);
-  Edit_TargetFolder.SetText(settings.targetFolder);
-  RadioGroup_Overwrite.Select(settings.overwriteMode);
-  // Entries that name no box ("0", "46", "-3") are passed over.
+  controls_.sourceFolderEdit.SetText(settings.sourceFolder);
+  controls_.sourceMaskEdit.SetText(settings.sourceMask);
+  controls_.targetFolderEdit.SetText(settings.targetFolder);
+  controls_.overwriteGroup.Select(settings.overwriteMode);
+  // Entries that name no box ("0", "03", "46", "-3") are passed over.
   for (const std::string& entry : settings.positions) {
-    ui::CheckBox box = FindCheckBox("CB_" + entry);
-    if (box.Handle()) box.SetChecked(true);
+    if (const std::optional<int> number = ui::PositionBoxNamed(entry)) {
+      PositionBox(*number).SetChecked(true);
+    }
   }
 }
 
 void SettingsDialog::OnOk() {
   RefuseUnsavableInput();
   SettingsStore& settings = store_;
-  settings.sourceFolder = Edit_SourceFolder.Text();
-  settings.sourceMask = Edit_SourceMask.Text();
-  settings.targetFolder = Edit_TargetFolder.Text();
-  settings.overwriteMode = RadioGroup_Overwrite.SelectedIndex();
+  settings.sourceFolder = controls_.sourceFolderEdit.Text();
+  settings.sourceMask = controls_.sourceMaskEdit.Text();
+  settings.targetFolder = controls_.targetFolderEdit.Text();
+  settings.overwriteMode = controls_.overwriteGroup.SelectedIndex();
   settings.positions.clear();
   for (int number = 1; number <= ui::kPositionBoxes; ++number) {
-    ui::CheckBox box = FindCheckBox("CB_" + std::to_string(number));
-    if (box.Handle() && box.Checked()) settings.positions.push_back(std::to_string(number));
+    if (PositionBox(number).Checked()) settings.positions.push_back(std::to_string(number));
   }
   // When saving fails the error is shown and the dialog stays open.
   settings.Save();
@@ -170,9 +171,9 @@ void SettingsDialog::RefuseUnsavableInput() {
     ui::Edit& edit;
     const char* field;  // by the heading it stands under
     bool isFolder;
-  } fields[] = {{Edit_SourceFolder, "The \"Source\" folder", true},
-                {Edit_SourceMask, "The \"Source\" mask", false},
-                {Edit_TargetFolder, "The \"Terget\" folder", true}};
+  } fields[] = {{controls_.sourceFolderEdit, "The \"Source\" folder", true},
+                {controls_.sourceMaskEdit, "The \"Source\" mask", false},
+                {controls_.targetFolderEdit, "The \"Terget\" folder", true}};
   for (const auto& [edit, field, isFolder] : fields) {
     const std::string text = edit.Text();
     const char* fault = nullptr;
@@ -193,11 +194,11 @@ void SettingsDialog::OnCancel() {
 }
 
 void SettingsDialog::OnSelectSourceFolder() {
-  SelectFolderInto(Edit_SourceFolder);
+  SelectFolderInto(controls_.sourceFolderEdit);
 }
 
 void SettingsDialog::OnSelectTargetFolder() {
-  SelectFolderInto(Edit_TargetFolder);
+  SelectFolderInto(controls_.targetFolderEdit);
 }
 
 void SettingsDialog::Close() {
@@ -214,10 +215,8 @@ void SettingsDialog::SelectFolderInto(ui::Edit& edit) {
   if (chosen) edit.SetText(picker.Folder());
 }
 
-ui::CheckBox SettingsDialog::FindCheckBox(std::string_view name) const {
-  const ui::Component* component = controls_.components.Find(name);
-  if (!component || component->kind != ui::ControlKind::CheckBox) return ui::CheckBox();
-  return ui::CheckBox(component->handle);
+ui::CheckBox SettingsDialog::PositionBox(int number) const {
+  return ui::CheckBox(::GetDlgItem(Handle(), ui::PositionBoxId(number)));
 }
 
 LRESULT CALLBACK SettingsDialog::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -265,7 +264,6 @@ LRESULT SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_DESTROY:
       tips_.reset();
-      ui::ReleaseComponentNames(controls_);
       break;
     case WM_NCDESTROY:
       ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
@@ -279,21 +277,21 @@ void SettingsDialog::Command(int id, int code) {
   // Enter and Escape arrive as IDOK and IDCANCEL, which name no control here.
   if (code != BN_CLICKED) return;
   switch (id) {
-    case ui::kIdButton2:
+    case ui::kIdOk:
       OnOk();
       break;
-    case ui::kIdButton1:
+    case ui::kIdCancel:
       OnCancel();
       break;
-    case ui::kIdSelectFolderSource:
+    case ui::kIdSelectSourceFolder:
       OnSelectSourceFolder();
       break;
-    case ui::kIdSelectFolderTarget:
+    case ui::kIdSelectTargetFolder:
       OnSelectTargetFolder();
       break;
     default:
-      if (id >= ui::kIdFirstRadioItem && id < ui::kIdFirstCheckBox) {
-        RadioGroup_Overwrite.SelectionChanged();
+      if (id >= ui::kIdFirstOverwriteItem && id < ui::kIdFirstCheckBox) {
+        controls_.overwriteGroup.SelectionChanged();
       }
       break;
   }

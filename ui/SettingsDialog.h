@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include <memory>
-#include <string_view>
 
 #include "os/desktop.h"
+#include "os/unique_handles.h"
 #include "ui/Controls.h"
 #include "ui/PositionTips.h"
 #include "ui/SettingsLayout.h"
@@ -53,23 +53,19 @@ class SettingsDialog {
   void SelectFolderInto(ui::Edit& edit);
   // Throws, with the focus on the edit, when "Ok" must not save its text.
   void RefuseUnsavableInput();
-  ui::CheckBox FindCheckBox(std::string_view name) const;
+  ui::CheckBox PositionBox(int number) const;
 
   fw::Application& application_;
   SettingsStore& store_;
   ui::Scaler scale_;
-  ui::UniqueFont font_;
-  ui::UniqueFont boldFont_;
-  ui::UniqueBitmap glyph_;
+  os::UniqueFont font_;
+  os::UniqueFont boldFont_;
+  os::UniqueBitmap glyph_;
   HWND focusWhenInactive_ = nullptr;
   ui::SettingsControls controls_;
-  std::unique_ptr<ui::PositionTips> tips_;  // gone with the window, its thread ended
+  std::unique_ptr<ui::PositionTips> tips_;  // gone with the window
   // Last, so that the window goes first, while what it uses is still there.
   os::UniqueWindow window_;
-  ui::Edit& Edit_SourceFolder = controls_.Edit_SourceFolder;
-  ui::Edit& Edit_SourceMask = controls_.Edit_SourceMask;
-  ui::Edit& Edit_TargetFolder = controls_.Edit_TargetFolder;
-  ui::RadioGroup& RadioGroup_Overwrite = controls_.RadioGroup_Overwrite;
 };
 
 // Shows the settings dialog as the main window of `application` and runs the

@@ -65,12 +65,8 @@ std::string ProgramPath() {
   return path;
 }
 
-std::string NameOf(HWND window) {
-  HANDLE atom = ::GetPropA(window, "Name");
-  if (!atom) return std::string();
-  char name[256] = {};
-  ::GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)), name, sizeof name);
-  return name;
+std::string Describe(HWND control) {
+  return "control " + std::to_string(::GetDlgCtrlID(control)) + " \"" + TextOf(control) + "\"";
 }
 
 RECT RectIn(HWND window, HWND reference) {
@@ -96,24 +92,14 @@ Session::~Session() {
   if (program_.process) win32_test::EndProcess(program_.process.Get(), 99, 10000);
 }
 
-HWND Session::Control(std::string_view name) const {
-  NamedControls();
-  auto found = namedControls_.find(std::string(name));
-  if (found == namedControls_.end()) {
-    ADD_FAILURE() << "no control named " << name;
-    return nullptr;
-  }
-  return found->second;
+HWND Session::Control(int id) const {
+  HWND control = dialog_ ? ::GetDlgItem(dialog_, id) : nullptr;
+  if (!control) ADD_FAILURE() << "no control with the identifier " << id;
+  return control;
 }
 
-std::map<std::string, HWND> Session::NamedControls() const {
-  if (namedControls_.empty() && dialog_) {
-    for (HWND child : win32_test::ChildrenOf(dialog_)) {
-      std::string name = NameOf(child);
-      if (!name.empty()) namedControls_[name] = child;
-    }
-  }
-  return namedControls_;
+std::vector<HWND> Session::Controls() const {
+  return dialog_ ? win32_test::ChildrenOf(dialog_) : std::vector<HWND>();
 }
 
 std::vector<HWND> Session::RadioItems() const {
@@ -134,8 +120,8 @@ std::vector<HWND> Session::RadioItems() const {
   return items;
 }
 
-void Session::SetText(std::string_view name, const std::string& text) const {
-  EXPECT_TRUE(Send(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())));
+void Session::SetText(int id, const std::string& text) const {
+  EXPECT_TRUE(Send(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
 bool Session::Checked(HWND control) const {
@@ -148,8 +134,8 @@ void Session::Click(HWND control) const {
   EXPECT_TRUE(Send(control, BM_CLICK, 0, 0));
 }
 
-void Session::PostClick(std::string_view name) const {
-  EXPECT_TRUE(::PostMessageA(Control(name), BM_CLICK, 0, 0));
+void Session::PostClick(int id) const {
+  EXPECT_TRUE(::PostMessageA(Control(id), BM_CLICK, 0, 0));
 }
 
 void Session::PressKey(WORD key, bool shift) const {

@@ -1,18 +1,18 @@
 // Drives the settings dialog of the real program from another process, the
 // way a user would: starts "MorvelaCopy.exe /c" in a folder of its own, finds
-// the dialog and its controls by component name, reads and changes them,
+// the dialog and its controls by their identifiers (ui/ControlIds.h), reads
+// and changes them,
 // presses keys, and watches for the message boxes and the folder browser.
 #pragma once
 
 #include <windows.h>
 
-#include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tests/win32_support/Process.h"
 #include "tests/win32_support/WindowSearch.h"
+#include "ui/ControlIds.h"
 
 namespace ui_test {
 
@@ -25,8 +25,8 @@ inline constexpr char kTitle[] = "Morvela Copy";
 // The program under test, as a Windows path.
 std::string ProgramPath();
 
-// The window's component name, from its "Name" property; empty when none.
-std::string NameOf(HWND window);
+// The control's identifier and text, for messages.
+std::string Describe(HWND control);
 // The rectangle of `window` in the client coordinates of `reference`.
 RECT RectIn(HWND window, HWND reference);
 
@@ -56,23 +56,23 @@ class Session {
   HWND Dialog() const { return dialog_; }
   DWORD ProcessId() const { return program_.processId; }
 
-  // The control of that component name; fails the test when there is none.
-  HWND Control(std::string_view name) const;
-  // All named controls, by name.
-  std::map<std::string, HWND> NamedControls() const;
+  // The control with that identifier; fails the test when there is none.
+  HWND Control(int id) const;
+  // Every control of the dialog.
+  std::vector<HWND> Controls() const;
   // The radio buttons of the overwrite group, top to bottom.
   std::vector<HWND> RadioItems() const;
 
-  std::string Text(std::string_view name) const { return TextOf(Control(name)); }
-  void SetText(std::string_view name, const std::string& text) const;
+  std::string Text(int id) const { return TextOf(Control(id)); }
+  void SetText(int id, const std::string& text) const;
   bool Checked(HWND control) const;
-  bool Checked(std::string_view name) const { return Checked(Control(name)); }
+  bool Checked(int id) const { return Checked(Control(id)); }
   // Clicks and waits for the click to be handled.
   void Click(HWND control) const;
-  void Click(std::string_view name) const { Click(Control(name)); }
+  void Click(int id) const { Click(Control(id)); }
   // Clicks without waiting: for clicks that open a modal window or end the
   // program.
-  void PostClick(std::string_view name) const;
+  void PostClick(int id) const;
 
   // Brings the dialog to the front and types one key, Shift held or not.
   void PressKey(WORD key, bool shift = false) const;
@@ -96,8 +96,6 @@ class Session {
  private:
   win32_test::StartedProcess program_;
   HWND dialog_ = nullptr;
-  // The controls live as long as the dialog: their names are read once.
-  mutable std::map<std::string, HWND> namedControls_;
 };
 
 // A message box of the program: its text, and pressing its OK button.

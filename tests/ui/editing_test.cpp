@@ -27,9 +27,9 @@ struct EditCase {
   std::optional<std::string> config;  // nothing: no configuration file
   std::function<void(const Session&)> edit;
   Ending ending;
-  std::optional<std::string> saved;   // nothing: the file is left as it was
-  const char* refusal = nullptr;      // Ending::Refused: the message
-  const char* refusedEdit = nullptr;  // and the edit that gets the focus
+  std::optional<std::string> saved;  // nothing: the file is left as it was
+  const char* refusal = nullptr;     // Ending::Refused: the message
+  int refusedEdit = 0;               // and the edit that gets the focus
 };
 
 void PrintTo(const EditCase& c, std::ostream* out) {
@@ -41,7 +41,7 @@ const std::string kBase = ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {"
 void ExpectOnlyChecked(const Session& session, std::initializer_list<int> numbers) {
   for (int k = 1; k <= 45; ++k) {
     bool expected = std::find(numbers.begin(), numbers.end(), k) != numbers.end();
-    EXPECT_EQ(session.Checked("CB_" + std::to_string(k)), expected) << "CB_" << k;
+    EXPECT_EQ(session.Checked(ui::PositionBoxId(k)), expected) << "box " << k;
   }
 }
 
@@ -55,10 +55,10 @@ void ClickRadio(const Session& session, int index) {
   session.Click(session.RadioItems().at(index));
 }
 
-std::map<std::string, std::string> EditTexts(const Session& session) {
-  std::map<std::string, std::string> texts;
-  for (const char* name : {"Edit_SourceFolder", "Edit_SourceMask", "Edit_TargetFolder"}) {
-    texts[name] = session.Text(name);
+std::map<int, std::string> EditTexts(const Session& session) {
+  std::map<int, std::string> texts;
+  for (int id : {ui::kIdSourceFolder, ui::kIdSourceMask, ui::kIdTargetFolder}) {
+    texts[id] = session.Text(id);
   }
   return texts;
 }
@@ -66,8 +66,8 @@ std::map<std::string, std::string> EditTexts(const Session& session) {
 // "Ok" refused: the message in the usual error box, then the dialog as the
 // user left it, with the focus on the edit to mend.
 void ExpectRefusal(const Session& session, const EditCase& c) {
-  const std::map<std::string, std::string> before = EditTexts(session);
-  session.PostClick("Button2");
+  const std::map<int, std::string> before = EditTexts(session);
+  session.PostClick(ui::kIdOk);
   MessageBoxSeen box = WaitForMessageBox(session);
   ASSERT_NE(box.window, nullptr) << "no message";
   EXPECT_EQ(box.text, c.refusal);
@@ -96,13 +96,13 @@ constexpr wchar_t kWidePolish[] =
     L"\x0141\x00F3"
     L"d\x017A-\x0151";
 
-void ExpectWideText(const Session& session, const char* edit, const std::wstring& text) {
+void ExpectWideText(const Session& session, int edit, const std::wstring& text) {
   EXPECT_EQ(WideTextOf(session.Control(edit)), text) << edit;
 }
 
 // Characters as the keyboard delivers them, one UTF-16 unit per WM_CHAR: a
 // character beyond the Basic Multilingual Plane comes as a surrogate pair.
-void TypeCharacters(const Session& session, const char* edit, const std::wstring& text) {
+void TypeCharacters(const Session& session, int edit, const std::wstring& text) {
   for (wchar_t unit : text) {
     DWORD_PTR ignored = 0;
     EXPECT_TRUE(::SendMessageTimeoutW(session.Control(edit), WM_CHAR, unit, 1, SMTO_ABORTIFHUNG,
@@ -123,88 +123,88 @@ const EditCase kCases[] = {
      ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {})},
     {"CheckedBoxesAreSavedInAscendingOrder", kBase,
      [](const Session& s) {
-       s.Click("CB_45");
-       s.Click("CB_1");
-       s.Click("CB_3");  // unchecks
-       s.Click("CB_17");
+       s.Click(ui::PositionBoxId(45));
+       s.Click(ui::PositionBoxId(1));
+       s.Click(ui::PositionBoxId(3));  // unchecks
+       s.Click(ui::PositionBoxId(17));
      },
      Ending::Ok, ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {"1", "17", "45"})},
     // An empty folder is never saved as the root of the current drive, but a
     // backslash typed or loaded is kept.
     {"EmptyTargetFolderIsRefused", kBase,
-     [](const Session& s) { s.SetText("Edit_TargetFolder", ""); }, Ending::Refused, std::nullopt,
-     kTargetEmpty, "Edit_TargetFolder"},
+     [](const Session& s) { s.SetText(ui::kIdTargetFolder, ""); }, Ending::Refused, std::nullopt,
+     kTargetEmpty, ui::kIdTargetFolder},
     {"BlankSourceFolderIsRefused", kBase,
-     [](const Session& s) { s.SetText("Edit_SourceFolder", "  \t "); }, Ending::Refused,
-     std::nullopt, kSourceEmpty, "Edit_SourceFolder"},
+     [](const Session& s) { s.SetText(ui::kIdSourceFolder, "  \t "); }, Ending::Refused,
+     std::nullopt, kSourceEmpty, ui::kIdSourceFolder},
     {"TypedBackslashIsSavedAsItIs", kBase,
-     [](const Session& s) { s.SetText("Edit_TargetFolder", "\\"); }, Ending::Ok,
+     [](const Session& s) { s.SetText(ui::kIdTargetFolder, "\\"); }, Ending::Ok,
      ConfigBytes("C:\\in\\", "*.txt", "\\", "no", {"3"})},
     {"BackslashFoldersInTheFileAreKept", ConfigBytes("\\", "*.txt", "\\", "no", {"3"}),
      [](const Session& s) {
-       EXPECT_EQ(s.Text("Edit_SourceFolder"), "\\");
-       EXPECT_EQ(s.Text("Edit_TargetFolder"), "\\");
+       EXPECT_EQ(s.Text(ui::kIdSourceFolder), "\\");
+       EXPECT_EQ(s.Text(ui::kIdTargetFolder), "\\");
      },
      Ending::Ok, ConfigBytes("\\", "*.txt", "\\", "no", {"3"})},
     // A control character, pasted unseen, would make a file no later run reads.
     {"ControlCharacterInSourceFolderIsRefused", kBase,
-     [](const Session& s) { s.SetText("Edit_SourceFolder", "C:\\in\x0B"); }, Ending::Refused,
+     [](const Session& s) { s.SetText(ui::kIdSourceFolder, "C:\\in\x0B"); }, Ending::Refused,
      std::nullopt, "The \"Source\" folder holds a control character, which cannot be saved.",
-     "Edit_SourceFolder"},
+     ui::kIdSourceFolder},
     {"ControlCharacterInMaskIsRefused", kBase,
-     [](const Session& s) { s.SetText("Edit_SourceMask", "*\x01.txt"); }, Ending::Refused,
+     [](const Session& s) { s.SetText(ui::kIdSourceMask, "*\x01.txt"); }, Ending::Refused,
      std::nullopt, "The \"Source\" mask holds a control character, which cannot be saved.",
-     "Edit_SourceMask"},
+     ui::kIdSourceMask},
     {"ControlCharacterInTargetFolderIsRefused", kBase,
-     [](const Session& s) { s.SetText("Edit_TargetFolder", "D:\\out\x1F"); }, Ending::Refused,
+     [](const Session& s) { s.SetText(ui::kIdTargetFolder, "D:\\out\x1F"); }, Ending::Refused,
      std::nullopt, "The \"Terget\" folder holds a control character, which cannot be saved.",
-     "Edit_TargetFolder"},
+     ui::kIdTargetFolder},
     {"TypedTextsAreSavedVerbatimWithFolderBackslash", kBase,
      [](const Session& s) {
-       s.SetText("Edit_SourceFolder", " C:\\Data");
-       s.SetText("Edit_SourceMask", "a b?.*");
-       s.SetText("Edit_TargetFolder", "E:\\x\\\\");
+       s.SetText(ui::kIdSourceFolder, " C:\\Data");
+       s.SetText(ui::kIdSourceMask, "a b?.*");
+       s.SetText(ui::kIdTargetFolder, "E:\\x\\\\");
      },
      Ending::Ok, ConfigBytes(" C:\\Data\\", "a b?.*", "E:\\x\\\\", "no", {"3"})},
     {"MaskWithAmpersandRoundTrips",
      ConfigBytes("C:\\in\\", "a&#38;b&#60;*.txt", "D:\\out\\", "no", {}),
-     [](const Session& s) { EXPECT_EQ(s.Text("Edit_SourceMask"), "a&b<*.txt"); }, Ending::Ok,
+     [](const Session& s) { EXPECT_EQ(s.Text(ui::kIdSourceMask), "a&b<*.txt"); }, Ending::Ok,
      ConfigBytes("C:\\in\\", "a&#38;b&#60;*.txt", "D:\\out\\", "no", {})},
     {"NoFileStartsEmptyAndOkAsksForTheSourceFolder", std::nullopt,
      [](const Session& s) {
-       EXPECT_EQ(s.Text("Edit_SourceFolder"), "");
-       EXPECT_EQ(s.Text("Edit_SourceMask"), "");
-       EXPECT_EQ(s.Text("Edit_TargetFolder"), "");
+       EXPECT_EQ(s.Text(ui::kIdSourceFolder), "");
+       EXPECT_EQ(s.Text(ui::kIdSourceMask), "");
+       EXPECT_EQ(s.Text(ui::kIdTargetFolder), "");
        ExpectRadio(s, 0);
        ExpectOnlyChecked(s, {});
      },
-     Ending::Refused, std::nullopt, kSourceEmpty, "Edit_SourceFolder"},
+     Ending::Refused, std::nullopt, kSourceEmpty, ui::kIdSourceFolder},
     {"NoFileSavesTheDefaultsWithTheTypedFolders", std::nullopt,
      [](const Session& s) {
-       s.SetText("Edit_SourceFolder", "C:\\in");
-       s.SetText("Edit_TargetFolder", "D:\\out");
+       s.SetText(ui::kIdSourceFolder, "C:\\in");
+       s.SetText(ui::kIdTargetFolder, "D:\\out");
      },
      Ending::Ok, ConfigBytes("C:\\in\\", "", "D:\\out\\", "no", {})},
     {"CancelAfterEditsLeavesTheFile", kBase,
      [](const Session& s) {
-       s.SetText("Edit_SourceFolder", "C:\\elsewhere");
-       s.SetText("Edit_SourceMask", "*.doc");
-       s.SetText("Edit_TargetFolder", "");
-       s.Click("CB_3");
-       s.Click("CB_30");
+       s.SetText(ui::kIdSourceFolder, "C:\\elsewhere");
+       s.SetText(ui::kIdSourceMask, "*.doc");
+       s.SetText(ui::kIdTargetFolder, "");
+       s.Click(ui::PositionBoxId(3));
+       s.Click(ui::PositionBoxId(30));
        ClickRadio(s, 2);
      },
      Ending::Cancel, std::nullopt},
     {"CancelWithoutFileCreatesNone", std::nullopt,
-     [](const Session& s) { s.SetText("Edit_SourceMask", "*.doc"); }, Ending::Cancel, std::nullopt},
+     [](const Session& s) { s.SetText(ui::kIdSourceMask, "*.doc"); }, Ending::Cancel, std::nullopt},
     // Names in any language: shown as they are, saved as they were.
     {"NamesInAnyScriptAreShownAndSavedByteForByte",
      ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", std::string(kGreekEmoji) + "*.txt",
                  std::string("D:\\") + kPolish + "\\", "no", {"3"}),
      [](const Session& s) {
-       ExpectWideText(s, "Edit_SourceFolder", std::wstring(L"C:\\") + kWideCyrillicCjk + L"\\");
-       ExpectWideText(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + L"*.txt");
-       ExpectWideText(s, "Edit_TargetFolder", std::wstring(L"D:\\") + kWidePolish + L"\\");
+       ExpectWideText(s, ui::kIdSourceFolder, std::wstring(L"C:\\") + kWideCyrillicCjk + L"\\");
+       ExpectWideText(s, ui::kIdSourceMask, std::wstring(kWideGreekEmoji) + L"*.txt");
+       ExpectWideText(s, ui::kIdTargetFolder, std::wstring(L"D:\\") + kWidePolish + L"\\");
      },
      Ending::Ok,
      ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", std::string(kGreekEmoji) + "*.txt",
@@ -212,36 +212,36 @@ const EditCase kCases[] = {
     {"NamesAsCharacterReferencesAreSavedAsUtf8",
      ConfigBytes("C:\\src-&#x416;&#25991;\\", "&#937;mega&#x1F600;", "D:\\out\\", "no", {}),
      [](const Session& s) {
-       ExpectWideText(s, "Edit_SourceFolder", std::wstring(L"C:\\") + kWideCyrillicCjk + L"\\");
-       ExpectWideText(s, "Edit_SourceMask", kWideGreekEmoji);
+       ExpectWideText(s, ui::kIdSourceFolder, std::wstring(L"C:\\") + kWideCyrillicCjk + L"\\");
+       ExpectWideText(s, ui::kIdSourceMask, kWideGreekEmoji);
      },
      Ending::Ok,
      ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", kGreekEmoji, "D:\\out\\", "no", {})},
     {"NamesSetInAnyScriptAreSavedAsUtf8", kBase,
      [](const Session& s) {
        EXPECT_TRUE(
-           SetWideText(s.Control("Edit_SourceFolder"), std::wstring(L"C:\\") + kWideCyrillicCjk));
-       EXPECT_TRUE(SetWideText(s.Control("Edit_TargetFolder"), kWidePolish));
+           SetWideText(s.Control(ui::kIdSourceFolder), std::wstring(L"C:\\") + kWideCyrillicCjk));
+       EXPECT_TRUE(SetWideText(s.Control(ui::kIdTargetFolder), kWidePolish));
      },
      Ending::Ok,
      ConfigBytes(std::string("C:\\") + kCyrillicCjk + "\\", "*.txt", std::string(kPolish) + "\\",
                  "no", {"3"})},
     {"CharactersTypedInAnyScriptAreSavedAsUtf8", kBase,
      [](const Session& s) {
-       EXPECT_TRUE(SetWideText(s.Control("Edit_SourceMask"), L""));
-       TypeCharacters(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
-       ExpectWideText(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
+       EXPECT_TRUE(SetWideText(s.Control(ui::kIdSourceMask), L""));
+       TypeCharacters(s, ui::kIdSourceMask, std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
+       ExpectWideText(s, ui::kIdSourceMask, std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
      },
      Ending::Ok,
      ConfigBytes("C:\\in\\", std::string(kGreekEmoji) + kPolish + "*", "D:\\out\\", "no", {"3"})},
     {"CharactersPostedInAnyScriptAreSavedAsUtf8", kBase,
      [](const Session& s) {
-       EXPECT_TRUE(SetWideText(s.Control("Edit_SourceMask"), L""));
+       EXPECT_TRUE(SetWideText(s.Control(ui::kIdSourceMask), L""));
        for (wchar_t unit : std::wstring(kWideGreekEmoji) + kWidePolish + L"*") {
-         EXPECT_TRUE(::PostMessageW(s.Control("Edit_SourceMask"), WM_CHAR, unit, 1));
+         EXPECT_TRUE(::PostMessageW(s.Control(ui::kIdSourceMask), WM_CHAR, unit, 1));
        }
        ::Sleep(500);
-       ExpectWideText(s, "Edit_SourceMask", std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
+       ExpectWideText(s, ui::kIdSourceMask, std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
      },
      Ending::Ok,
      ConfigBytes("C:\\in\\", std::string(kGreekEmoji) + kPolish + "*", "D:\\out\\", "no", {"3"})},
@@ -249,11 +249,11 @@ const EditCase kCases[] = {
     {"ControlCharacterAmongNamesInAnyScriptIsRefused", kBase,
      [](const Session& s) {
        EXPECT_TRUE(
-           SetWideText(s.Control("Edit_TargetFolder"), std::wstring(kWidePolish) + L"\x01"));
+           SetWideText(s.Control(ui::kIdTargetFolder), std::wstring(kWidePolish) + L"\x01"));
      },
      Ending::Refused, std::nullopt,
      "The \"Terget\" folder holds a control character, which cannot be saved.",
-     "Edit_TargetFolder"},
+     ui::kIdTargetFolder},
     // The overwrite mode, loaded and saved, and changed to each other value.
     {"ModeNoRoundTrips", ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {}),
      [](const Session& s) { ExpectRadio(s, 0); }, Ending::Ok,
@@ -293,7 +293,7 @@ TEST_P(EditingTest, EndsInTheExpectedFile) {
   ASSERT_NE(session.Dialog(), nullptr);
   c.edit(session);
   if (c.ending == Ending::Refused) ExpectRefusal(session, c);
-  session.PostClick(c.ending == Ending::Ok ? "Button2" : "Button1");
+  session.PostClick(c.ending == Ending::Ok ? ui::kIdOk : ui::kIdCancel);
   EXPECT_EQ(session.WaitForExit(), 0u);
 
   if (c.saved) {
@@ -358,13 +358,13 @@ TEST_P(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
   ::Sleep(20);  // so that writing the file again would show in its time
   Session session(folder.Path());
   ASSERT_NE(session.Dialog(), nullptr);
-  session.SetText("Edit_SourceMask", "*.new");
-  session.Click("CB_9");
+  session.SetText(ui::kIdSourceMask, "*.new");
+  session.Click(ui::PositionBoxId(9));
   ClickRadio(session, 1);
 
   {
     const Hold blocked = c.block(folder.PathOf(kConfigName));
-    session.PostClick("Button2");
+    session.PostClick(ui::kIdOk);
     MessageBoxSeen box = WaitForMessageBox(session);
     ASSERT_NE(box.window, nullptr) << "no error box";
     const std::string expectedStart = "Cannot create file \"" + folder.PathOf(kConfigName) + "\". ";
@@ -383,13 +383,13 @@ TEST_P(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
   EXPECT_TRUE(session.Running());
   EXPECT_TRUE(::IsWindowVisible(session.Dialog()));
   EXPECT_TRUE(::IsWindowEnabled(session.Dialog()));
-  EXPECT_EQ(session.Text("Edit_SourceMask"), "*.new");
-  EXPECT_TRUE(session.Checked("CB_9"));
+  EXPECT_EQ(session.Text(ui::kIdSourceMask), "*.new");
+  EXPECT_TRUE(session.Checked(ui::PositionBoxId(9)));
   EXPECT_TRUE(session.Checked(session.RadioItems().at(1)));
   EXPECT_EQ(folder.Read(kConfigName), kBase);
   EXPECT_EQ(folder.Listing(), kConfigName) << "a temporary file was left behind";
 
-  session.PostClick("Button2");
+  session.PostClick(ui::kIdOk);
   EXPECT_NE(session.WaitForExit(), STILL_ACTIVE);
   EXPECT_EQ(folder.Read(kConfigName),
             ConfigBytes("C:\\in\\", "*.new", "D:\\out\\", "allways", {"3", "9"}));

@@ -102,9 +102,9 @@ bool HasChildWithText(HWND window, const std::string& text) {
 }
 
 struct PickCase {
-  const char* button;
-  const char* edit;
-  const char* otherFolderEdit;
+  int button;
+  int edit;
+  int otherFolderEdit;
   bool confirm;
   const char* leaf = "Picked Folder";  // UTF-8
 };
@@ -146,31 +146,29 @@ TEST_P(FolderPickerTest, PutsThePickedFolderIntoItsEditOnly) {
 
   EXPECT_EQ(Utf8(WideTextOf(session.Control(c.edit))), c.confirm ? picked : before);
   EXPECT_EQ(session.Text(c.otherFolderEdit), otherBefore);
-  EXPECT_EQ(session.Text("Edit_SourceMask"), "*.txt");
+  EXPECT_EQ(session.Text(ui::kIdSourceMask), "*.txt");
 
-  session.PostClick("Button2");
+  session.PostClick(ui::kIdOk);
   EXPECT_EQ(session.WaitForExit(), 0u);
-  std::string source =
-      std::string(c.edit) == "Edit_SourceFolder" && c.confirm ? picked + "\\" : "C:\\in\\";
-  std::string target =
-      std::string(c.edit) == "Edit_TargetFolder" && c.confirm ? picked + "\\" : "D:\\out\\";
+  std::string source = c.edit == ui::kIdSourceFolder && c.confirm ? picked + "\\" : "C:\\in\\";
+  std::string target = c.edit == ui::kIdTargetFolder && c.confirm ? picked + "\\" : "D:\\out\\";
   EXPECT_EQ(folder.Read(kConfigName), ConfigBytes(source, "*.txt", target, "no", {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, FolderPickerTest,
     testing::Values(
-        PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", true},
-        PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", false},
-        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", true},
-        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", false},
-        PickCase{"Button_SelectFolder_Source", "Edit_SourceFolder", "Edit_TargetFolder", true,
+        PickCase{ui::kIdSelectSourceFolder, ui::kIdSourceFolder, ui::kIdTargetFolder, true},
+        PickCase{ui::kIdSelectSourceFolder, ui::kIdSourceFolder, ui::kIdTargetFolder, false},
+        PickCase{ui::kIdSelectTargetFolder, ui::kIdTargetFolder, ui::kIdSourceFolder, true},
+        PickCase{ui::kIdSelectTargetFolder, ui::kIdTargetFolder, ui::kIdSourceFolder, false},
+        PickCase{ui::kIdSelectSourceFolder, ui::kIdSourceFolder, ui::kIdTargetFolder, true,
                  kLeafInAnyScript},
-        PickCase{"Button_SelectFolder_Target", "Edit_TargetFolder", "Edit_SourceFolder", true,
+        PickCase{ui::kIdSelectTargetFolder, ui::kIdTargetFolder, ui::kIdSourceFolder, true,
                  kLeafInAnyScript}),
     [](const testing::TestParamInfo<PickCase>& info) {
       return std::string(info.param.confirm ? "Confirm" : "Cancel") +
-             (std::string(info.param.edit) == "Edit_SourceFolder" ? "Source" : "Target") +
+             (info.param.edit == ui::kIdSourceFolder ? "Source" : "Target") +
              (info.param.leaf == kLeafInAnyScript ? "NamedInAnyScript" : "");
     });
 

@@ -17,18 +17,13 @@ class KeyboardTest : public testing::Test {
  protected:
   // The tab order, starting at the selected radio item ("Allways").
   std::vector<HWND> TabOrder() const {
-    std::vector<HWND> order = {session_.RadioItems().at(1), session_.Control("Edit_SourceFolder"),
-                               session_.Control("Edit_SourceMask"),
-                               session_.Control("Edit_TargetFolder")};
-    for (int k = 1; k <= 45; ++k) order.push_back(session_.Control("CB_" + std::to_string(k)));
-    order.push_back(session_.Control("Button1"));
-    order.push_back(session_.Control("Button2"));
+    std::vector<HWND> order = {session_.RadioItems().at(1), session_.Control(ui::kIdSourceFolder),
+                               session_.Control(ui::kIdSourceMask),
+                               session_.Control(ui::kIdTargetFolder)};
+    for (int k = 1; k <= 45; ++k) order.push_back(session_.Control(ui::PositionBoxId(k)));
+    order.push_back(session_.Control(ui::kIdCancel));
+    order.push_back(session_.Control(ui::kIdOk));
     return order;
-  }
-
-  std::string Label(HWND control) const {
-    std::string name = NameOf(control);
-    return name.empty() ? "\"" + TextOf(control) + "\"" : name;
   }
 
   HWND InitialFocus() const {
@@ -44,7 +39,7 @@ class KeyboardTest : public testing::Test {
       session_.PressKey(VK_TAB);
       session_.WaitForFocusChange(before);
     }
-    ASSERT_EQ(session_.Focus(), target) << Label(target);
+    ASSERT_EQ(session_.Focus(), target) << Describe(target);
   }
 
   TestFolder folder_;
@@ -59,21 +54,22 @@ TEST_F(KeyboardTest, TabAndShiftTabWalkTheControlsInOrder) {
     HWND before = session_.Focus();
     session_.PressKey(VK_TAB);
     HWND now = session_.WaitForFocusChange(before);
-    ASSERT_EQ(now, expected) << "Tab " << step << ": " << Label(now) << " instead of "
-                             << Label(expected);
+    ASSERT_EQ(now, expected) << "Tab " << step << ": " << Describe(now) << " instead of "
+                             << Describe(expected);
   }
   for (std::size_t step = 1; step <= order.size(); ++step) {
     HWND expected = order[(order.size() - step) % order.size()];
     HWND before = session_.Focus();
     session_.PressKey(VK_TAB, true);
     HWND now = session_.WaitForFocusChange(before);
-    ASSERT_EQ(now, expected) << "Shift+Tab " << step << ": " << Label(now) << " instead of "
-                             << Label(expected);
+    ASSERT_EQ(now, expected) << "Shift+Tab " << step << ": " << Describe(now) << " instead of "
+                             << Describe(expected);
   }
 }
 
 struct QuietKeyCase {
-  const char* focusOn;  // component name
+  int focusOn;
+  const char* controlName;  // for the test's name
   WORD key;
   const char* keyName;
 };
@@ -94,24 +90,25 @@ TEST_P(QuietKeyTest, DoesNothing) {
 
   EXPECT_TRUE(::IsWindow(session_.Dialog())) << c.keyName << " closed the dialog";
   EXPECT_EQ(session_.WaitForWindow("#32770", kTitle, 200), nullptr);
-  EXPECT_TRUE(session_.Checked("CB_3"));
+  EXPECT_TRUE(session_.Checked(ui::PositionBoxId(3)));
   EXPECT_EQ(folder_.Read(kConfigName), kConfig);
   const FILETIME now = folder_.LastWriteTime(kConfigName);
   EXPECT_EQ(::CompareFileTime(&written, &now), 0);
 }
 
 // Enter on a focused push button presses it, as everywhere; Escape never does.
-INSTANTIATE_TEST_SUITE_P(EnterAndEscape, QuietKeyTest,
-                         testing::Values(QuietKeyCase{"Edit_SourceFolder", VK_RETURN, "Enter"},
-                                         QuietKeyCase{"Edit_SourceFolder", VK_ESCAPE, "Escape"},
-                                         QuietKeyCase{"Edit_SourceMask", VK_RETURN, "Enter"},
-                                         QuietKeyCase{"CB_3", VK_RETURN, "Enter"},
-                                         QuietKeyCase{"CB_3", VK_ESCAPE, "Escape"},
-                                         QuietKeyCase{"Button2", VK_ESCAPE, "Escape"},
-                                         QuietKeyCase{"Button1", VK_ESCAPE, "Escape"}),
-                         [](const testing::TestParamInfo<QuietKeyCase>& info) {
-                           return std::string(info.param.keyName) + "On" + info.param.focusOn;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EnterAndEscape, QuietKeyTest,
+    testing::Values(QuietKeyCase{ui::kIdSourceFolder, "SourceFolder", VK_RETURN, "Enter"},
+                    QuietKeyCase{ui::kIdSourceFolder, "SourceFolder", VK_ESCAPE, "Escape"},
+                    QuietKeyCase{ui::kIdSourceMask, "SourceMask", VK_RETURN, "Enter"},
+                    QuietKeyCase{ui::PositionBoxId(3), "Box3", VK_RETURN, "Enter"},
+                    QuietKeyCase{ui::PositionBoxId(3), "Box3", VK_ESCAPE, "Escape"},
+                    QuietKeyCase{ui::kIdOk, "Ok", VK_ESCAPE, "Escape"},
+                    QuietKeyCase{ui::kIdCancel, "Cancel", VK_ESCAPE, "Escape"}),
+    [](const testing::TestParamInfo<QuietKeyCase>& info) {
+      return std::string(info.param.keyName) + "On" + info.param.controlName;
+    });
 
 }  // namespace
 }  // namespace ui_test

@@ -1,5 +1,5 @@
 // The live dialog against its layout table: every control's class, kind,
-// text, position and size at 96 dpi, the check boxes' names and captions,
+// text, position and size at 96 dpi, the check boxes' identifiers and captions,
 // the radio items, the window's frame, size and place on the screen.
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@ namespace {
 constexpr int kAnyType = -1;
 
 struct Expected {
-  std::string name;
+  int id;
   const char* windowClass;
   int type;   // BS_ or SS_ type of a Button or Static; kAnyType for others
   RECT rect;  // left, top, right, bottom in the parent's client area
   std::string text;
-  std::string parent;  // empty: the dialog itself
+  int parent;  // 0: the dialog itself
 };
 
 RECT At(int left, int top, int width, int height) {
@@ -34,30 +34,30 @@ std::string TwoDigits(int number) {
 
 std::vector<Expected> ExpectedControls() {
   std::vector<Expected> controls = {
-      {"Label1", "Static", SS_LEFT, At(10, 10, 42, 13), "Source ", ""},
-      {"Bevel1", "Static", kAnyType, At(10, 17, 680, 2), "", ""},
-      {"Edit_SourceFolder", "Edit", kAnyType, At(10, 31, 589, 21), "C:\\in\\", ""},
-      {"Button_SelectFolder_Source", "MorvelaFlatButton", kAnyType, At(607, 31, 23, 22), "", ""},
-      {"Edit_SourceMask", "Edit", kAnyType, At(640, 31, 50, 21), "*.txt", ""},
-      {"Label3", "Static", SS_LEFT, At(10, 60, 41, 13), "Terget ", ""},
-      {"Bevel2", "Static", kAnyType, At(10, 67, 680, 2), "", ""},
-      {"Edit_TargetFolder", "Edit", kAnyType, At(10, 81, 649, 21), "D:\\out\\", ""},
-      {"Button_SelectFolder_Target", "MorvelaFlatButton", kAnyType, At(667, 81, 23, 22), "", ""},
-      {"Label2", "Static", SS_LEFT, At(10, 110, 46, 13), "Options ", ""},
-      {"Bevel3", "Static", kAnyType, At(10, 117, 680, 2), "", ""},
-      {"RadioGroup_Overwrite", "Button", BS_GROUPBOX, At(10, 131, 100, 90), " Overwrite ", ""},
-      {"GroupBox_Position", "Button", BS_GROUPBOX, At(118, 131, 572, 92), " Positions ", ""},
-      {"Bevel4", "Static", kAnyType, At(10, 229, 680, 2), "", ""},
-      {"Button2", "Button", BS_PUSHBUTTON, At(534, 239, 75, 25), "Ok", ""},
-      {"Button1", "Button", BS_PUSHBUTTON, At(615, 239, 75, 25), "Cancel", ""},
+      {ui::kIdSourceHeading, "Static", SS_LEFT, At(10, 10, 42, 13), "Source ", 0},
+      {ui::kIdSourceRule, "Static", kAnyType, At(10, 17, 680, 2), "", 0},
+      {ui::kIdSourceFolder, "Edit", kAnyType, At(10, 31, 589, 21), "C:\\in\\", 0},
+      {ui::kIdSelectSourceFolder, "MorvelaFlatButton", kAnyType, At(607, 31, 23, 22), "", 0},
+      {ui::kIdSourceMask, "Edit", kAnyType, At(640, 31, 50, 21), "*.txt", 0},
+      {ui::kIdTargetHeading, "Static", SS_LEFT, At(10, 60, 41, 13), "Terget ", 0},
+      {ui::kIdTargetRule, "Static", kAnyType, At(10, 67, 680, 2), "", 0},
+      {ui::kIdTargetFolder, "Edit", kAnyType, At(10, 81, 649, 21), "D:\\out\\", 0},
+      {ui::kIdSelectTargetFolder, "MorvelaFlatButton", kAnyType, At(667, 81, 23, 22), "", 0},
+      {ui::kIdOptionsHeading, "Static", SS_LEFT, At(10, 110, 46, 13), "Options ", 0},
+      {ui::kIdOptionsRule, "Static", kAnyType, At(10, 117, 680, 2), "", 0},
+      {ui::kIdOverwriteGroup, "Button", BS_GROUPBOX, At(10, 131, 100, 90), " Overwrite ", 0},
+      {ui::kIdPositionsGroup, "Button", BS_GROUPBOX, At(118, 131, 572, 92), " Positions ", 0},
+      {ui::kIdButtonsRule, "Static", kAnyType, At(10, 229, 680, 2), "", 0},
+      {ui::kIdOk, "Button", BS_PUSHBUTTON, At(534, 239, 75, 25), "Ok", 0},
+      {ui::kIdCancel, "Button", BS_PUSHBUTTON, At(615, 239, 75, 25), "Cancel", 0},
   };
   const int rowTops[] = {16, 41, 65};
   for (int k = 1; k <= 45; ++k) {
     int row = (k - 1) / 15;
     int column = (k - 1) % 15;
-    controls.push_back({"CB_" + std::to_string(k), "Button", BS_AUTOCHECKBOX,
+    controls.push_back({ui::PositionBoxId(k), "Button", BS_AUTOCHECKBOX,
                         At(8 + 38 * column, rowTops[row], 30, 17), TwoDigits(k),
-                        "GroupBox_Position"});
+                        ui::kIdPositionsGroup});
   }
   return controls;
 }
@@ -88,8 +88,8 @@ class ScaledLayoutTest : public testing::TestWithParam<int> {
 TEST_P(ScaledLayoutTest, EveryControlHasItsClassTextPlaceAndSize) {
   ASSERT_NE(session_.Dialog(), nullptr);
   for (const Expected& expected : ExpectedControls()) {
-    SCOPED_TRACE(expected.name);
-    HWND control = session_.Control(expected.name);
+    SCOPED_TRACE("control " + std::to_string(expected.id) + " \"" + expected.text + "\"");
+    HWND control = session_.Control(expected.id);
     if (!control) continue;
     EXPECT_STRCASEEQ(ClassOf(control).c_str(), expected.windowClass);
     LONG style = ::GetWindowLongA(control, GWL_STYLE);
@@ -102,7 +102,7 @@ TEST_P(ScaledLayoutTest, EveryControlHasItsClassTextPlaceAndSize) {
     // Positions count from the dialog's client area, or from the group box a
     // check box sits in.
     RECT rect = RectIn(control, session_.Dialog());
-    if (!expected.parent.empty()) {
+    if (expected.parent != 0) {
       RECT parent = RectIn(session_.Control(expected.parent), session_.Dialog());
       ::OffsetRect(&rect, -parent.left, -parent.top);
     }
@@ -145,18 +145,21 @@ class LayoutTest : public testing::Test {
   Session session_{WithConfig(folder_, kConfig)};
 };
 
-TEST_F(LayoutTest, NoOtherControlHasAName) {
-  std::set<std::string> expected;
-  for (const Expected& control : ExpectedControls()) expected.insert(control.name);
-  std::set<std::string> seen;
-  for (const auto& [name, control] : session_.NamedControls()) seen.insert(name);
+// Besides the table's controls only the three overwrite items, each
+// identifier on one control.
+TEST_F(LayoutTest, NoOtherControlIsThere) {
+  std::multiset<int> expected;
+  for (const Expected& control : ExpectedControls()) expected.insert(control.id);
+  for (int i = 0; i < 3; ++i) expected.insert(ui::kIdFirstOverwriteItem + i);
+  std::multiset<int> seen;
+  for (HWND control : session_.Controls()) seen.insert(::GetDlgCtrlID(control));
   EXPECT_EQ(seen, expected);
 }
 
 TEST_F(LayoutTest, OnlyThePositionsOfTheFileAreChecked) {
   const std::set<int> checked = {3, 17, 45};
   for (int k = 1; k <= 45; ++k) {
-    EXPECT_EQ(session_.Checked("CB_" + std::to_string(k)), checked.count(k) == 1) << "CB_" << k;
+    EXPECT_EQ(session_.Checked(ui::PositionBoxId(k)), checked.count(k) == 1) << "box " << k;
   }
 }
 
@@ -164,7 +167,7 @@ TEST_F(LayoutTest, RadioGroupHoldsTheThreeModesInOneColumn) {
   std::vector<HWND> items = session_.RadioItems();
   ASSERT_EQ(items.size(), 3u);
   const char* texts[] = {"No", "Allways", "If Newest"};
-  RECT group = RectIn(session_.Control("RadioGroup_Overwrite"), session_.Dialog());
+  RECT group = RectIn(session_.Control(ui::kIdOverwriteGroup), session_.Dialog());
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(texts[i]);
     EXPECT_EQ(TextOf(items[i]), texts[i]);
@@ -194,8 +197,8 @@ TEST_F(LayoutTest, WindowIsAFixedDialogWithoutTitleBarButtons) {
 }
 
 TEST_F(LayoutTest, FolderButtonsAreNoTabStops) {
-  for (const char* name : {"Button_SelectFolder_Source", "Button_SelectFolder_Target"}) {
-    EXPECT_FALSE(::GetWindowLongA(session_.Control(name), GWL_STYLE) & WS_TABSTOP) << name;
+  for (int id : {ui::kIdSelectSourceFolder, ui::kIdSelectTargetFolder}) {
+    EXPECT_FALSE(::GetWindowLongA(session_.Control(id), GWL_STYLE) & WS_TABSTOP) << id;
   }
 }
 

@@ -1,23 +1,24 @@
 // Holds the settings dialog still for a screenshot:
 //
-//   settings_dialog_pose.exe PROGRAM FOLDER DONE-FILE [CONTROL]
+//   settings_dialog_pose.exe PROGRAM FOLDER DONE-FILE [BOX]
 //
 // starts "PROGRAM /c" in FOLDER, waits until the dialog is shown, in front and
 // painted, and prints its frame on the screen as "left top width height".
-// With CONTROL (a component name, such as CB_1) it first puts the pointer on
-// that control and waits for its tooltip to name a file; the frame printed
+// With BOX (a position box's number, such as 1 for "01") it first puts the
+// pointer on that box and waits for its tooltip to name a file; the frame printed
 // then takes in the tooltip too. When DONE-FILE exists it presses "Cancel"
 // and ends with the program's exit code (1 when the dialog never showed, or
 // no tooltip did; 2 on a timeout).
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/win32_support/Process.h"
 #include "tests/win32_support/WindowSearch.h"
+#include "ui/ControlIds.h"
 
 namespace {
 
@@ -40,16 +41,6 @@ void PrintFrame(const RECT& frame) {
   std::fflush(stdout);
 }
 
-HWND ControlNamed(HWND dialog, const std::string& name) {
-  for (HWND child : win32_test::ChildrenOf(dialog)) {
-    HANDLE atom = ::GetPropA(child, "Name");
-    char text[256] = {};
-    if (atom) ::GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)), text, 256);
-    if (name == text) return child;
-  }
-  return nullptr;
-}
-
 // The program's tooltip once it shows more than the wait for the listing.
 HWND ShownTooltip(DWORD processId) {
   HWND shown = nullptr;
@@ -67,8 +58,8 @@ HWND ShownTooltip(DWORD processId) {
 }
 
 // Hovers the control; the tooltip's frame, or nothing when none showed.
-bool HoverForTooltip(HWND dialog, DWORD processId, const std::string& name, RECT& tipFrame) {
-  HWND control = ControlNamed(dialog, name);
+bool HoverForTooltip(HWND dialog, DWORD processId, int box, RECT& tipFrame) {
+  HWND control = ::GetDlgItem(dialog, ui::PositionBoxId(box));
   if (!control) return false;
   RECT rect{};
   ::GetWindowRect(control, &rect);
@@ -81,17 +72,14 @@ bool HoverForTooltip(HWND dialog, DWORD processId, const std::string& name, RECT
 }
 
 void PressCancel(HWND dialog) {
-  const std::vector<HWND> children = win32_test::ChildrenOf(dialog);
-  const auto cancel = std::find_if(children.begin(), children.end(),
-                                   [](HWND child) { return TextOf(child) == "Cancel"; });
-  if (cancel != children.end()) ::PostMessageA(*cancel, BM_CLICK, 0, 0);
+  if (HWND cancel = ::GetDlgItem(dialog, ui::kIdCancel)) ::PostMessageA(cancel, BM_CLICK, 0, 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: settings_dialog_pose PROGRAM FOLDER DONE-FILE [CONTROL]\n");
+    std::fprintf(stderr, "usage: settings_dialog_pose PROGRAM FOLDER DONE-FILE [BOX]\n");
     return 64;
   }
   win32_test::SeeUnscaledCoordinates();
@@ -112,7 +100,7 @@ int main(int argc, char** argv) {
   ::GetWindowRect(dialog, &frame);
   if (argc == 5) {
     RECT tipFrame{};
-    if (!HoverForTooltip(dialog, program.processId, argv[4], tipFrame)) {
+    if (!HoverForTooltip(dialog, program.processId, std::atoi(argv[4]), tipFrame)) {
       win32_test::EndProcess(program.process.Get(), 1, 0);
       return 1;
     }

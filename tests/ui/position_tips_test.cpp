@@ -7,7 +7,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "os/unique_handles.h"
@@ -42,22 +41,71 @@ std::string Utf8(const wchar_t* wide) {
   return text;
 }
 
-// What Explorer shows for the time in this prefix's locale and zone.
-std::string LocalText(int minutes) {
-  const FILETIME time = Minutes(minutes);
-  SYSTEMTIME utc{};
-  SYSTEMTIME local{};
-  ::FileTimeToSystemTime(&time, &utc);
-  ::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
-  wchar_t date[128] = {};
-  wchar_t clock[128] = {};
-  ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128);
-  ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &local, nullptr, clock, 128);
-  return Utf8(date) + " " + Utf8(clock);
+// The numbers written in a text, in order.
+std::vector<int> NumbersIn(const std::string& text) {
+  std::vector<int> numbers;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] < '0' || text[at] > '9') {
+      ++at;
+      continue;
+    }
+    int number = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      number = number * 10 + (text[at] - '0');
+    }
+    numbers.push_back(number);
+  }
+  return numbers;
 }
 
-std::string FileTip(const char* name, int minutes) {
-  return std::string(name) + "\nLast written " + LocalText(minutes);
+// A tooltip as expected: exactly `text`; or, for a file's tip, the file's
+// name `text` over its last-write time, which must show that time's local
+// year, month, day, hour (of a 24-hour or a 12-hour clock) and minute, in
+// whatever order and form the prefix's locale writes them (seconds or not).
+struct Tip {
+  Tip(const char* exact) : text(exact) {}
+  Tip(std::string exact) : text(std::move(exact)) {}
+  Tip(std::string name, int minutes) : text(std::move(name)), fileMinutes(minutes) {}
+
+  bool Matches(const std::string& shown) const {
+    if (!fileMinutes) return shown == text;
+    const std::string head = text + "\nLast written ";
+    if (shown.compare(0, head.size(), head) != 0) return false;
+    const std::vector<int> numbers = NumbersIn(shown.substr(head.size()));
+    const auto has = [&](int number) {
+      return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+    };
+    const SYSTEMTIME local = LocalTime();
+    const int hour12 = local.wHour % 12 == 0 ? 12 : local.wHour % 12;
+    return has(local.wYear) && has(local.wMonth) && has(local.wDay) &&
+           (has(local.wHour) || has(hour12)) && has(local.wMinute);
+  }
+
+  std::string Describe() const {
+    if (!fileMinutes) return text;
+    const SYSTEMTIME local = LocalTime();
+    return text + "\nLast written <" + std::to_string(local.wYear) + "-" +
+           std::to_string(local.wMonth) + "-" + std::to_string(local.wDay) + " " +
+           std::to_string(local.wHour) + ":" + std::to_string(local.wMinute) + " in any form>";
+  }
+
+  std::string text;
+  std::optional<int> fileMinutes;
+
+ private:
+  // The file's time in the prefix's zone.
+  SYSTEMTIME LocalTime() const {
+    const FILETIME time = Minutes(*fileMinutes);
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    ::FileTimeToSystemTime(&time, &utc);
+    ::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+    return local;
+  }
+};
+
+Tip FileTip(const char* name, int minutes) {
+  return Tip(name, minutes);
 }
 
 // The texts of the program's tooltips on the screen now.
@@ -103,8 +151,7 @@ void Hover(const Session& session, HWND control, POINT offset) {
 // was shown instead. `show` brings the tooltip up, and again when a pointer
 // move got lost on its way through the X server (Xvfb drops some warps).
 template <typename Show>
-void ExpectTip(const Session& session, const std::string& expected, const std::string& where,
-               Show show) {
+void ExpectTip(const Session& session, const Tip& expected, const std::string& where, Show show) {
   std::vector<std::string> shown;
   bool seen = false;
   for (int attempt = 0; attempt < 4 && !seen; ++attempt) {
@@ -112,23 +159,25 @@ void ExpectTip(const Session& session, const std::string& expected, const std::s
     seen = win32_test::WaitFor(
         [&] {
           shown = ShownTips(session);
-          return std::find(shown.begin(), shown.end(), expected) != shown.end();
+          return std::any_of(shown.begin(), shown.end(),
+                             [&](const std::string& text) { return expected.Matches(text); });
         },
         3000);
   }
-  EXPECT_TRUE(seen) << where << ": expected [" << expected << "], shown " << Joined(shown);
+  EXPECT_TRUE(seen) << where << ": expected [" << expected.Describe() << "], shown "
+                    << Joined(shown);
 }
 
-void ExpectHoverTip(const Session& session, std::string_view control, const std::string& expected,
+void ExpectHoverTip(const Session& session, int control, const Tip& expected,
                     const std::string& where, POINT offset = {-1, -1}) {
   ExpectTip(session, expected, where, [&] { Hover(session, session.Control(control), offset); });
 }
 
 struct TipCase {
   const char* name;
-  const char* hovered;  // component name
-  POINT offset;         // from its top left corner; {-1, -1}: its middle
-  std::string tip;
+  int hovered;
+  POINT offset;  // from its top left corner; {-1, -1}: its middle
+  Tip tip;
 };
 
 void PrintTo(const TipCase& c, std::ostream* out) {
@@ -137,15 +186,18 @@ void PrintTo(const TipCase& c, std::ostream* out) {
 
 // new.txt, old.txt and mid.txt; a.log does not match.
 const TipCase kTipCases[] = {
-    {"BoxOneShowsTheSecondOldest", "CB_1", {-1, -1}, FileTip("mid.txt", 20)},
-    {"BoxTwoShowsTheThird", "CB_2", {-1, -1}, FileTip("new.txt", 30)},
-    {"BoxThreeIsBeyondTheEnd", "CB_3", {-1, -1}, "No file at this position now (3 files match)"},
+    {"BoxOneShowsTheSecondOldest", ui::PositionBoxId(1), {-1, -1}, FileTip("mid.txt", 20)},
+    {"BoxTwoShowsTheThird", ui::PositionBoxId(2), {-1, -1}, FileTip("new.txt", 30)},
+    {"BoxThreeIsBeyondTheEnd",
+     ui::PositionBoxId(3),
+     {-1, -1},
+     "No file at this position now (3 files match)"},
     {"TheGroupOutsideTheBoxes",
-     "GroupBox_Position",
+     ui::kIdPositionsGroup,
      {300, 86},
      "3 files match; the oldest (position 0) is old.txt"},
     {"TheMaskEdit",
-     "Edit_SourceMask",
+     ui::kIdSourceMask,
      {-1, -1},
      "3 files match; the oldest (position 0) is old.txt"},
 };
@@ -172,7 +224,7 @@ class HoverTest : public PositionTipsTest, public testing::WithParamInterface<Ti
 TEST_P(HoverTest, ShowsTheFileAtThePosition) {
   const TipCase& c = GetParam();
   Session session(WithConfig(home_, Config(source_.Path())));
-  ExpectHoverTip(session, c.hovered, c.tip, c.hovered, c.offset);
+  ExpectHoverTip(session, c.hovered, c.tip, c.name, c.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hovered, HoverTest, testing::ValuesIn(kTipCases),
@@ -181,14 +233,14 @@ INSTANTIATE_TEST_SUITE_P(Hovered, HoverTest, testing::ValuesIn(kTipCases),
 TEST_F(PositionTipsTest, TheFocusedBoxShowsItsFile) {
   Session session(WithConfig(home_, Config(source_.Path())));
   ::SetCursorPos(0, 0);
-  const HWND box = session.Control("CB_1");
+  const HWND box = session.Control(ui::PositionBoxId(1));
   for (int i = 0; i < 10 && session.Focus() != box; ++i) {
     const HWND before = session.Focus();
     session.PressKey(VK_TAB);
     session.WaitForFocusChange(before);
   }
   ASSERT_EQ(session.Focus(), box);
-  ExpectTip(session, FileTip("mid.txt", 20), "focused CB_1", [] {});
+  ExpectTip(session, FileTip("mid.txt", 20), "focused box 1", [] {});
 }
 
 // The edits count, not the saved settings, and nothing is saved by it.
@@ -198,22 +250,22 @@ TEST_F(PositionTipsTest, FollowsTheEditsWithoutSaving) {
   Put(other, "y.txt", 2);
   const std::string config = Config(source_.Path());
   Session session(WithConfig(home_, config));
-  session.SetText("Edit_SourceFolder", other.Path());
-  ExpectHoverTip(session, "CB_1", FileTip("y.txt", 2), "CB_1 after the folder edit");
-  session.SetText("Edit_SourceMask", "x*");
-  ExpectHoverTip(session, "CB_1", "No file at this position now (1 file matches)",
-                 "CB_1 after the mask edit");
+  session.SetText(ui::kIdSourceFolder, other.Path());
+  ExpectHoverTip(session, ui::PositionBoxId(1), FileTip("y.txt", 2), "box 1 after the folder edit");
+  session.SetText(ui::kIdSourceMask, "x*");
+  ExpectHoverTip(session, ui::PositionBoxId(1), "No file at this position now (1 file matches)",
+                 "box 1 after the mask edit");
   EXPECT_EQ(home_.Read(kConfigName), config);
 }
 
 TEST_F(PositionTipsTest, AFolderThatCannotBeReadSaysWhy) {
   Session session(WithConfig(home_, Config(source_.PathOf("missing"))));
-  ExpectHoverTip(session, "CB_1",
+  ExpectHoverTip(session, ui::PositionBoxId(1),
                  "The source folder cannot be read: " + os::Win32ErrorText(ERROR_PATH_NOT_FOUND),
-                 "CB_1");
-  session.SetText("Edit_SourceFolder", "");
-  ExpectHoverTip(session, "CB_1", "No source folder is given: the job would not run",
-                 "CB_1, empty folder");
+                 "box 1");
+  session.SetText(ui::kIdSourceFolder, "");
+  ExpectHoverTip(session, ui::PositionBoxId(1), "No source folder is given: the job would not run",
+                 "box 1, empty folder");
 }
 
 }  // namespace

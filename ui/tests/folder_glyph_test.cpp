@@ -29,17 +29,16 @@ class FolderGlyphTest : public testing::Test {
     info.header.biBitCount = 32;
     info.header.biCompression = BI_RGB;
     std::vector<RGBQUAD> bits(ui::kGlyphSize * ui::kGlyphSize);
-    HDC screen = ::GetDC(nullptr);
-    int rows = ::GetDIBits(screen, glyph_.Get(), 0, ui::kGlyphSize, bits.data(),
+    const os::UniqueWindowDc screen = os::WindowDcOf(nullptr);
+    int rows = ::GetDIBits(screen.Get().dc, glyph_.Get(), 0, ui::kGlyphSize, bits.data(),
                            reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
     EXPECT_EQ(rows, ui::kGlyphSize);
     std::vector<COLORREF> pixels;
     for (const RGBQUAD& bit : bits) pixels.push_back(RGB(bit.rgbRed, bit.rgbGreen, bit.rgbBlue));
     return pixels;
   }
 
-  ui::UniqueBitmap glyph_;
+  os::UniqueBitmap glyph_;
 };
 
 TEST_F(FolderGlyphTest, Is16By16In256Colours) {

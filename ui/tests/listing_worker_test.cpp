@@ -81,40 +81,70 @@ TEST_F(ListingWorkerTest, ANewerRequestSupersedesAListingThatRuns) {
   EXPECT_EQ(listing->reason, folder_ / "second");
 }
 
+// The superseded listing is held until a newer request has been made; the
+// newer one's result, which the single thread can only reach after the older
+// listing has finished, is then the one and only arrival.
 TEST_F(ListingWorkerTest, ASupersededRequestGivesNothing) {
   std::promise<void> entered;
   std::promise<void> superseded;
   std::shared_future<void> released = superseded.get_future().share();
   ui::ListingWorker worker([this] { ++arrivals_; },
-                           [&](auto&, auto&) {
-                             entered.set_value();
-                             released.wait();
-                             return std::string("missing");
+                           [&](const std::string& folder, auto&) {
+                             if (folder == folder_ / "missing") {
+                               entered.set_value();
+                               released.wait();
+                             }
+                             return folder;
                            });
   worker.Request(folder_ / "missing", "*.txt");
   entered.get_future().wait();
   worker.Supersede();
   superseded.set_value();
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(arrivals_, 0);
+  worker.Request(folder_ / "newer", "*.txt");
+  const std::optional<PreviewListing> listing = WaitForResult(worker, arrivals_);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->reason, folder_ / "newer");
+  EXPECT_EQ(arrivals_, 1) << "the superseded listing arrived too";
   EXPECT_FALSE(worker.Take());
 }
 
-// Closing the dialog while it lists: the worker's end waits for the listing
-// to stop, and nothing arrives from it afterwards.
-TEST_F(ListingWorkerTest, EndingWhileAListingRunsDeliversNothing) {
-  std::promise<void> entered;
+// Closing the dialog while a listing is stuck: the worker goes at once,
+// without waiting for the listing, and nothing arrives from it afterwards.
+// What the thread was given lives on with it (held by shared_ptr here, as
+// the test's locals may go first) and goes when the thread has ended.
+TEST_F(ListingWorkerTest, GoingWhileAListingIsStuckWaitsForNothing) {
+  struct Held {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::promise<void> threadDone;  // set when what the thread holds goes
+    ~Held() { threadDone.set_value(); }
+  };
+  auto held = std::make_shared<Held>();
+  std::future<void> entered = held->entered.get_future();
+  std::shared_future<void> release = held->release.get_future().share();
+  std::future<void> threadDone = held->threadDone.get_future();
+  auto arrivals = std::make_shared<std::atomic<int>>(0);
   {
-    ui::ListingWorker worker([this] { ++arrivals_; },
-                             [&](auto&, auto&) {
-                               entered.set_value();
-                               std::this_thread::sleep_for(50ms);
-                               return std::string("missing");
-                             });
-    worker.Request(folder_ / "missing", "*.txt");
-    entered.get_future().wait();
+    std::shared_ptr<Held> heldByCall = held;
+    auto worker = std::make_unique<ui::ListingWorker>(
+        [arrivals] { ++*arrivals; },
+        [heldByCall, release](auto&, auto&) {
+          heldByCall->entered.set_value();
+          release.wait();
+          return std::string("missing");
+        });
+    worker->Request(folder_ / "missing", "*.txt");
+    entered.wait();
+    // Ended on another thread, so that a wait for the listing shows as a
+    // timeout here instead of a hang.
+    auto ended = std::async(std::launch::async, [&worker] { worker.reset(); });
+    EXPECT_EQ(ended.wait_for(10s), std::future_status::ready) << "the end waited for the listing";
+    held->release.set_value();
+    ended.wait();
   }
-  EXPECT_EQ(arrivals_, 0);
+  held.reset();
+  EXPECT_EQ(threadDone.wait_for(10s), std::future_status::ready) << "the thread never ended";
+  EXPECT_EQ(*arrivals, 0);
 }
 
 }  // namespace
