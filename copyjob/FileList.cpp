@@ -8,10 +8,17 @@
 namespace copyjob {
 namespace {
 
-constexpr os::FileTime kTicksPerMillisecond = 10'000;
+constexpr std::int64_t kTicksPerMillisecond = 10'000;
 constexpr std::size_t kLongestName = 0xFFFF;
 
 struct ListingStopped {};
+
+// A time before 1601 comes as a FILETIME with its high bit set, a negative
+// count of ticks (Wine reports some files of Unix shares so): read as one, it
+// orders before every later time, although no calendar text shows it.
+std::uint64_t StampMilliseconds(os::FileTime lastWrite) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(lastWrite) / kTicksPerMillisecond);
+}
 
 std::int32_t PositionNumber(const std::string& text) {
   const std::optional<std::int32_t> number = fw::ParseInt(text);
@@ -92,7 +99,8 @@ std::string_view FileList::NameAt(std::size_t index) const {
 
 bool FileList::Before(std::uint64_t stampA, std::string_view nameA, std::uint64_t stampB,
                       std::string_view nameB) {
-  if (stampA != stampB) return stampA < stampB;
+  if (stampA != stampB)
+    return static_cast<std::int64_t>(stampA) < static_cast<std::int64_t>(stampB);
   const int byName = os::CompareTextIgnoreCase(nameA, nameB);
   return byName != 0 ? byName < 0 : nameA < nameB;
 }
@@ -116,14 +124,13 @@ void FileList::SortOldestFirst(std::size_t leading) {
 SourceListing ListFiles(const std::string& pattern, std::size_t keepOldest, std::stop_token stop) {
   SourceListing listing;
   listing.files = FileList::KeepingOldest(keepOldest);
-  os::UtcFields fields;
   // The search has no way to end early but an exception out of the visit,
   // which its owners of the system's handles let pass.
   try {
     listing.search = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
       if (stop.stop_requested()) throw ListingStopped{};
-      if (entry.isDirectory || !os::BreakDownUtc(entry.lastWrite, fields)) return;
-      listing.files.Add(entry.lastWrite / kTicksPerMillisecond, entry.name);
+      if (entry.isDirectory || os::IsTemporaryName(entry.name)) return;
+      listing.files.Add(StampMilliseconds(entry.lastWrite), entry.name);
     });
   } catch (const ListingStopped&) {
     listing = SourceListing();

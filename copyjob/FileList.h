@@ -17,7 +17,9 @@ namespace copyjob {
 
 // One listed file as a test or a caller writes it down. A stamp shows the
 // last-write time to the millisecond, so the time is kept to the millisecond
-// too: files whose stamps are equal have equal times here.
+// too: files whose stamps are equal have equal times here. It counts from
+// 1 January 1601 in two's complement: a time before 1601 is negative (its
+// high bit set) and orders before every later one.
 struct ListedFile {
   std::uint64_t stampMilliseconds = 0;
   std::string name;
@@ -84,8 +86,11 @@ class FileList {
 };
 
 // What the search of the source folder came to, and the files (not
-// folders) it found, in no defined order until sorted; entries whose time
-// cannot be broken down are left out.
+// folders) it found, in no defined order until sorted. Every matching file
+// is kept, one whose time no calendar can show (before 1601) too; a running
+// job's temporary files (os::IsTemporaryName) are never listed, so that
+// another run's half-made copy never takes a position, nor is copied under
+// a name the next cleanup would take for a leftover.
 struct SourceListing {
   os::FolderSearch search = os::FolderSearch::kNothingMatched;
   FileList files;
