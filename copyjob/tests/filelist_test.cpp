@@ -59,6 +59,21 @@ TEST(SortOldestFirst, PutsFiveDigitYearsAfterFourDigitYears) {
   EXPECT_EQ(copyjob::SelectNames(files, {"2"}), Names{"far.txt"});
 }
 
+// Before 1601 a time is a negative count (its high bit set): still ordered by
+// time, before every later file, never dropped.
+TEST(SortOldestFirst, PutsTimesBefore1601BeforeEveryLaterTime) {
+  const auto before1601 = [](std::int64_t milliseconds) {
+    return static_cast<std::uint64_t>(-milliseconds);
+  };
+  FileList files = {{Milliseconds(10000), "a.txt"},
+                    {Milliseconds(9999, 12, 31), "b.txt"},
+                    {before1601(1'000), "c.txt"},
+                    {Milliseconds(1601), "d.txt"},
+                    {before1601(3'155'760'000'000), "e.txt"}};
+  files.SortOldestFirst();
+  EXPECT_EQ(NamesOf(files), (Names{"e.txt", "c.txt", "d.txt", "b.txt", "a.txt"}));
+}
+
 FileList ThreeFiles() {
   return {{1, "a.txt"}, {2, "b.txt"}, {3, "c.txt"}};
 }
