@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Where{"beyond 260 characters, several scripts", true, "src-Ж文", "out-Ωž😀"},
                     Where{"folders ending in a dot", false, "in.", "out."},
                     Where{"folders ending in a blank", false, "in ", "out "},
-                    Where{"folders inside ending in a dot or a blank", true, "a.\\in ",
-                          "b \\out."}),
+                    Where{"beyond 260 characters, ending in a dot and a blank", true, "in. ",
+                          "out ."}),
     [](const testing::TestParamInfo<Where>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
