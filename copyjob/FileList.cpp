@@ -40,7 +40,7 @@ FileList FileList::KeepingOldest(std::size_t count) {
   return list;
 }
 
-void FileList::Add(std::uint64_t stampMilliseconds, std::string_view name) {
+void FileList::Add(std::int64_t stampMilliseconds, std::string_view name) {
   if (name.size() > kLongestName) throw fw::Exception("File name too long: " + std::string(name));
   ++matched_;
   if (entries_.size() < keep_) {
@@ -58,7 +58,7 @@ void FileList::Add(std::uint64_t stampMilliseconds, std::string_view name) {
   }
 }
 
-void FileList::ReplaceNewestKept(std::uint64_t stampMilliseconds, std::string_view name) {
+void FileList::ReplaceNewestKept(std::int64_t stampMilliseconds, std::string_view name) {
   const auto before = [this](const Entry& a, const Entry& b) { return Before(a, b); };
   std::pop_heap(entries_.begin(), entries_.end(), before);
   dropped_ += entries_.back().nameLength;
@@ -78,7 +78,7 @@ void FileList::Compact() {
   for (Entry& entry : entries_) entry = Stored(entry.stampMilliseconds, NameIn(old, entry));
 }
 
-FileList::Entry FileList::Stored(std::uint64_t stampMilliseconds, std::string_view name) {
+FileList::Entry FileList::Stored(std::int64_t stampMilliseconds, std::string_view name) {
   static_assert(kLongestName < kBlockSize);
   if (blocks_.empty() || kBlockSize - used_ < name.size()) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
@@ -99,7 +99,7 @@ std::string_view FileList::NameAt(std::size_t index) const {
   return NameOf(entries_[index]);
 }
 
-bool FileList::Before(std::uint64_t stampA, std::string_view nameA, std::uint64_t stampB,
+bool FileList::Before(std::int64_t stampA, std::string_view nameA, std::int64_t stampB,
                       std::string_view nameB) {
   if (stampA != stampB) return stampA < stampB;
   const int byName = os::CompareTextIgnoreCase(nameA, nameB);

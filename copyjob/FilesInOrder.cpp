@@ -3,6 +3,16 @@
 #include "os/path.h"
 
 namespace copyjob {
+namespace {
+
+// A time before 1601 comes with its high bit set, a negative count of ticks
+// (Wine reports some files of Unix shares so): read as one, it orders before
+// every later time, although no calendar shows it.
+std::int64_t StampMilliseconds(os::FileTime lastWrite) {
+  return static_cast<std::int64_t>(lastWrite) / static_cast<std::int64_t>(os::kTicksPerMillisecond);
+}
+
+}  // namespace
 
 OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& mask,
                           std::size_t leading, std::stop_token stop) {
@@ -10,11 +20,12 @@ OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& ma
   OrderedFiles ordered;
   ordered.folder = os::FolderPart(pattern);
   ordered.files = FileList::KeepingOldest(leading);
-  os::UtcFields fields;
   os::FolderListing listing = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     if (stop.stop_requested()) return false;
-    if (!entry.isDirectory && os::BreakDownUtc(entry.lastWrite, fields)) {
-      ordered.files.Add(entry.lastWrite / os::kTicksPerMillisecond, entry.name);
+    // Another run's temporary file is half a copy, and one copied here would
+    // be taken for a leftover and removed by the next cleanup.
+    if (!entry.isDirectory && !os::IsTemporaryName(entry.name)) {
+      ordered.files.Add(StampMilliseconds(entry.lastWrite), entry.name);
     }
     return true;
   });

@@ -22,8 +22,9 @@ struct OrderedFiles {
   // Why the folder could not be read, in the system's words (kUnreadable only).
   std::string error;
   // The `leading` oldest of the matching files (not folders), oldest first;
-  // files.Matched() counts all that matched. Entries whose time cannot be
-  // broken down into a stamp are left out.
+  // files.Matched() counts all that matched. Every matching file is kept, one
+  // dated before 1601 too; a running job's temporary files
+  // (os::IsTemporaryName) are never listed.
   FileList files;
 };
 

@@ -81,8 +81,9 @@ FolderListing ListFolder(const std::string& pattern,
                          const std::function<bool(const FolderEntry&)>& visit);
 
 // The last-write time of the file at path, read by opening the file for
-// reading while others may read but not write or delete it. Empty when the
-// file cannot be opened or queried.
+// reading while others may still read, write, rename or delete it, so that
+// the look never makes another program's replace fail. Empty when the file
+// cannot be opened or queried.
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path);
 
 // The last-write time the file system keeps for the file at path, read
@@ -100,7 +101,11 @@ bool IsSameFile(const std::string& a, const std::string& b);
 
 // Replaces `to` (or creates it) with a copy of `from`: content, attributes
 // and last-write time go into a temporary file beside `to` (see
-// TemporaryName), which then moves over `to` in one step. The process holds
+// TemporaryName), which then moves over `to` in one step. On Windows the
+// copy does not take the source's read-only, hidden or system attribute, so
+// that the next run can replace it, and the move waits about two seconds in
+// all while another program holds `to` (a sharing violation or access
+// denied) before it gives up. The process holds
 // the temporary file from its creation until it is moved or removed, so that
 // RemoveAbandonedTemporary in another run leaves it alone. On failure `to` is
 // as it was, the temporary file is removed, and fw::SystemError carries the

@@ -90,6 +90,51 @@ void MoveFileReplacing(const std::string& from, const std::string& to) {
   }
 }
 
+bool IsMomentaryRefusal(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// A virus scanner, the search indexer or another run may hold the target for
+// a moment just when it is replaced (and the system refuses a rename over an
+// open file with access denied as well as with a sharing violation); backup
+// tools wait for them. The run stays single-threaded: it sleeps, for about
+// two seconds in all, then reports what the last attempt met.
+void MoveFileReplacingPatiently(const std::string& from, const std::string& to) {
+  constexpr DWORD kPauses[] = {10, 20, 40, 80, 150, 250, 400, 500, 550};
+  const std::wstring systemFrom = SystemPath(from);
+  const std::wstring systemTo = SystemPath(to);
+  for (const DWORD pause : kPauses) {
+    if (::MoveFileExW(systemFrom.c_str(), systemTo.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return;
+    }
+    if (!IsMomentaryRefusal(::GetLastError())) ThrowLastWin32Error();
+    ::Sleep(pause);
+  }
+  MoveFileReplacing(from, to);
+}
+
+// A copy the job made must stay one its next run can replace: a read-only,
+// hidden or system attribute taken from the source would make every later
+// run refuse it as a file the user protected.
+constexpr DWORD kProtectingAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+bool DropProtectingAttributes(const std::wstring& systemPath, DWORD& attributes) {
+  if ((attributes & kProtectingAttributes) == 0) return true;
+  attributes &= ~kProtectingAttributes;
+  if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  return ::SetFileAttributesW(systemPath.c_str(), attributes) != FALSE;
+}
+
+// CopyFileW may leave what it wrote of a copy that failed (Wine does, on a
+// full disk above all): that room would be missing for the next copy.
+[[noreturn]] void ThrowFailedCopy(const std::string& temporary) {
+  const DWORD error = ::GetLastError();
+  RemoveFile(temporary);
+  throw fw::SystemError(Win32ErrorText(error));
+}
+
 DWORD WithoutReadOnly(DWORD attributes) {
   attributes &= ~FILE_ATTRIBUTE_READONLY;
   return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
@@ -105,17 +150,14 @@ bool SetAttributes(HANDLE file, DWORD attributes) {
 // From CopyFileW's end until the move the run holds its copy open, for
 // writing and without write sharing: another run's cleanup, which opens
 // leftovers without any sharing, fails on it; MoveFileExW can still move it;
-// and its content can be flushed before it replaces anything. A read-only
-// copy can only be opened so without the attribute, which FlushHeld puts
-// back. Empty, with the last error set, when the file cannot be held.
-UniqueFile HoldTemporary(const std::string& path, DWORD& attributes) {
+// and its content can be flushed before it replaces anything. The copy loses
+// the attributes that would protect it (DropProtectingAttributes) first. Empty,
+// with the last error set, when the file cannot be held.
+UniqueFile HoldTemporary(const std::string& path) {
   const std::wstring systemPath = SystemPath(path);
-  attributes = ::GetFileAttributesW(systemPath.c_str());
+  DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return UniqueFile();
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      !::SetFileAttributesW(systemPath.c_str(), WithoutReadOnly(attributes))) {
-    return UniqueFile();
-  }
+  if (!DropProtectingAttributes(systemPath, attributes)) return UniqueFile();
   return UniqueFile(::CreateFileW(systemPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -123,11 +165,8 @@ UniqueFile HoldTemporary(const std::string& path, DWORD& attributes) {
 
 // CopyFileW leaves the content in the system's cache; renamed before it is on
 // the disk, a power cut could leave the target with the new size and no data.
-void FlushHeld(HANDLE file, DWORD attributes) {
+void FlushHeld(HANDLE file) {
   if (!::FlushFileBuffers(file)) ThrowLastWin32Error();
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 && !SetAttributes(file, attributes)) {
-    ThrowLastWin32Error();
-  }
 }
 
 // Copying straight over a read-only or a hidden target was always refused
@@ -221,7 +260,8 @@ FolderListing ListFolder(const std::string& pattern,
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
-  const auto information = QueryFile(path, GENERIC_READ, FILE_SHARE_READ);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const auto information = QueryFile(path, GENERIC_READ, kShareAll);
   if (!information) return std::nullopt;
   return FromFiletime(information->ftLastWriteTime);
 }
@@ -260,10 +300,9 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
   for (int attempt = 1;; ++attempt) {
     const std::string temporary = std::string(FolderPart(to)) + TemporaryName();
     if (!::CopyFileW(SystemPath(from).c_str(), SystemPath(temporary).c_str(), TRUE)) {
-      ThrowLastWin32Error();
+      ThrowFailedCopy(temporary);
     }
-    DWORD attributes = 0;
-    UniqueFile held = HoldTemporary(temporary, attributes);
+    UniqueFile held = HoldTemporary(temporary);
     if (!held) {
       const DWORD error = ::GetLastError();
       RemoveFile(temporary);
@@ -271,8 +310,8 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
       throw fw::SystemError(Win32ErrorText(error));
     }
     try {
-      FlushHeld(held.Get(), attributes);
-      MoveFileReplacing(temporary, to);
+      FlushHeld(held.Get());
+      MoveFileReplacingPatiently(temporary, to);
     } catch (...) {
       held.Reset();
       RemoveFile(temporary);
@@ -324,7 +363,7 @@ bool RemoveFile(const std::string& path) {
 }
 
 std::string FullPath(const std::string& path) {
-  const std::optional<std::wstring> full = FullPathOf(WideFromUtf8(path));
+  const std::optional<std::wstring> full = ExactFullPathOf(WideFromUtf8(path));
   if (!full) ThrowLastWin32Error();
   return Utf8FromWide(*full);
 }

@@ -14,16 +14,63 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// "." and ".." as the last name mean a folder to resolve, not a name to keep.
-bool IsDotName(std::wstring_view name) {
-  return name == L"." || name == L"..";
+bool IsSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
 }
 
-// The resolved folder, with the separator the last name needs after it.
-std::optional<std::wstring> ResolvedFolder(const std::wstring& folder) {
-  std::optional<std::wstring> full = FullPathOf(folder.empty() ? L"." : folder);
-  if (full && !full->empty() && full->back() != L'\\') *full += L'\\';
-  return full;
+// The length of the part no ".." climbs above: "C:\" or "\\server\share\";
+// zero for a form this file does not take apart (a server without a share).
+std::size_t VolumeRootLength(std::wstring_view full) {
+  if (full.size() >= 3 && full[1] == L':' && IsSeparator(full[2])) return 3;
+  if (full.size() < 3 || !IsSeparator(full[0]) || !IsSeparator(full[1])) return 0;
+  const std::size_t server = full.find_first_of(L"\\/", 2);
+  if (server == std::wstring_view::npos || server == 2) return 0;
+  const std::size_t share = full.find_first_of(L"\\/", server + 1);
+  if (share == server + 1) return 0;
+  return share == std::wstring_view::npos ? full.size() : share + 1;
+}
+
+// The path with the working directory (of its drive) put before it where it
+// is relative, drive-relative ("C:in") or rooted ("\in"). Only that prefix
+// goes through GetFullPathNameW, which would also cut a final dot or blank
+// off every name it is handed.
+std::optional<std::wstring> AbsoluteForm(const std::wstring& path) {
+  if (VolumeRootLength(path) > 0) return path;
+  if (path.size() >= 3 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;
+  const bool driveRelative = path.size() >= 2 && path[1] == L':';
+  const bool rooted = !path.empty() && IsSeparator(path[0]);
+  const std::wstring prefix = driveRelative ? path.substr(0, 2) : rooted ? L"\\" : L".";
+  std::optional<std::wstring> base = FullPathOf(prefix);
+  if (!base) return std::nullopt;
+  if (base->empty() || !IsSeparator(base->back())) *base += L'\\';
+  return *base + path.substr(driveRelative ? 2 : rooted ? 1 : 0);
+}
+
+// Resolves the "." and ".." names of an absolute path and nothing else: every
+// other name is kept exactly as written, a final dot or blank included. Runs
+// of separators count as one; a final separator stays.
+std::wstring ResolvedNames(const std::wstring& full, std::size_t rootLength) {
+  std::wstring root = full.substr(0, rootLength);
+  for (wchar_t& c : root) c = IsSeparator(c) ? L'\\' : c;
+  std::vector<std::wstring_view> names;
+  const std::wstring_view rest = std::wstring_view(full).substr(rootLength);
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = start;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    const std::wstring_view name = rest.substr(start, end - start);
+    if (name == L"..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != L".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  std::wstring resolved = root;
+  for (const std::wstring_view name : names) resolved.append(name).push_back(L'\\');
+  const std::wstring_view last = rest.substr(rest.find_last_of(L"\\/") + 1);
+  if (!last.empty() && !names.empty()) resolved.pop_back();
+  return resolved;
 }
 
 std::wstring LongForm(std::wstring full) {
@@ -70,16 +117,28 @@ std::string Utf8FromWide(std::wstring_view wide) {
   return utf8;
 }
 
+std::optional<std::string> Utf8FromWideExactly(std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  const int length = static_cast<int>(wide.size());
+  const int byteLength = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), length,
+                                               nullptr, 0, nullptr, nullptr);
+  if (byteLength == 0) return std::nullopt;
+  return Utf8FromWide(wide);
+}
+
+std::optional<std::wstring> ExactFullPathOf(const std::wstring& path) {
+  const std::optional<std::wstring> full = AbsoluteForm(path);
+  const std::size_t rootLength = full ? VolumeRootLength(*full) : 0;
+  if (rootLength > 0) return ResolvedNames(*full, rootLength);
+  // A form no rule here takes apart ("\\server" alone): as the system reads it.
+  return FullPathOf(path);
+}
+
 std::wstring SystemPath(const std::string& path) {
   const std::wstring wide = WideFromUtf8(path);
   if (StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;
-  const std::size_t folderLength = FolderPartLength(path);
-  const std::wstring name = WideFromUtf8(std::string_view(path).substr(folderLength));
-  const std::optional<std::wstring> resolved =
-      IsDotName(name) ? FullPathOf(wide)
-                      : ResolvedFolder(WideFromUtf8(path.substr(0, folderLength)));
-  if (!resolved) return wide;
-  return LongForm(IsDotName(name) ? *resolved : *resolved + name);
+  const std::optional<std::wstring> full = ExactFullPathOf(wide);
+  return full ? LongForm(*full) : wide;
 }
 
 }  // namespace os

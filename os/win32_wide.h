@@ -11,6 +11,9 @@ namespace os {
 
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
+// Empty for a text holding half of a UTF-16 pair, which has no UTF-8 form and
+// which Utf8FromWide writes as U+FFFD.
+std::optional<std::string> Utf8FromWideExactly(std::wstring_view wide);
 
 // Through any code page (MultiByteToWideChar's flags); empty when the system
 // cannot convert the text.
@@ -18,15 +21,21 @@ std::wstring WideFromCodePage(unsigned codePage, unsigned long flags, std::strin
 
 // The path as the file functions are handed it: the \\?\ form of its full
 // path (\\?\UNC\ for \\server\share\...), which neither stops at 260
-// characters nor rewrites the last name. Everything before the last name is
-// resolved first as the system always resolved it (the working directory for
-// a relative path, "..", "." and "/"), since the \\?\ form leaves all that
-// undone; the last name is kept exactly, so that a listed "a.txt." or
-// "nul.txt" addresses that very file and not "a.txt" or the device. A path
-// already in the \\?\ or \\.\ form stays as written, and so does one the
-// system cannot make a full path of, for the call it is handed to to refuse
-// with its own error.
+// characters nor rewrites any name (ExactFullPathOf). A path already in the
+// \\?\ or \\.\ form stays as written, and so does one the system cannot
+// make a full path of, for the call it is handed to to refuse with its own
+// error.
 std::wstring SystemPath(const std::string& path);
+
+// The full path with "." and ".." resolved, "/" read as "\", and the working
+// directory (of the drive) put before a relative, drive-relative or rooted
+// path, as the system always resolved them, since the \\?\ form leaves all
+// that undone. Every other name is kept exactly, in the folders as in the
+// last name: GetFullPathNameW would cut a final dot or blank off each, so
+// that "in.\a.txt" reached "in\a.txt", and "a.txt." or "nul.txt" must
+// address that very file and not "a.txt" or the device. Empty when the
+// system cannot make a full path of it.
+std::optional<std::wstring> ExactFullPathOf(const std::wstring& path);
 
 // GetFullPathNameW; empty when the system cannot make a full path of it.
 std::optional<std::wstring> FullPathOf(const std::wstring& path);

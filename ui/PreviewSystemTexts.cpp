@@ -23,6 +23,9 @@ std::string LocalTimeText(os::FileTime time) {
   const FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
+  // A negative count of ticks: a time before 1601, which the listing orders
+  // first though no calendar of the system shows it.
+  if (static_cast<std::int64_t>(time) < 0) return "before 1601";
   if (!::FileTimeToSystemTime(&fileTime, &utc)) return "an unknown time";
   if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return Formatted(utc) + " UTC";
   return Formatted(local);

@@ -1,5 +1,6 @@
 #include "ui/SettingsDialog.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "application/Application.h"
 #include "framework/Exceptions.h"
 #include "os/win32_error.h"
+#include "os/win32_wide.h"
 #include "settings/SettingsStore.h"
 #include "ui/FolderGlyph.h"
 #include "ui/FolderPicker.h"
@@ -161,11 +163,35 @@ void SettingsDialog::OnOk() {
   Close();
 }
 
+// The fault that keeps an edit's text from being saved; null for none. A
+// control character, pasted unseen (a Tab or line break from a spreadsheet
+// cell, DEL, the C1 controls), would make a mask that matches nothing or a
+// folder no run finds, every run, or a file that later runs refuse; half of a
+// UTF-16 pair has no UTF-8 form and would be saved as U+FFFD.
+namespace {
+
+const char* UnsavableTextFault(HWND edit) {
+  const int length = ::GetWindowTextLengthW(edit);
+  std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(std::max(::GetWindowTextW(edit, text.data(), length + 1), 0)));
+  for (const wchar_t c : text) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      return " holds a control character, which cannot be saved";
+    }
+  }
+  if (!os::Utf8FromWideExactly(text)) {
+    return " holds half of a character (a lone surrogate), which cannot be saved";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 // An empty folder would be saved as "\", which the job takes for the root of
-// the current drive, and nobody means that; a control character, pasted
-// unseen, would make a file that every later run refuses. Either is refused
-// before the store is touched, like a failed save, and the edit gets the
-// focus back.
+// the current drive, and nobody means that; an unsavable text
+// (UnsavableTextFault) is no better. Either is refused before the store is
+// touched, like a failed save, and the edit gets the focus back.
 void SettingsDialog::RefuseUnsavableInput() {
   const struct {
     ui::Edit& edit;
@@ -175,13 +201,8 @@ void SettingsDialog::RefuseUnsavableInput() {
                 {controls_.sourceMaskEdit, "The \"Source\" mask", false},
                 {controls_.targetFolderEdit, "The \"Terget\" folder", true}};
   for (const auto& [edit, field, isFolder] : fields) {
-    const std::string text = edit.Text();
-    const char* fault = nullptr;
-    if (isFolder && IsBlank(text)) {
-      fault = " is empty";
-    } else if (!settings::FileCanHold(text)) {
-      fault = " holds a control character, which cannot be saved";
-    }
+    const char* fault =
+        isFolder && IsBlank(edit.Text()) ? " is empty" : UnsavableTextFault(edit.Handle());
     if (fault) {
       ::SetFocus(edit.Handle());
       throw fw::Exception(std::string(field) + fault);

@@ -153,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
 
 namespace {
 
-std::uint64_t Milliseconds(int year, unsigned month = 1, unsigned day = 1,
-                           unsigned millisecond = 0) {
-  return testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond) /
-         os::kTicksPerMillisecond;
+std::int64_t Milliseconds(int year, unsigned month = 1, unsigned day = 1,
+                          unsigned millisecond = 0) {
+  return static_cast<std::int64_t>(
+      testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond) / os::kTicksPerMillisecond);
 }
 
 }  // namespace
@@ -194,6 +194,14 @@ TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
         {Milliseconds(9999, 12, 31), "late.txt"},
         {Milliseconds(1601), "early.txt"}},
        {"early.txt", "late.txt", "far.txt"}},
+      // Before 1601 a time is negative: still ordered by time, never dropped.
+      {"times before 1601 before every later time",
+       {{Milliseconds(10000), "a.txt"},
+        {Milliseconds(9999, 12, 31), "b.txt"},
+        {-1'000, "c.txt"},
+        {Milliseconds(1601), "d.txt"},
+        {-3'155'760'000'000, "e.txt"}},
+       {"e.txt", "c.txt", "d.txt", "b.txt", "a.txt"}},
   };
   for (const auto& c : cases) {
     FileList list = ListOf(c.folder);

@@ -129,9 +129,26 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifdef _WIN32
+// Folder by folder in the \\?\ form, written here: the library would make
+// "in" of "in." and "in " (and so would the backend before it kept names
+// exactly).
+void MakeFolder(const std::string& path) {
+  std::wstring wide = os::WideFromUtf8(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  for (std::size_t end = wide.find(L'\\', 3);; end = wide.find(L'\\', end + 1)) {
+    const std::wstring folder = L"\\\\?\\" + wide.substr(0, end);
+    if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      throw std::runtime_error("test fixture cannot make the folder " + path);
+    }
+    if (end == std::wstring::npos || end + 1 == wide.size()) return;
+  }
+}
+#else
 void MakeFolder(const std::string& path) {
   fs::create_directories(Native(path));
 }
+#endif
 
 #ifdef _WIN32
 void SetLastWrite(const std::string& path, os::FileTime time) {

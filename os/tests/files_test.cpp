@@ -104,11 +104,14 @@ TEST_F(FilesTest, OpenedFileLastWriteReadsTheTimeToTheMillisecond) {
   EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "sub"), std::nullopt);
 }
 
-// Windows' copy carries the attributes over; on POSIX a replaced file keeps
-// its own permission bits, as when cp writes over it.
+// On Windows a copy never takes the source's read-only attribute, so that
+// the next run can replace it; on POSIX a new file takes the source's
+// permission bits, and a replaced file keeps its own, as when cp writes over it.
 #ifdef _WIN32
+constexpr bool kNewCopyTakesReadOnly = false;
 constexpr bool kReplacedTakesTheSourcesAttributes = true;
 #else
+constexpr bool kNewCopyTakesReadOnly = true;
 constexpr bool kReplacedTakesTheSourcesAttributes = false;
 #endif
 
@@ -126,7 +129,7 @@ TEST_F(FilesTest, RecordedLastWriteReadsFilesThatCannotBeOpened) {
   EXPECT_EQ(os::RecordedLastWrite(folder_ / "sub"), std::nullopt);
 }
 
-TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnly) {
+TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnlyWhereItMay) {
   const os::FileTime time = testing_fs::MakeFileTime(2008, 10, 14, 0, 10, 23, 45);
   WriteFile(folder_ / "from.bin", kBinary);
   testing_fs::SetLastWrite(folder_ / "from.bin", time);
@@ -144,7 +147,7 @@ TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnly) {
     EXPECT_EQ(ReadFile(folder_ / "to.bin"), kBinary);
     EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "to.bin"), time);
     EXPECT_EQ(testing_fs::IsReadOnly(folder_ / "to.bin"),
-              !targetExists || kReplacedTakesTheSourcesAttributes);
+              kNewCopyTakesReadOnly && (!targetExists || kReplacedTakesTheSourcesAttributes));
     EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.bin", "to.bin"}));
   }
 }

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/os.h"
@@ -166,12 +168,63 @@ TEST(RelativePaths, StayRelativeToTheWorkingFolder) {
   EXPECT_EQ(os::ReadWholeFile(temp / "日本.txt"), "日本");
 }
 
+// A folder name ending in a dot or a blank is that folder, however the path
+// to it is written: beside "in" and "out", "in." and "out." (and their
+// kind) are read, listed and written, never their neighbours without the
+// final character, which GetFullPathNameW would have made of them.
+TEST(FolderNames, AFinalDotOrBlankOfAFolderIsKeptInEveryForm) {
+  const TempFolder temp;
+  const std::string root = temp.Path();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  // How a folder under the root is written; the working folder is the root.
+  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> forms =
+      {{"absolute", [&](const std::string& f) { return root + "\\" + f + "\\"; }},
+       {"with slashes", [&](const std::string& f) { return root + "/" + f + "/"; }},
+       {"climbing", [&](const std::string& f) { return root + "\\" + f + "\\..\\" + f + "\\"; }},
+       {"staying", [&](const std::string& f) { return root + "\\.\\" + f + "\\.\\"; }},
+       {"relative", [](const std::string& f) { return f + "\\"; }},
+       {"relative, climbing", [](const std::string& f) { return ".\\in\\..\\" + f + "\\"; }},
+       {"rooted",
+        [&](const std::string& f) {
+          return root.substr(root.find_first_of("\\/")) + "\\" + f + "\\";
+        }},
+       {"drive-relative", [&](const std::string& f) {
+          return root.substr(0, root.find_first_of("\\/")) + f + "\\";
+        }}};
+  for (const char* ending : {".", " ", "..", ". "}) {
+    const std::string source = std::string("in") + ending;
+    const std::string target = std::string("out") + ending;
+    for (const std::string& folder : {source, target, std::string("in"), std::string("out")}) {
+      testing_fs::MakeFolder(temp / folder);
+    }
+    os::WriteFileAtomically(temp / source + "\\a.txt", "named");
+    os::WriteFileAtomically(temp / "in\\a.txt", "decoy");
+    os::WriteFileAtomically(temp / "out\\a.txt", "kept");
+    for (const auto& [form, written] : forms) {
+      const std::string label = std::string(form) + " '" + source + "'";
+      EXPECT_EQ(Listed(written(source) + "*.txt"), Names{"a.txt"}) << label;
+      EXPECT_EQ(os::ReadWholeFile(written(source) + "a.txt"), "named") << label;
+      os::ReplaceWithCopy(written(source) + "a.txt", written(target) + "a.txt");
+      EXPECT_EQ(os::ReadWholeFile(temp / target + "\\a.txt"), "named") << label;
+      EXPECT_EQ(os::ReadWholeFile(temp / "out\\a.txt"), "kept") << label;
+      EXPECT_TRUE(os::RemoveFile(written(target) + "a.txt")) << label;
+    }
+    os::RemoveFile(temp / source + "\\a.txt");
+  }
+  std::filesystem::current_path(before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Folders, NamesTest,
     testing::Values(Where{"plain folders", false, "in", "out"},
                     Where{"folders in several scripts", false, "src-Ж文", "out-Ωž😀"},
                     Where{"beyond 260 characters", true, "in", "out"},
-                    Where{"beyond 260 characters, several scripts", true, "src-Ж文", "out-Ωž😀"}),
+                    Where{"beyond 260 characters, several scripts", true, "src-Ж文", "out-Ωž😀"},
+                    Where{"folders ending in a dot", false, "in.", "out."},
+                    Where{"folders ending in a blank", false, "in ", "out "},
+                    Where{"beyond 260 characters, ending in a dot and a blank", true, "in. ",
+                          "out ."}),
     [](const testing::TestParamInfo<Where>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

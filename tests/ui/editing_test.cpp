@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
@@ -309,6 +311,56 @@ TEST_P(EditingTest, EndsInTheExpectedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditingTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<EditCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Every kind of control character (C0 with Tab and line feed, DEL, C1) and
+// either half of a UTF-16 pair alone, typed into each edit: Ok names the box
+// and saves nothing. A Tab pasted from a spreadsheet cell after a mask made a
+// mask that matched nothing, every run.
+std::vector<EditCase> UnsavableTextCases() {
+  const char* const kControl = " holds a control character, which cannot be saved.";
+  const char* const kHalf = " holds half of a character (a lone surrogate), which cannot be saved.";
+  static const struct {
+    const char* name;
+    const char* edit;
+    const char* field;
+    const wchar_t* text;
+    const char* fault;
+  } kRows[] = {
+      {"TabAfterMaskIsRefused", "Edit_SourceMask", "\"Source\" mask", L"*.txt\t", kControl},
+      {"LineFeedInSourceFolderIsRefused", "Edit_SourceFolder", "\"Source\" folder", L"C:\\in\n",
+       kControl},
+      {"CarriageReturnInTargetFolderIsRefused", "Edit_TargetFolder", "\"Terget\" folder",
+       L"D:\\o\rut", kControl},
+      {"DeleteInMaskIsRefused", "Edit_SourceMask", "\"Source\" mask", L"*\x7F.txt", kControl},
+      {"NextLineInTargetFolderIsRefused", "Edit_TargetFolder", "\"Terget\" folder", L"D:\\out\x85",
+       kControl},
+      {"LastC1ControlInSourceFolderIsRefused", "Edit_SourceFolder", "\"Source\" folder",
+       L"C:\\in\x9F", kControl},
+      {"LoneHighSurrogateInMaskIsRefused", "Edit_SourceMask", "\"Source\" mask", L"*\xD83D.txt",
+       kHalf},
+      {"LoneLowSurrogateInTargetFolderIsRefused", "Edit_TargetFolder", "\"Terget\" folder",
+       L"D:\\out\xDE00", kHalf},
+  };
+  static std::vector<std::string> refusals;
+  refusals.clear();
+  refusals.reserve(std::size(kRows));
+  std::vector<EditCase> cases;
+  for (const auto& row : kRows) {
+    refusals.push_back(std::string("The ") + row.field + row.fault);
+    cases.push_back(EditCase{row.name, kBase,
+                             [row](const Session& s) {
+                               EXPECT_TRUE(SetWideText(s.Control(row.edit), row.text));
+                               ExpectWideText(s, row.edit, row.text);
+                             },
+                             Ending::Refused, std::nullopt, refusals.back().c_str(), row.edit});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(UnsavableText, EditingTest, testing::ValuesIn(UnsavableTextCases()),
                          [](const testing::TestParamInfo<EditCase>& info) {
                            return std::string(info.param.name);
                          });

@@ -10,16 +10,21 @@
 //   probe.exe flash                shows a window for an instant, to prove
 //                                  that boxwatch sees such windows
 //   probe.exe manifest EXE         prints the manifest resource of EXE
+//   probe.exe event-text EXE TEXT  prints, as UTF-8, what Event Viewer shows
+//                                  for event 1 of EXE's message table with
+//                                  TEXT as its one insertion string
 //
 // The exit code is the number of errors the exception display showed.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "application/Application.h"
@@ -106,18 +111,46 @@ int Flash() {
   return 0;
 }
 
+// As Event Viewer formats a logged event: the message of the event's id from
+// the module its source names, the event's strings put in.
+int PrintEventText(const char* exe) {
+  UniqueModule module(::LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module) return 71;
+  // The text as typed, in any script: from the wide command line, which the
+  // ANSI argv could not hold.
+  int argc = 0;
+  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  if (!argv || argc < 4) return 74;
+  const std::wstring wide = argv[3];
+  ::LocalFree(argv);
+  const DWORD_PTR strings[] = {reinterpret_cast<DWORD_PTR>(wide.c_str())};
+  wchar_t message[4096];
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module.Get(), 1,
+                       0, message, static_cast<DWORD>(std::size(message)),
+                       reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(strings)));
+  if (length == 0) return 73;
+  char utf8[16384];
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, message, static_cast<int>(length), utf8,
+                                          static_cast<int>(sizeof utf8), nullptr, nullptr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::fwrite(utf8, 1, static_cast<std::size_t>(bytes), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* file = std::getenv("PROBE_COMMAND_LINE")) return WriteCommandLine(file);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "manifest" && argc > 2) return PrintManifest(argv[2]);
+  if (mode == "event-text" && argc > 3) return PrintEventText(argv[2]);
   if (mode == "throw") return Throw(argc, argv);
   if (mode == "handler") return HandlerThrows();
   if (mode == "flash") return Flash();
   std::fputs(
       "usage: probe throw family TEXT | throw other | handler |"
-      " flash | manifest EXE\n",
+      " flash | manifest EXE | event-text EXE TEXT\n",
       stderr);
   return 64;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program file itself: GUI subsystem (no console window), no
-# DLLs besides the system's, and a manifest asking for the themed common
-# controls and the invoking user's rights.
+# DLLs besides the system's, a manifest asking for the themed common
+# controls and the invoking user's rights, and the message table of the
+# event log.
 source "$(dirname "$0")/lib.sh"
 : "${OBJDUMP:?}"
 
@@ -36,5 +37,14 @@ report "manifest: common controls 6" \
 report "manifest: as invoker" \
   "$(grep -q '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' <<<"$manifest" &&
     echo 1)" "$manifest"
+
+# Event Viewer finds an error's text in the program's message table: event 1
+# is its one insertion string and nothing else. Without the table it shows
+# "The description for Event ID 1 ... cannot be found".
+text='Cannot open file "Z:\\in.\\Kelvra.Config". Ωmega 日本 😀'
+shown="$(cd "$scratch" && timeout 120 "$WINE" "$PROBE" event-text "$(winpath "$PROGRAM")" "$text" \
+  2>/dev/null)"
+report "message table: event 1 shows the text" "$([ "$shown" = "$text" ] && echo 1)" \
+  "expected: '$text'  shown: '$shown'"
 
 finish
