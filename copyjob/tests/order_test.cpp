@@ -43,7 +43,7 @@ std::vector<ListedFile> RandomFolder(std::mt19937& random, std::size_t count) {
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<std::size_t> extension(0, std::size(kExtensions) - 1);
   std::uniform_int_distribution<std::size_t> length(1, 6);
-  std::uniform_int_distribution<std::uint64_t> stamp(0, 1 + count / 8);
+  std::uniform_int_distribution<std::int64_t> stamp(0, 1 + static_cast<std::int64_t>(count / 8));
   std::set<std::string> taken;
   std::vector<ListedFile> files;
   while (files.size() < count) {
@@ -258,7 +258,7 @@ TEST(FileListKeepingOldest, KeepsItsNamesWholeThroughCompaction) {
   std::vector<ListedFile> sorted;
   for (std::size_t age = 0; age < kFiles; ++age) {
     std::string name = (age % 2 == 0 ? "Export-" : "export-") + std::to_string(age / 2) + ".txt";
-    sorted.push_back({age / 4, std::move(name)});
+    sorted.push_back({static_cast<std::int64_t>(age / 4), std::move(name)});
   }
   FullSort(sorted);
   for (const std::size_t keep : {std::size_t{46}, std::size_t{5'000}}) {
