@@ -115,11 +115,13 @@ void RefuseChainOthersControl(const std::string& nativeFolder) {
   std::string walked = "/";
   for (std::size_t start = 1;;) {
     struct stat status {};
-    if (!at || ::fstat(at.Get(), &status) != 0) Refuse(walked, nativeFolder, std::strerror(errno));
+    if (!at || ::fstat(at.Get(), &status) != 0) {
+      Refuse(walked, resolved, std::string("cannot be checked: ") + std::strerror(errno));
+    }
     const std::size_t end = std::min(resolved.find('/', start), resolved.size());
     const bool isChecked = start >= resolved.size();
     const std::string why = WhoElseControls(status, isChecked);
-    if (!why.empty()) Refuse(walked, nativeFolder, why);
+    if (!why.empty()) Refuse(walked, resolved, why);
     if (isChecked) return;
     const std::string name = resolved.substr(start, end - start);
     at = UniqueFd(::openat(at.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));

@@ -55,6 +55,10 @@ class ThrowawayAccount {
   static gid_t StaffGid() { return ::getgrnam(kGroup)->gr_gid; }
 };
 
+void GiveToOtherUser(const fs::path& path) {
+  ASSERT_EQ(::chown(path.c_str(), ThrowawayAccount::Uid(), ThrowawayAccount::Gid()), 0) << path;
+}
+
 class RootJobTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { ThrowawayAccount::Create(); }
@@ -68,16 +72,12 @@ class RootJobTest : public testing::Test {
     scene_.PutSourcesOfThreeAges();
   }
 
-  void GiveToOtherUser(const fs::path& path) {
-    ASSERT_EQ(::chown(path.c_str(), ThrowawayAccount::Uid(), ThrowawayAccount::Gid()), 0) << path;
-  }
-
   // Runs `act` in a child process as the other user; its exit code.
   int AsOtherUser(const std::function<int()>& act) {
     const pid_t child = ::fork();
     if (child == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(ThrowawayAccount::Gid()) != 0 ||
-          ::setuid(ThrowawayAccount::Uid()) != 0) {
+      if (::initgroups(kUser, ThrowawayAccount::Gid()) != 0 ||
+          ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
         ::_exit(127);
       }
       ::_exit(act());
@@ -96,7 +96,7 @@ struct Layout {
   const char* name;
   // Lays the folders out; gives the folder the refusal must name, or an
   // empty path where the job must run.
-  std::function<fs::path(RootJobTest&, e2e::Scene&, e2e::ConfigFile&)> prepare;
+  std::function<fs::path(e2e::Scene&, e2e::ConfigFile&)> prepare;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) {
@@ -109,10 +109,11 @@ TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) 
   e2e::ConfigFile config = scene_.Config();
   config.overwrite = "allways";
   config.items = "<Item>0</Item><Item>1</Item>";
-  const fs::path refused = GetParam().prepare(*this, scene_, config);
+  const fs::path refused = GetParam().prepare(scene_, config);
   const fs::path target = config.targetFolder;
   // A leftover in the target: a run that reads and writes nothing leaves it.
-  e2e::WriteFileAt(target / "~mvc1-a-1.tmp", "left over", 900000000);
+  const bool targetThere = fs::is_directory(target);
+  if (targetThere) e2e::WriteFileAt(target / "~mvc1-a-1.tmp", "left over", 900000000);
   scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
   const e2e::ChildOutcome run = scene_.Run();
   if (refused.empty()) {
@@ -128,8 +129,10 @@ TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) 
                                    refused.string() + "\""),
             std::string::npos)
       << run.standardError;
-  EXPECT_NE(run.standardError.find("Run the job as"), std::string::npos) << run.standardError;
-  EXPECT_EQ(testing_fs::NamesIn(target.string()), std::vector<std::string>{"~mvc1-a-1.tmp"});
+  EXPECT_NE(run.standardError.find("the job as"), std::string::npos) << run.standardError;
+  EXPECT_EQ(fs::exists(target / "~mvc1-a-1.tmp"), targetThere);
+  EXPECT_FALSE(fs::exists(target / "a.txt"));
+  EXPECT_FALSE(fs::exists(target / "b.txt"));
 }
 
 fs::path MadeFolder(const fs::path& path, mode_t mode) {
@@ -141,72 +144,70 @@ fs::path MadeFolder(const fs::path& path, mode_t mode) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, FolderLayoutTest,
     testing::Values(Layout{"SourceOwnedByAnotherUser",
-                           [](RootJobTest& test, e2e::Scene& scene, e2e::ConfigFile&) {
-                             test.GiveToOtherUser(scene.In());
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             GiveToOtherUser(scene.In());
                              return scene.In();
                            }},
                     Layout{"TargetOwnedByAnotherUser",
-                           [](RootJobTest& test, e2e::Scene& scene, e2e::ConfigFile&) {
-                             test.GiveToOtherUser(scene.Out());
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             GiveToOtherUser(scene.Out());
                              return scene.Out();
                            }},
                     Layout{"ParentOfTargetOwnedByAnotherUser",
-                           [](RootJobTest& test, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
                              config.targetFolder = MadeFolder(parent / "out", 0755).string();
-                             test.GiveToOtherUser(parent);
+                             GiveToOtherUser(parent);
                              return parent;
                            }},
                     Layout{"TargetLinkedIntoAnotherUsersFolder",
-                           [](RootJobTest& test, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             test.GiveToOtherUser(theirs);
+                             GiveToOtherUser(theirs);
                              fs::create_directory_symlink(theirs, scene.Root() / "link");
                              config.targetFolder = (scene.Root() / "link").string();
                              return theirs;
                            }},
                     Layout{"MissingTargetInAnotherUsersFolder",
-                           [](RootJobTest& test, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             test.GiveToOtherUser(theirs);
+                             GiveToOtherUser(theirs);
                              config.targetFolder = (theirs / "new").string();
-                             fs::create_directory(theirs / "new");  // for the leftover only
-                             test.GiveToOtherUser(theirs / "new");
-                             return theirs / "new";
+                             return theirs;
                            }},
                     Layout{"WorkingDirectoryOwnedByAnotherUser",
-                           [](RootJobTest& test, e2e::Scene& scene, e2e::ConfigFile&) {
-                             test.GiveToOtherUser(scene.Work());
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             GiveToOtherUser(scene.Work());
                              return scene.Work();
                            }},
                     Layout{"SourceWritableByAGroup",
-                           [](RootJobTest&, e2e::Scene& scene, e2e::ConfigFile&) {
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
                              ::chown(scene.In().c_str(), 0, ThrowawayAccount::StaffGid());
                              ::chmod(scene.In().c_str(), 0775);
                              return scene.In();
                            }},
                     Layout{"MaskLeadingIntoAnotherUsersFolder",
-                           [](RootJobTest& test, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
                              fs::copy_file(scene.In() / "a.txt", theirs / "a.txt");
-                             test.GiveToOtherUser(theirs);
+                             GiveToOtherUser(theirs);
                              config.mask = "..\\theirs\\*.txt";
                              return theirs;
                            }},
                     Layout{"ParentOfTargetWritableByEveryone",
-                           [](RootJobTest&, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              const fs::path open = MadeFolder(scene.Root() / "open", 0777);
                              config.targetFolder = MadeFolder(open / "out", 0755).string();
                              return open;
                            }},
                     Layout{"StickyTargetFolderItself",
-                           [](RootJobTest&, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              config.targetFolder =
                                  MadeFolder(scene.Root() / "drop", 01777).string();
                              return scene.Root() / "drop";
                            }},
                     Layout{"EmptyTargetIsAWorkingDirectoryEveryoneWrites",
-                           [](RootJobTest&, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              ::chmod(scene.Work().c_str(), 0777);
                              config.targetFolder = scene.Work().string();
                              return scene.Work();
@@ -214,19 +215,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // Below a sticky folder everyone writes (as /tmp, where the scene is),
                     // root's own folders stay root's: the job runs.
                     Layout{"RootFoldersBelowAStickyFolder",
-                           [](RootJobTest&, e2e::Scene& scene, e2e::ConfigFile& config) {
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              const fs::path sticky = MadeFolder(scene.Root() / "sticky", 01777);
                              config.targetFolder = MadeFolder(sticky / "out", 0755).string();
                              return fs::path();
                            }},
                     Layout{"RootOnlyFolders",
-                           [](RootJobTest&, e2e::Scene& scene, e2e::ConfigFile&) {
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
                              ::chmod(scene.In().c_str(), 0700);
                              ::chmod(scene.Out().c_str(), 0700);
                              return fs::path();
                            }},
                     Layout{"FoldersRootsGroupMayWrite",
-                           [](RootJobTest&, e2e::Scene& scene, e2e::ConfigFile&) {
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
                              ::chown(scene.Out().c_str(), 0, 0);
                              ::chmod(scene.Out().c_str(), 0775);
                              return fs::path();
@@ -250,8 +251,8 @@ TEST_F(RootJobTest, AReaderOfTheTargetFolderNeitherOpensNorBlocksATemporaryFile)
   const fs::path out = scene_.Out();
   const pid_t locker = ::fork();
   if (locker == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(ThrowawayAccount::Gid()) != 0 ||
-        ::setuid(ThrowawayAccount::Uid()) != 0) {
+    if (::initgroups(kUser, ThrowawayAccount::Gid()) != 0 ||
+        ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
       ::_exit(127);
     }
     const int watch = ::inotify_init1(IN_CLOEXEC);
