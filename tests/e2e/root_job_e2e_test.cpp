@@ -30,29 +30,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kUser[] = "mvctest-other";
-constexpr char kGroup[] = "mvctest-staff";
+// One pair of accounts per test process: ctest runs the cases of this file
+// in processes of their own, side by side.
+const std::string kUser = "mvctest" + std::to_string(::getpid());
+const std::string kGroup = "mvcstaff" + std::to_string(::getpid());
+
+// Retried while another process holds the account files locked (exit 10).
+int RunAccountTool(const std::string& command) {
+  int code = 0;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    code = std::system(command.c_str());
+    if (!WIFEXITED(code) || WEXITSTATUS(code) != 10) return code;
+    ::usleep(100'000);
+  }
+  return code;
+}
 
 // A user who is a member of a group, made for these tests and removed after
 // them. The tests need root; without the tools to make accounts they fail.
 class ThrowawayAccount {
  public:
   static void Create() {
-    Remove();
-    ASSERT_EQ(std::system((std::string("groupadd ") + kGroup).c_str()), 0) << "groupadd";
-    ASSERT_EQ(std::system((std::string("useradd -M -N -g nogroup -G ") + kGroup + " " + kUser +
-                           " -s /usr/sbin/nologin")
-                              .c_str()),
-              0)
+    ASSERT_EQ(RunAccountTool("groupadd " + kGroup), 0) << "groupadd";
+    ASSERT_EQ(
+        RunAccountTool("useradd -M -N -g nogroup -G " + kGroup + " -s /usr/sbin/nologin " + kUser),
+        0)
         << "useradd";
   }
   static void Remove() {
-    static_cast<void>(std::system((std::string("userdel ") + kUser + " 2>/dev/null").c_str()));
-    static_cast<void>(std::system((std::string("groupdel ") + kGroup + " 2>/dev/null").c_str()));
+    static_cast<void>(RunAccountTool("userdel " + kUser + " 2>/dev/null"));
+    static_cast<void>(RunAccountTool("groupdel " + kGroup + " 2>/dev/null"));
   }
-  static uid_t Uid() { return ::getpwnam(kUser)->pw_uid; }
-  static gid_t Gid() { return ::getpwnam(kUser)->pw_gid; }
-  static gid_t StaffGid() { return ::getgrnam(kGroup)->gr_gid; }
+  static uid_t Uid() { return ::getpwnam(kUser.c_str())->pw_uid; }
+  static gid_t Gid() { return ::getpwnam(kUser.c_str())->pw_gid; }
+  static gid_t StaffGid() { return ::getgrnam(kGroup.c_str())->gr_gid; }
 };
 
 void GiveToOtherUser(const fs::path& path) {
@@ -66,7 +77,7 @@ class RootJobTest : public testing::Test {
 
   void SetUp() override {
     if (::geteuid() != 0) GTEST_FAIL() << "these tests run the job as root; run them as root";
-    ASSERT_NE(::getpwnam(kUser), nullptr);
+    ASSERT_NE(::getpwnam(kUser.c_str()), nullptr);
     // The other user may look into the scene, as into any shared server folder.
     fs::permissions(scene_.Root(), fs::perms(0755));
     scene_.PutSourcesOfThreeAges();
@@ -76,7 +87,7 @@ class RootJobTest : public testing::Test {
   int AsOtherUser(const std::function<int()>& act) {
     const pid_t child = ::fork();
     if (child == 0) {
-      if (::initgroups(kUser, ThrowawayAccount::Gid()) != 0 ||
+      if (::initgroups(kUser.c_str(), ThrowawayAccount::Gid()) != 0 ||
           ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
         ::_exit(127);
       }
@@ -251,7 +262,7 @@ TEST_F(RootJobTest, AReaderOfTheTargetFolderNeitherOpensNorBlocksATemporaryFile)
   const fs::path out = scene_.Out();
   const pid_t locker = ::fork();
   if (locker == 0) {
-    if (::initgroups(kUser, ThrowawayAccount::Gid()) != 0 ||
+    if (::initgroups(kUser.c_str(), ThrowawayAccount::Gid()) != 0 ||
         ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
       ::_exit(127);
     }
