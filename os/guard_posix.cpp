@@ -5,11 +5,11 @@
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
-#include <stdlib.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -30,26 +30,21 @@ std::string NativeFolder(std::string path) {
   return path.empty() ? "." : path;
 }
 
-// The folder above a native path; the path itself at the top ("/", ".").
-std::string ParentOf(const std::string& nativePath) {
-  std::string path = nativePath;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return path == "." ? path : ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string Absolute(const std::string& nativePath) {
+  if (nativePath.front() == '/') return nativePath;
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) throw fw::SystemError(std::strerror(errno));
+  return std::string(cwd) + "/" + nativePath;
 }
 
-// The folder with its links resolved. A folder that is not there yet is
-// judged by the nearest folder above it that is: whoever may write that one
-// may make the missing one theirs before the job comes.
-std::string ResolvedExisting(const std::string& nativeFolder) {
-  char resolved[PATH_MAX];
-  for (std::string path = nativeFolder;;) {
-    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-    const std::string parent = ParentOf(path);
-    if (parent == path) throw fw::SystemError(std::strerror(errno));
-    path = parent;
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
   }
+  return parts;
 }
 
 std::string UserName(uid_t uid) {
@@ -98,35 +93,67 @@ std::string WhoElseControls(const struct stat& folder, bool isChecked) {
   return "";
 }
 
-[[noreturn]] void Refuse(const std::string& folder, const std::string& checked,
+[[noreturn]] void Refuse(const std::string& folder, const std::string& named,
                          const std::string& why) {
-  const std::string where = folder == checked
+  const std::string where = folder == named
                                 ? "the folder \"" + folder + "\""
-                                : "the folder \"" + folder + "\" (above \"" + checked + "\")";
+                                : "the folder \"" + folder + "\" (on the way to \"" + named + "\")";
   throw fw::Exception("Run as root, the job refuses to read or write anything: " + where + " " +
                       why + ".");
 }
 
-// Each folder from the top down, opened without following a link, so that
-// what is judged is what the resolved path leads to now.
-void RefuseChainOthersControl(const std::string& nativeFolder) {
-  const std::string resolved = ResolvedExisting(nativeFolder);
-  UniqueFd at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  std::string walked = "/";
-  for (std::size_t start = 1;;) {
-    struct stat status {};
-    if (!at || ::fstat(at.Get(), &status) != 0) {
-      Refuse(walked, resolved, std::string("cannot be checked: ") + std::strerror(errno));
+// Walks the path as the system would, link by link, and judges every folder
+// it passes through: a link's target counts, and so does the folder that
+// holds the link, whose owner could point it elsewhere. A folder that is not
+// there yet is judged by the last folder the walk reached.
+void RefuseWalkOthersControl(const std::string& named) {
+  constexpr int kMostLinks = 40;
+  std::vector<std::string> left = Components(Absolute(named));
+  std::reverse(left.begin(), left.end());
+  std::string at = "/";
+  struct stat status {};
+  if (::lstat("/", &status) != 0) Refuse("/", named, std::strerror(errno));
+  int links = 0;
+  for (;;) {
+    // The folder reached so far; the last one is the folder itself, which
+    // no sticky bit excuses.
+    while (!left.empty() && left.back() == ".") left.pop_back();
+    std::string next;
+    struct stat nextStatus {};
+    bool goesOn = false;
+    if (!left.empty()) {
+      if (left.back() == "..") {
+        left.pop_back();
+        const auto slash = at.rfind('/');
+        at = slash == 0 ? "/" : at.substr(0, slash);
+        if (::lstat(at.c_str(), &status) != 0) Refuse(at, named, std::strerror(errno));
+        continue;
+      }
+      next = (at == "/" ? "" : at) + "/" + left.back();
+      goesOn = ::lstat(next.c_str(), &nextStatus) == 0;
     }
-    const std::size_t end = std::min(resolved.find('/', start), resolved.size());
-    const bool isChecked = start >= resolved.size();
-    const std::string why = WhoElseControls(status, isChecked);
-    if (!why.empty()) Refuse(walked, resolved, why);
-    if (isChecked) return;
-    const std::string name = resolved.substr(start, end - start);
-    at = UniqueFd(::openat(at.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    walked = resolved.substr(0, end);
-    start = end + 1;
+    const std::string why = WhoElseControls(status, !goesOn);
+    if (!why.empty()) Refuse(at, named, why);
+    if (!goesOn) return;
+    left.pop_back();
+    if (S_ISLNK(nextStatus.st_mode)) {
+      if (nextStatus.st_uid != 0)
+        Refuse(next, named, "is a link owned by user " + UserName(nextStatus.st_uid));
+      if (++links > kMostLinks) Refuse(next, named, std::strerror(ELOOP));
+      char target[PATH_MAX];
+      const ssize_t length = ::readlink(next.c_str(), target, sizeof target - 1);
+      if (length < 0) Refuse(next, named, std::strerror(errno));
+      const std::string text(target, static_cast<std::size_t>(length));
+      std::vector<std::string> parts = Components(text);
+      for (auto part = parts.rbegin(); part != parts.rend(); ++part) left.push_back(*part);
+      if (text.front() == '/') {
+        at = "/";
+        ::lstat("/", &status);
+      }
+      continue;
+    }
+    at = next;
+    status = nextStatus;
   }
 }
 
@@ -134,7 +161,7 @@ void RefuseChainOthersControl(const std::string& nativeFolder) {
 
 void RefuseFoldersOthersControl(const std::vector<std::string>& folders) {
   if (::geteuid() != 0) return;
-  for (const std::string& folder : folders) RefuseChainOthersControl(NativeFolder(folder));
+  for (const std::string& folder : folders) RefuseWalkOthersControl(NativeFolder(folder));
 }
 
 std::uint64_t UnguessableNumber() {

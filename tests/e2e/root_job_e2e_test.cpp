@@ -179,6 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
                              config.targetFolder = (scene.Root() / "link").string();
                              return theirs;
                            }},
+                    // Her link in place of the target leads to a folder only root may
+                    // write (a cron folder, say): the folder holding the link is hers.
+                    Layout{"TargetSwappedForALinkToARootOnlyFolder",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
+                             const fs::path rootOnly = MadeFolder(scene.Root() / "cron", 0700);
+                             fs::create_directory_symlink(rootOnly, parent / "out");
+                             ::lchown((parent / "out").c_str(), ThrowawayAccount::Uid(),
+                                      ThrowawayAccount::Gid());
+                             GiveToOtherUser(parent);
+                             config.targetFolder = (parent / "out").string();
+                             return parent;
+                           }},
                     Layout{"MissingTargetInAnotherUsersFolder",
                            [](e2e::Scene& scene, e2e::ConfigFile& config) {
                              const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
