@@ -71,7 +71,6 @@ std::string GroupName(gid_t gid) {
 // Below a folder that everyone may write but only an entry's owner may
 // rename in (the sticky bit, as /tmp), root's entries stay root's.
 std::string WhoElseControls(const struct stat& folder, bool isChecked) {
-  if (S_ISLNK(folder.st_mode)) return "became a link while it was checked";
   if (folder.st_uid != 0) {
     return "is owned by user " + UserName(folder.st_uid) +
            ", who could swap what the job reads or writes there. Run the job as that user "
