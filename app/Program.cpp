@@ -4,6 +4,7 @@
 #include "app/SettingsMode.h"
 #include "application/Application.h"
 #include "copyjob/CopyJob.h"
+#include "os/os.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -37,6 +38,9 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
     application.Initialize();
     application.showMainWindowOnTaskbar = true;
 
+    // Run by root, the job reads not even its settings from a folder that
+    // another user could have swapped them in; the job refuses the rest.
+    if (mode != RunMode::Settings) os::RefuseFoldersOthersControl({""});
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
     application.Guard([&] { store.Load(); });

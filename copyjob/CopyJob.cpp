@@ -80,10 +80,20 @@ void RemoveLeftovers(const std::string& targetFolder) {
   for (const std::string& name : names) os::RemoveAbandonedTemporary(JoinPath(targetFolder, name));
 }
 
+// The folders the job reads and writes: the one the mask lists (which a
+// folder part of the mask takes elsewhere), the target folder (the working
+// directory when none is set) and the working directory that holds the
+// settings.
+std::vector<std::string> FoldersTouched(const SettingsStore& settings) {
+  return {copyjob::ListedFolder(JoinPath(settings.sourceFolder, settings.sourceMask)),
+          settings.targetFolder, ""};
+}
+
 }  // namespace
 
 CopyJobOutcome RunCopyJob(const SettingsStore& settings) {
   if (settings.sourceFolder.empty()) throw fw::RangeError();
+  os::RefuseFoldersOthersControl(FoldersTouched(settings));
   RemoveLeftovers(settings.targetFolder);
   copyjob::OrderedFiles ordered = copyjob::FilesInOrder(settings.sourceFolder, settings.sourceMask,
                                                         copyjob::ListingReach(settings.positions));

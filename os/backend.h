@@ -12,4 +12,7 @@ unsigned long ProcessId();
 // The time now.
 FileTime CurrentTime();
 
+// 64 bits from the system's random source, for names no other user can guess.
+std::uint64_t UnguessableNumber();
+
 }  // namespace os

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -39,6 +40,21 @@ struct UtcFields {
 // Breaks a time down into UTC calendar fields (FileTimeToSystemTime).
 // False when the system cannot represent the time.
 bool BreakDownUtc(FileTime time, UtcFields& fields);
+
+// ---- Folders others control ------------------------------------------------
+
+// A job run by root must not read or write where another user could swap
+// what it reads or writes: a link put where a folder was sends root's writes
+// anywhere, and a folder another user owns holds whatever its owner likes.
+// With an effective user id of 0, throws fw::Exception, saying what to do
+// instead, for the first of the folders that, or any folder above it (links
+// resolved), is owned by a user other than root, or may be written by a
+// group other than root's or by every user. A folder that is not there yet
+// is judged by the nearest folder above it that is. A folder everyone may
+// write but only an entry's owner may rename in (the sticky bit, as /tmp)
+// is allowed above the folders named, never as one of them. A job run by
+// anyone else is not restricted, and the Win32 backend refuses nothing.
+void RefuseFoldersOthersControl(const std::vector<std::string>& folders);
 
 // ---- Folders and files ------------------------------------------------------
 
@@ -96,7 +112,8 @@ std::optional<FileTime> RecordedLastWrite(const std::string& path);
 // True when path names an existing file; a folder of that name counts as missing.
 bool FileExists(const std::string& path);
 
-// True when both paths name one and the same existing file.
+// True when both paths name one and the same existing file. On POSIX a link
+// at `b` itself is no file: only what `a` leads to is followed.
 bool IsSameFile(const std::string& a, const std::string& b);
 
 // Replaces `to` (or creates it) with a copy of `from`: content, attributes
@@ -112,8 +129,15 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // failing call's text. The new name is on the disk once FlushFolder has run
 // for the folder of `to`. On Windows a read-only or hidden `to` is refused
 // (access denied), as the system's own copy refuses it. On POSIX a new file
-// gets the permission bits of `from` less the umask, a replaced one keeps its
-// owner, group and permission bits; set-id and sticky bits are never given.
+// gets the permission bits of `from` less the umask, without its group bits
+// when its group (a set-group-id folder's) is not the group of `from`; a
+// replaced file the job's own user owns keeps its group and permission
+// bits, and one another user owns is replaced as a new copy would be made
+// (its owner could otherwise read what root copies into it). Set-id and
+// sticky bits are never given. The temporary file is created readable and
+// writable by the job's user alone, under a name no other user can guess;
+// a name taken meanwhile is passed over for a fresh one, and no lock another
+// process holds is waited for. Holes of a sparse `from` stay holes.
 void ReplaceWithCopy(const std::string& from, const std::string& to);
 
 // Makes the renames done in a folder so far durable. Throws fw::SystemError
@@ -134,10 +158,11 @@ bool RemoveFile(const std::string& path);
 // The full path of a file name relative to the current working directory.
 std::string FullPath(const std::string& path);
 
-// A file name no other process and no earlier call uses, for a temporary file
-// that is about to replace another: "~mvc" + process id + "-" + the time of
-// the process's first call in lower-case hex + "-" + a running count +
-// ".tmp". Such names mark the leftovers of a run that was killed half-way.
+// A file name for a temporary file that is about to replace another, which
+// no other user can guess: "~mvc" + process id + "-" + 64 bits from the
+// system's random source in lower-case hex + "-" + a running count + ".tmp".
+// Such names mark the leftovers of a run that was killed half-way; a run
+// that finds its name taken draws another.
 std::string TemporaryName();
 
 // Reads a whole file. Throws fw::SystemError with the failing call's text;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -162,46 +163,71 @@ void StartWriteOut(int fd, off_t offset, off_t length) {
   static_cast<void>(::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE));
 }
 
-// Falls back to plain reads and writes where the kernel cannot copy between
-// these two files itself.
-bool CopyInKernel(int from, int to) {
-  constexpr std::size_t kPiece = std::size_t{64} << 20;
-  for (off_t done = 0;;) {
-    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kPiece, 0);
+// One piece at `offset` through a buffer: what was copied, 0 at the end of
+// `from`, -1 with errno on failure.
+ssize_t CopyByReading(int from, int to, off_t offset, std::size_t length) {
+  char buffer[1 << 16];
+  const ssize_t got = ::pread(from, buffer, std::min(length, sizeof buffer), offset);
+  if (got <= 0) return got;
+  for (ssize_t done = 0; done < got;) {
+    const ssize_t put =
+        ::pwrite(to, buffer + done, static_cast<std::size_t>(got - done), offset + done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += put;
+  }
+  return got;
+}
+
+// Copies `length` bytes at `offset` into the same place of `to`; fewer when
+// `from` ends sooner (it was cut meanwhile). Falls back to plain reads and
+// writes where the kernel cannot copy between these two files itself.
+off_t CopyRange(int from, int to, off_t offset, off_t length) {
+  constexpr off_t kPiece = off_t{64} << 20;
+  off_t done = 0;
+  bool inKernel = true;
+  while (done < length) {
+    const auto piece = static_cast<std::size_t>(std::min(kPiece, length - done));
+    loff_t in = offset + done;
+    loff_t out = in;
+    const ssize_t copied = inKernel ? ::copy_file_range(from, &in, to, &out, piece, 0)
+                                    : CopyByReading(from, to, in, piece);
     if (copied > 0) {
-      StartWriteOut(to, done, copied);
+      StartWriteOut(to, offset + done, copied);
       done += copied;
       continue;
     }
-    if (copied == 0) return true;
+    if (copied == 0) break;
     if (errno == EINTR) continue;
-    if (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP) return false;
+    if (inKernel && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+      inKernel = false;
+      continue;
+    }
     ThrowErrno();
   }
+  return done;
 }
 
-void CopyByReading(int from, int to) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got == 0) return;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno();
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(to, buffer + done, static_cast<std::size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        ThrowErrno();
-      }
-      done += put;
-    }
-  }
-}
-
+// Only the parts of `from` that hold data are copied; its holes stay holes
+// in the copy, so a sparse file of a terabyte takes no room and no time. A
+// file system that cannot tell reports the whole file as data.
 void CopyContent(int from, int to) {
-  if (!CopyInKernel(from, to)) CopyByReading(from, to);
+  struct stat status {};
+  if (::fstat(from, &status) != 0) ThrowErrno();
+  off_t end = status.st_size;
+  for (off_t at = 0; at < end;) {
+    const off_t data = ::lseek(from, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+    if (data < 0) ThrowErrno();
+    const off_t hole = std::min(::lseek(from, data, SEEK_HOLE), end);
+    if (hole < 0) ThrowErrno();
+    const off_t copied = CopyRange(from, to, data, hole - data);
+    if (copied < hole - data) end = data + copied;
+    at = hole;
+  }
+  if (::ftruncate(to, end) != 0) ThrowErrno();
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -249,17 +275,31 @@ struct HeldTemporary {
   std::string nativePath;
 };
 
-HeldTemporary CreateHeldTemporary(const std::string& nativeFolder, mode_t mode) {
-  // Between the file's creation and its lock another run's cleanup may take
-  // it for a leftover; the name then no longer leads to it, and a new name
-  // is tried. Each cleanup takes a file at most once, so this ends quickly.
+// Readable and writable by the job's user alone until the copy is whole: no
+// other user may read it, nor open it to lock it before the job does.
+constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
+
+HeldTemporary CreateHeldTemporary(const std::string& nativeFolder) {
+  // A name is taken when another job drew it too (in another process id
+  // namespace, say) or someone made it first; a file is lost when another
+  // run's cleanup takes it for a leftover between its creation and its lock,
+  // and its lock is refused when another process of the job's user locks it
+  // first. Each time a fresh name is drawn: 64 random bits collide once in
+  // billions of runs, so this ends at once unless someone plays against it.
   constexpr int kMostAttempts = 16;
   for (int attempt = 1;; ++attempt) {
     std::string nativePath = nativeFolder + "/" + TemporaryName();
-    UniqueFd fd = OpenOrThrow(nativePath, O_WRONLY | O_CREAT | O_EXCL, mode);
-    if (::flock(fd.Get(), LOCK_EX) != 0 && !KeepsNoLocks(errno)) {
+    UniqueFd fd(::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       kPrivateMode));
+    if (!fd) {
+      if (errno == EEXIST && attempt < kMostAttempts) continue;
+      ThrowErrno();
+    }
+    // Never waited for: a lock held elsewhere could be held for ever.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && !KeepsNoLocks(errno)) {
       const int error = errno;
       Discard(nativePath);
+      if (error == EWOULDBLOCK && attempt < kMostAttempts) continue;
       ThrowErrno(error);
     }
     if (StillNamed(fd.Get(), nativePath)) return {std::move(fd), std::move(nativePath)};
@@ -289,26 +329,53 @@ void RefuseUnwritable(const std::string& nativePath) {
 // job copying a user's file must not hand out a set-id program.
 constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 
-// The regular file a copy is about to replace. Whatever else holds the name
-// (a link, a pipe) lends the copy nothing: the rename replaces the name, not
-// what a link leads to.
-std::optional<struct stat> ReplacedFile(const std::string& nativePath) {
+// The umask the process was started with, which a creation applies by
+// itself; files created private first get their final bits through fchmod,
+// which does not apply it.
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    return current;
+  }();
+  return mask;
+}
+
+// The regular file of the job's own user that a copy is about to replace,
+// whose rights the copy keeps. Whatever else holds the name lends the copy
+// nothing: a link, a pipe (the rename replaces the name, not what a link
+// leads to), or a file of another user, who may have put it there to own
+// what the job writes into it.
+std::optional<struct stat> ReplacedOwnFile(const std::string& nativePath) {
   struct stat status {};
   if (::lstat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (status.st_uid != ::geteuid()) return std::nullopt;
   return status;
 }
 
-// A replaced file keeps its owner, group and permission bits, as when cp
-// writes over it. The owner is changed only where it differs, so a job run
-// by the file's own user needs no privilege; where a change is refused the
-// copy fails rather than hand the file to another user.
+// A replaced file keeps its group and permission bits, as when cp writes
+// over it; its owner is the job's user already. Where the group may not be
+// given the copy fails rather than land in another group.
 void KeepRightsOf(const struct stat& replaced, int fd) {
   struct stat created {};
   if (::fstat(fd, &created) != 0) ThrowErrno();
-  if (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) {
-    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) ThrowErrno();
+  if (created.st_gid != replaced.st_gid &&
+      ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+    ThrowErrno();
   }
   if (::fchmod(fd, replaced.st_mode & kPermissionBits) != 0) ThrowErrno();
+}
+
+// A new copy gets the source's permission bits less the umask. Its group is
+// the job's, or a set-group-id folder's: where that is not the source's
+// group, the copy gives its group nothing, since that group may have had no
+// right to read the source.
+void GiveNewRights(const struct stat& source, int fd) {
+  struct stat created {};
+  if (::fstat(fd, &created) != 0) ThrowErrno();
+  mode_t mode = source.st_mode & kPermissionBits & ~ProcessUmask();
+  if (created.st_gid != source.st_gid) mode &= ~S_IRWXG;
+  if (::fchmod(fd, mode) != 0) ThrowErrno();
 }
 
 // In a folder where names can be added but neither renamed nor removed
@@ -434,11 +501,13 @@ bool FileExists(const std::string& path) {
   return ::stat(NativePath(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+// A link under a target's name that leads to its source is no copy: the
+// rename that makes one replaces the link.
 bool IsSameFile(const std::string& a, const std::string& b) {
   struct stat statusA {};
   struct stat statusB {};
   return ::stat(NativePath(a).c_str(), &statusA) == 0 &&
-         ::stat(NativePath(b).c_str(), &statusB) == 0 && statusA.st_dev == statusB.st_dev &&
+         ::lstat(NativePath(b).c_str(), &statusB) == 0 && statusA.st_dev == statusB.st_dev &&
          statusA.st_ino == statusB.st_ino;
 }
 
@@ -447,15 +516,16 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
   UniqueFd source = OpenRegularOrThrow(NativePath(from), status);
   const std::string nativeTo = NativePath(to);
   RefuseAppendOnlyFolder(FolderOf(nativeTo));
-  const std::optional<struct stat> replaced = ReplacedFile(nativeTo);
-  // A new file gets the source's permission bits less the umask, which the
-  // creation applies; a replaced one gets its rights below.
-  const mode_t createMode = replaced ? S_IRUSR | S_IWUSR : status.st_mode & kPermissionBits;
-  HeldTemporary temporary = CreateHeldTemporary(FolderOf(nativeTo), createMode);
+  const std::optional<struct stat> replaced = ReplacedOwnFile(nativeTo);
+  HeldTemporary temporary = CreateHeldTemporary(FolderOf(nativeTo));
   try {
     const int fd = temporary.fd.Get();
     CopyContent(source.Get(), fd);
-    if (replaced) KeepRightsOf(*replaced, fd);
+    if (replaced) {
+      KeepRightsOf(*replaced, fd);
+    } else {
+      GiveNewRights(status, fd);
+    }
     const timespec times[2] = {status.st_atim, status.st_mtim};
     if (::futimens(fd, times) != 0) ThrowErrno();
     // Renamed only once its content is on the disk: after a power cut the
@@ -521,9 +591,10 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string nativePath = NativePath(path);
   const std::string nativeFolder = FolderOf(nativePath);
   RefuseUnwritable(nativePath);
-  HeldTemporary temporary = CreateHeldTemporary(nativeFolder, 0666);
+  HeldTemporary temporary = CreateHeldTemporary(nativeFolder);
   try {
     WriteAll(temporary.fd.Get(), bytes);
+    if (::fchmod(temporary.fd.Get(), 0666 & ~ProcessUmask()) != 0) ThrowErrno();
     if (::fsync(temporary.fd.Get()) != 0) ThrowErrno();
     RenameOrThrow(temporary.nativePath, nativePath);
   } catch (...) {

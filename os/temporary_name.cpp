@@ -35,14 +35,11 @@ bool IsLowerHex(unsigned char c) {
 }  // namespace
 
 std::string TemporaryName() {
-  static const std::string prefix = [] {
-    char text[64];
-    std::snprintf(text, sizeof text, "~mvc%lu-%llx-", ProcessId(),
-                  static_cast<unsigned long long>(CurrentTime()));
-    return std::string(text);
-  }();
   static unsigned long counter = 0;
-  return prefix + std::to_string(++counter) + ".tmp";
+  char text[80];
+  std::snprintf(text, sizeof text, "~mvc%lu-%llx-%lu.tmp", ProcessId(),
+                static_cast<unsigned long long>(UnguessableNumber()), ++counter);
+  return text;
 }
 
 // Exactly the shape TemporaryName gives, so that a user's file that merely

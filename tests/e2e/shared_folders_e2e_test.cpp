@@ -188,7 +188,7 @@ constexpr gid_t kOtherGroup = 65534;
 struct RightsCase {
   const char* name;
   mode_t sourceMode;
-  bool targetExists;  // then owned by kOtherUser, mode 0640
+  bool targetExists;  // mode 0640, owned by kOtherUser where needsRoot
   mode_t expectedMode;
   bool needsRoot;
 };
@@ -235,8 +235,11 @@ TEST_P(RightsTest, ACopyNeverGainsRights) {
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "new content");
   const Rights after = RightsOf(scene_.Out() / "b.txt");
   EXPECT_EQ(after.mode, c.expectedMode) << std::oct << after.mode;
-  EXPECT_EQ(after.owner, c.targetExists ? before.owner : ::geteuid());
-  EXPECT_EQ(after.group, c.targetExists ? before.group : ::getegid());
+  // Only a replaced file of the job's own user keeps its rights: another
+  // user's would stay readable to them with the new content in it.
+  const bool kept = c.targetExists && before.owner == ::geteuid();
+  EXPECT_EQ(after.owner, kept ? before.owner : ::geteuid());
+  EXPECT_EQ(after.group, kept ? before.group : ::getegid());
   struct stat copied {};
   ASSERT_EQ(::stat((scene_.Out() / "b.txt").c_str(), &copied), 0);
   EXPECT_EQ(copied.st_mtim.tv_sec, 1100000000) << "the last-write time is carried over";
@@ -250,9 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
         RightsCase{"NewFromSetGroupIdStickySource", 03775, false, 0750, false},
         RightsCase{"NewFromReadOnlySource", 0444, false, 0440, false},
         RightsCase{"NewFromPrivateSource", 0600, false, 0600, false},
-        // A replaced file keeps its rights, whatever the source's.
+        // A replaced file of the job's user keeps its rights, whatever the
+        // source's; another user's is replaced as a new copy is made.
         RightsCase{"ReplacedBySetUserIdSource", 04755, true, 0640, false},
-        RightsCase{"ReplacedKeepsAnotherUsersOwnership", 04777, true, 0640, true}),
+        RightsCase{"ReplacedFileOfAnotherUserBecomesANewCopy", 04777, true, 0750, true}),
     [](const testing::TestParamInfo<RightsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

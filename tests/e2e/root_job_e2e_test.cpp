@@ -1,0 +1,416 @@
+// The job run by root over folders other users control: it refuses what
+// another user could swap under it, and nothing another user does to the
+// target folder makes a run read for them, hang, or fail.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os/tests/Blockers.h"
+#include "os/unique_handles.h"
+#include "tests/e2e/Scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One pair of accounts per test process: ctest runs the cases of this file
+// in processes of their own, side by side.
+const std::string kUser = "mvctest" + std::to_string(::getpid());
+const std::string kGroup = "mvcstaff" + std::to_string(::getpid());
+
+// Retried while another process holds the account files locked (exit 10).
+int RunAccountTool(const std::string& command) {
+  int code = 0;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    code = std::system(command.c_str());
+    if (!WIFEXITED(code) || WEXITSTATUS(code) != 10) return code;
+    ::usleep(100'000);
+  }
+  return code;
+}
+
+// A user who is a member of a group, made for these tests and removed after
+// them. The tests need root; without the tools to make accounts they fail.
+class ThrowawayAccount {
+ public:
+  static void Create() {
+    ASSERT_EQ(RunAccountTool("groupadd " + kGroup), 0) << "groupadd";
+    ASSERT_EQ(
+        RunAccountTool("useradd -M -N -g nogroup -G " + kGroup + " -s /usr/sbin/nologin " + kUser),
+        0)
+        << "useradd";
+  }
+  static void Remove() {
+    static_cast<void>(RunAccountTool("userdel " + kUser + " 2>/dev/null"));
+    static_cast<void>(RunAccountTool("groupdel " + kGroup + " 2>/dev/null"));
+  }
+  static uid_t Uid() { return ::getpwnam(kUser.c_str())->pw_uid; }
+  static gid_t Gid() { return ::getpwnam(kUser.c_str())->pw_gid; }
+  static gid_t StaffGid() { return ::getgrnam(kGroup.c_str())->gr_gid; }
+};
+
+void GiveToOtherUser(const fs::path& path) {
+  ASSERT_EQ(::chown(path.c_str(), ThrowawayAccount::Uid(), ThrowawayAccount::Gid()), 0) << path;
+}
+
+class RootJobTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ThrowawayAccount::Create(); }
+  static void TearDownTestSuite() { ThrowawayAccount::Remove(); }
+
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_FAIL() << "these tests run the job as root; run them as root";
+    ASSERT_NE(::getpwnam(kUser.c_str()), nullptr);
+    // The other user may look into the scene, as into any shared server folder.
+    fs::permissions(scene_.Root(), fs::perms(0755));
+    scene_.PutSourcesOfThreeAges();
+  }
+
+  // Runs `act` in a child process as the other user; its exit code.
+  int AsOtherUser(const std::function<int()>& act) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::initgroups(kUser.c_str(), ThrowawayAccount::Gid()) != 0 ||
+          ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
+        ::_exit(127);
+      }
+      ::_exit(act());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  e2e::Scene scene_;
+};
+
+// ---- Folders another user controls -----------------------------------------
+
+struct Layout {
+  const char* name;
+  // Lays the folders out; gives the folder the refusal must name, or an
+  // empty path where the job must run.
+  std::function<fs::path(e2e::Scene&, e2e::ConfigFile&)> prepare;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+  *out << layout.name;
+}
+
+class FolderLayoutTest : public RootJobTest, public testing::WithParamInterface<Layout> {};
+
+TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) {
+  e2e::ConfigFile config = scene_.Config();
+  config.overwrite = "allways";
+  config.items = "<Item>0</Item><Item>1</Item>";
+  const fs::path refused = GetParam().prepare(scene_, config);
+  const fs::path target = config.targetFolder;
+  // A leftover in the target: a run that reads and writes nothing leaves it.
+  const bool targetThere = fs::is_directory(target);
+  if (targetThere) e2e::WriteFileAt(target / "~mvc1-a-1.tmp", "left over", 900000000);
+  scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
+  const e2e::ChildOutcome run = scene_.Run();
+  if (refused.empty()) {
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(e2e::ReadFile(target / "a.txt"), "oldest");
+    EXPECT_FALSE(fs::exists(target / "~mvc1-a-1.tmp"));
+    return;
+  }
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("Run as root, the job refuses to read or write anything: the "
+                                   "folder \"" +
+                                   refused.string() + "\""),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_NE(run.standardError.find("the job as"), std::string::npos) << run.standardError;
+  EXPECT_EQ(fs::exists(target / "~mvc1-a-1.tmp"), targetThere);
+  EXPECT_FALSE(fs::exists(target / "a.txt"));
+  EXPECT_FALSE(fs::exists(target / "b.txt"));
+}
+
+fs::path MadeFolder(const fs::path& path, mode_t mode) {
+  fs::create_directories(path);
+  ::chmod(path.c_str(), mode);
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FolderLayoutTest,
+    testing::Values(Layout{"SourceOwnedByAnotherUser",
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             GiveToOtherUser(scene.In());
+                             return scene.In();
+                           }},
+                    Layout{"TargetOwnedByAnotherUser",
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             GiveToOtherUser(scene.Out());
+                             return scene.Out();
+                           }},
+                    Layout{"ParentOfTargetOwnedByAnotherUser",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
+                             config.targetFolder = MadeFolder(parent / "out", 0755).string();
+                             GiveToOtherUser(parent);
+                             return parent;
+                           }},
+                    Layout{"TargetLinkedIntoAnotherUsersFolder",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
+                             GiveToOtherUser(theirs);
+                             fs::create_directory_symlink(theirs, scene.Root() / "link");
+                             config.targetFolder = (scene.Root() / "link").string();
+                             return theirs;
+                           }},
+                    // Her link in place of the target leads to a folder only root may
+                    // write (a cron folder, say): the folder holding the link is hers.
+                    Layout{"TargetSwappedForALinkToARootOnlyFolder",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
+                             const fs::path rootOnly = MadeFolder(scene.Root() / "cron", 0700);
+                             fs::create_directory_symlink(rootOnly, parent / "out");
+                             ::lchown((parent / "out").c_str(), ThrowawayAccount::Uid(),
+                                      ThrowawayAccount::Gid());
+                             GiveToOtherUser(parent);
+                             config.targetFolder = (parent / "out").string();
+                             return parent;
+                           }},
+                    Layout{"MissingTargetInAnotherUsersFolder",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
+                             GiveToOtherUser(theirs);
+                             config.targetFolder = (theirs / "new").string();
+                             return theirs;
+                           }},
+                    Layout{"WorkingDirectoryOwnedByAnotherUser",
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             GiveToOtherUser(scene.Work());
+                             return scene.Work();
+                           }},
+                    Layout{"SourceWritableByAGroup",
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             ::chown(scene.In().c_str(), 0, ThrowawayAccount::StaffGid());
+                             ::chmod(scene.In().c_str(), 0775);
+                             return scene.In();
+                           }},
+                    Layout{"MaskLeadingIntoAnotherUsersFolder",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
+                             fs::copy_file(scene.In() / "a.txt", theirs / "a.txt");
+                             GiveToOtherUser(theirs);
+                             config.mask = "..\\theirs\\*.txt";
+                             return theirs;
+                           }},
+                    Layout{"ParentOfTargetWritableByEveryone",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path open = MadeFolder(scene.Root() / "open", 0777);
+                             config.targetFolder = MadeFolder(open / "out", 0755).string();
+                             return open;
+                           }},
+                    Layout{"StickyTargetFolderItself",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             config.targetFolder =
+                                 MadeFolder(scene.Root() / "drop", 01777).string();
+                             return scene.Root() / "drop";
+                           }},
+                    Layout{"EmptyTargetIsAWorkingDirectoryEveryoneWrites",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             ::chmod(scene.Work().c_str(), 0777);
+                             config.targetFolder = scene.Work().string();
+                             return scene.Work();
+                           }},
+                    // Below a sticky folder everyone writes (as /tmp, where the scene is),
+                    // root's own folders stay root's: the job runs.
+                    Layout{"RootFoldersBelowAStickyFolder",
+                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                             const fs::path sticky = MadeFolder(scene.Root() / "sticky", 01777);
+                             config.targetFolder = MadeFolder(sticky / "out", 0755).string();
+                             return fs::path();
+                           }},
+                    Layout{"RootOnlyFolders",
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             ::chmod(scene.In().c_str(), 0700);
+                             ::chmod(scene.Out().c_str(), 0700);
+                             return fs::path();
+                           }},
+                    Layout{"FoldersRootsGroupMayWrite",
+                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                             ::chown(scene.Out().c_str(), 0, 0);
+                             ::chmod(scene.Out().c_str(), 0775);
+                             return fs::path();
+                           }}),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// ---- The temporary file ----------------------------------------------------
+
+// A user who may only read the target folder watches it, and opens and
+// shared-locks every temporary file the moment it appears, as a job waiting
+// for its lock would have to wait for hers.
+TEST_F(RootJobTest, AReaderOfTheTargetFolderNeitherOpensNorBlocksATemporaryFile) {
+  std::string items;
+  for (int n = 0; n < 40; ++n) {
+    e2e::WriteFileAt(scene_.In() / ("f" + std::to_string(n) + ".txt"), std::string(4096, 'x'),
+                     1000000000 + n);
+    items += "<Item>" + std::to_string(n + 3) + "</Item>";
+  }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const fs::path out = scene_.Out();
+  const pid_t locker = ::fork();
+  if (locker == 0) {
+    if (::initgroups(kUser.c_str(), ThrowawayAccount::Gid()) != 0 ||
+        ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
+      ::_exit(127);
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, out.c_str(), IN_CREATE) < 0) ::_exit(126);
+    static_cast<void>(::write(ready[1], "r", 1));
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+      const ssize_t got = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        const int fd = ::open((out / event->name).c_str(), O_RDONLY | O_NONBLOCK);
+        // Kept open and locked for good: the job must never wait for it.
+        if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+          static_cast<void>(::write(ready[1], "L", 1));
+        }
+      }
+    }
+  }
+  ::close(ready[1]);
+  char signal = 0;
+  ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+  ASSERT_EQ(signal, 'r');
+  scene_.PutConfig("allways", items);
+  const e2e::ChildOutcome run = scene_.Run();  // a hang ends in SIGALRM (exit 142)
+  ::kill(locker, SIGKILL);
+  ::waitpid(locker, nullptr, 0);
+  const int flags = ::fcntl(ready[0], F_GETFL);
+  ::fcntl(ready[0], F_SETFL, flags | O_NONBLOCK);
+  EXPECT_EQ(::read(ready[0], &signal, 1), 0) << "the other user locked a temporary file";
+  ::close(ready[0]);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(scene_.TargetNames().size(), 40u);
+}
+
+// Another job (in another process id namespace, say) holds the very name
+// this run draws first; the copy goes to a fresh name.
+TEST_F(RootJobTest, ATakenTemporaryNameIsPassedOver) {
+  const fs::path taken = scene_.Out() / "~mvc4242-0-1.tmp";
+  e2e::WriteFileAt(taken, "another job's copy", 900000000);
+  const auto held = testing_fs::HoldLikeARunningJob(taken.string());
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  ::setenv("LD_PRELOAD", MORVELA_FIXED_NAME_PRELOAD, 1);
+  ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+  const e2e::ChildOutcome run = scene_.Run();
+  ::unsetenv("LD_PRELOAD");
+  ::unsetenv("ASAN_OPTIONS");
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(e2e::ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(e2e::ReadFile(taken), "another job's copy");
+}
+
+// ---- What a copy becomes ----------------------------------------------------
+
+TEST_F(RootJobTest, ALinkToTheSourceUnderTheTargetsNameIsReplaced) {
+  fs::create_symlink(scene_.In() / "b.txt", scene_.Out() / "b.txt");
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scene_.Out() / "b.txt")));
+  EXPECT_EQ(e2e::ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scene_.In() / "b.txt")));
+}
+
+// A set-group-id target folder gives every new file its group; a copy of a
+// file that group could not read must not become readable to it.
+TEST_F(RootJobTest, AMemberOfASetGroupIdFoldersGroupCannotReadACopy) {
+  ASSERT_EQ(::chown(scene_.Out().c_str(), 0, ThrowawayAccount::StaffGid()), 0);
+  ASSERT_EQ(::chmod(scene_.Out().c_str(), 02750), 0);
+  ASSERT_EQ(::chmod((scene_.In() / "b.txt").c_str(), 0640), 0);
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(e2e::ReadFile(scene_.Out() / "b.txt"), "middle");
+  struct stat copied {};
+  ASSERT_EQ(::stat((scene_.Out() / "b.txt").c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_gid, ThrowawayAccount::StaffGid());
+  EXPECT_EQ(copied.st_mode & 07777, 0600u);
+  const std::string copy = (scene_.Out() / "b.txt").string();
+  const std::string folder = scene_.Out().string();
+  EXPECT_EQ(AsOtherUser([&] {
+              if (::open(folder.c_str(), O_RDONLY | O_DIRECTORY) < 0) return 2;  // not in group
+              return ::open(copy.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1;
+            }),
+            0);
+}
+
+// The folder that holds the tmpfs mount, undone before the scene goes.
+class Mounted {
+ public:
+  Mounted(const fs::path& at, const char* options) : at_(at) {
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+  }
+  ~Mounted() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  Mounted(const Mounted&) = delete;
+  Mounted& operator=(const Mounted&) = delete;
+  bool Done() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST_F(RootJobTest, ASparseSourceStaysSparse) {
+  const Mounted small(scene_.Out(), "size=64m,mode=0755");
+  ASSERT_TRUE(small.Done()) << std::strerror(errno);
+  constexpr std::uintmax_t kTebibyte = std::uintmax_t{1} << 40;
+  const fs::path source = scene_.In() / "b.txt";
+  ASSERT_EQ(::truncate(source.c_str(), kTebibyte), 0);
+  {
+    os::UniqueFd fd(::open(source.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd);
+    ASSERT_EQ(::pwrite(fd.Get(), "data in the middle", 18, 1 << 30), 18);
+    const timespec times[2] = {{1100000000, 0}, {1100000000, 0}};  // keeps its position
+    ASSERT_EQ(::futimens(fd.Get(), times), 0);
+  }
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  struct stat copied {};
+  ASSERT_EQ(::stat((scene_.Out() / "b.txt").c_str(), &copied), 0);
+  EXPECT_EQ(static_cast<std::uintmax_t>(copied.st_size), kTebibyte);
+  EXPECT_LE(copied.st_blocks * 512, 1 << 20) << "the holes were written out";
+  os::UniqueFd fd(::open((scene_.Out() / "b.txt").c_str(), O_RDONLY | O_CLOEXEC));
+  char middle[18] = {};
+  ASSERT_EQ(::pread(fd.Get(), middle, sizeof middle, 1 << 30), 18);
+  EXPECT_EQ(std::string(middle, 18), "data in the middle");
+}
+
+}  // namespace
