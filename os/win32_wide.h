@@ -19,8 +19,8 @@ std::wstring WideFromCodePage(unsigned codePage, unsigned long flags, std::strin
 // The path as the file functions are handed it: the \\?\ form of its full
 // path (\\?\UNC\ for \\server\share\...), which neither stops at 260
 // characters nor rewrites the last name. Everything before the last name is
-// resolved first as the system always resolved it (the working directory for
-// a relative path, "..", "." and "/"), since the \\?\ form leaves all that
+// resolved first as the system resolves it (README, "Names and paths": the
+// working directory for a relative path, "..", "." and "/"), since the \\?\ form leaves all that
 // undone; the last name is kept exactly, so that a listed "a.txt." or
 // "nul.txt" addresses that very file and not "a.txt" or the device. A path
 // already in the \\?\ or \\.\ form stays as written, and so does one the
