@@ -14,6 +14,6 @@ struct CopyJobOutcome {
   bool sourceUnreadable = false;
 };
 
-// Runs the job once. Throws fw::RangeError for an empty source folder and
-// fw::ListIndexError for a negative position (before any copy).
+// Runs the job once. Throws fw::RangeError for an empty source folder setting
+// and fw::ListIndexError for a negative position (before any copy).
 CopyJobOutcome RunCopyJob(const SettingsStore& settings);

@@ -235,7 +235,8 @@ FileTime CurrentTime() {
 // ---- Folders and files ------------------------------------------------------
 
 // The classic search (FindFirstFileW, not FindFirstFileExW with
-// FindExInfoBasic): a mask still matches the 8.3 short names as it always did.
+// FindExInfoBasic): a mask still matches the 8.3 short names (README, "How
+// the job decides, in detail").
 FolderListing ListFolder(const std::string& pattern,
                          const std::function<bool(const FolderEntry&)>& visit) {
   // "C:\in\" searched in the \\?\ form is an error of its own, not "no match".
@@ -428,7 +429,8 @@ std::string LowerCase(std::string_view text) {
   return Utf8FromWide(lower);
 }
 
-// The word sort of the user's locale, as the stamps were always ordered.
+// The word sort of the user's locale, which orders equal stamps (README, "How
+// the job decides, in detail").
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   const std::wstring wideA = WideFromUtf8(a);
   const std::wstring wideB = WideFromUtf8(b);

@@ -18,8 +18,9 @@ enum OverwriteMode : std::int32_t {
   kOverwriteIfNewest = 2,  // replace it when the source's stamp is newer
 };
 
-// The file's keyword for an overwrite mode: "no", "allways" (sic, the file
-// format has always spelled it so), "ifnewest"; empty for any other value.
+// The file's keyword for an overwrite mode: "no", "allways" (sic: the file
+// format spells it so, as the dialog's "Allways", README "Overwrite"),
+// "ifnewest"; empty for any other value.
 std::string_view OverwriteKeyword(std::int32_t mode);
 
 // The mode a lower-cased keyword stands for; kOverwriteNever for anything

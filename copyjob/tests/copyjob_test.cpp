@@ -294,12 +294,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, SameFolderTest,
 
 // ---- Failures ---------------------------------------------------------------
 
-TEST_F(CopyJobTest, AnEmptySourceFolderIsARangeError) {
+TEST_F(CopyJobTest, AnEmptySourceFolderSettingIsARangeError) {
   PutThreeFiles();
   settings_.sourceFolder = "";
   try {
     Run({"0"});
-    ADD_FAILURE() << "no error for an empty source folder";
+    ADD_FAILURE() << "no error for an empty source folder setting";
   } catch (const fw::RangeError& error) {
     EXPECT_EQ(error.Message(), "Range check error");
   }
@@ -442,8 +442,8 @@ TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
 
 // Linux replaces a read-only target through a rename in its folder, which
 // the file's own permission bits do not govern, and hides files by a leading
-// dot only; Windows refuses to move over a read-only or a hidden file, as it
-// always refused to copy over one.
+// dot only; Windows refuses to move over a read-only or a hidden file, as its
+// own copy refuses to write over one (README, "How the job decides, in detail").
 struct Protection {
   const char* name;
   void (*protect)(const std::string& path);

@@ -182,7 +182,10 @@ TEST_F(ListFolderTest, TellsTheErrorTheSearchMet) {
 #endif
   List(folder_ / "a.txt\\*.*", &listing);
 #ifdef _WIN32
-  EXPECT_EQ(listing.error, os::Win32ErrorText(ERROR_DIRECTORY));
+  // Wine's search says the name is invalid where Windows names the folder.
+  EXPECT_TRUE(listing.error == os::Win32ErrorText(ERROR_DIRECTORY) ||
+              listing.error == os::Win32ErrorText(ERROR_INVALID_NAME))
+      << listing.error;
 #else
   EXPECT_EQ(listing.error, std::strerror(ENOTDIR));
 #endif
