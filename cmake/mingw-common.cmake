@@ -1,7 +1,8 @@
 # The "-posix" compilers: only with them does this gcc's libstdc++ offer
 # std::thread, std::mutex and std::condition_variable (its default win32
 # thread model lacks them), so that code of ours that needs a thread can use
-# the standard one on Windows as on Linux (today the program runs on one
+# the standard one on Windows as on Linux (the settings dialog lists the
+# source folder for its tooltips on a thread of its own; the job runs on one
 # thread). With -static the threading runtime is linked in, so the .exe still
 # needs only system DLLs.
 set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)

@@ -1,6 +1,7 @@
-// Letter case of A-Z only, for names no locale may take part in: charset
-// names, component names. Texts under the user's locale go through the OS
-// layer instead (os::LowerCase, os::CompareTextIgnoreCase).
+// Letter case of A-Z only, for names no locale may take part in (charset
+// names) and for the ASCII fast path of letter case on POSIX. Texts under the
+// user's locale go through the OS layer instead (os::LowerCase,
+// os::CompareTextIgnoreCase).
 #pragma once
 
 #include <cstddef>

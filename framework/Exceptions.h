@@ -14,7 +14,8 @@ class Exception : public std::runtime_error {
   std::string Message() const { return what(); }
 };
 
-// "Range check error": raised by the copy job for an empty source folder.
+// "Range check error": raised by the copy job for an empty source folder
+// setting.
 class RangeError : public Exception {
  public:
   RangeError() : Exception("Range check error") {}

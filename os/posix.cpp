@@ -310,8 +310,9 @@ HeldTemporary CreateHeldTemporary(const std::string& nativeFolder) {
   }
 }
 
-// The settings were always written into their file, which the system refuses
-// to whoever may not write it; the rename that replaces the file now asks
+// A settings file that may not be written is refused (README, "Settings":
+// "Ok" keeps the dialog open for a read-only Kelvra.Config): writing into
+// the file is what the system refuses to whoever may not write it; the rename that replaces the file now asks
 // its folder instead, so the file is asked first. A file without any write
 // permission is read-only in the sense of the Windows attribute, which binds
 // administrators too: root, whom the system lets write anything, is refused

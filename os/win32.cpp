@@ -169,8 +169,9 @@ void FlushHeld(HANDLE file) {
   if (!::FlushFileBuffers(file)) ThrowLastWin32Error();
 }
 
-// Copying straight over a read-only or a hidden target was always refused
-// (access denied), and a rename must not replace one either: the user
+// A read-only or a hidden target is refused (access denied), as the system's
+// own copy refuses it (README, "How the job decides": read-only and hidden
+// targets on Windows), and a rename must not replace one either: the user
 // protected it or hid it. Asked of the attributes, since a rename, unlike a
 // copy, is not refused by the system for a hidden file, nor for a read-only
 // one by an administrator or under emulation.
@@ -384,8 +385,8 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  // The settings were always written into their file, which Windows refuses
-  // when the file is read-only (or hidden, to a writer that does not say so).
+  // A read-only (or hidden) settings file is refused, as writing into it
+  // would be (README, "Settings": "Ok" keeps the dialog open).
   RefuseProtectedTarget(path);
   const std::string temporary = std::string(FolderPart(path)) + TemporaryName();
   // Held open until moved, so that a job's cleanup never takes it.
@@ -442,7 +443,8 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
 
 // ---- Errors -----------------------------------------------------------------
 
-// In the user's language, which the ANSI code page could not always hold.
+// In the user's language, which the ANSI code page could not hold for every
+// language (README, "Names in any language and long paths on Windows").
 std::string Win32ErrorText(unsigned long error) {
   wchar_t text[1024];
   DWORD length =

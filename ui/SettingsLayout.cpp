@@ -25,8 +25,8 @@ struct Placed {
 
 constexpr Placed kHeadings[] = {
     {kIdSourceHeading, {10, 10, 42, 13}, "Source "},
-    // "Terget" (sic): the dialog has always shown it so, and the users'
-    // guide names the box by it.
+    // "Terget" (sic): the users' guide (docs/windows-guide.txt, section 2)
+    // names the box by it.
     {kIdTargetHeading, {10, 60, 41, 13}, "Terget "},
     {kIdOptionsHeading, {10, 110, 46, 13}, "Options "},
 };
@@ -41,7 +41,8 @@ constexpr Placed kRules[] = {
 constexpr Placed kSelectSourceFolder = {kIdSelectSourceFolder, {607, 31, 23, 22}, ""};
 constexpr Placed kSelectTargetFolder = {kIdSelectTargetFolder, {667, 81, 23, 22}, ""};
 constexpr Placed kOverwriteGroup = {kIdOverwriteGroup, {10, 131, 100, 90}, " Overwrite "};
-// "Allways" (sic), as the configuration file's keyword has always been spelled.
+// "Allways" (sic), as the configuration file's keyword is spelled (README and
+// docs/windows-guide.txt name the item so).
 constexpr const char* kOverwriteItems[] = {"No", "Allways", "If Newest"};
 constexpr Placed kSourceFolderEdit = {kIdSourceFolder, {10, 31, 589, 21}, ""};
 constexpr Placed kSourceMaskEdit = {kIdSourceMask, {640, 31, 50, 21}, ""};

@@ -1,7 +1,7 @@
 // Loaded into the program by a test (LD_PRELOAD) to make its first temporary
 // name known in advance: the process id reads as 4242 and the first random
 // number as 0, so the name is "~mvc4242-0-1.tmp". Later numbers come from the
-// system, as always.
+// system, as without this library.
 #include <sys/syscall.h>
 #include <unistd.h>
 
