@@ -85,7 +85,7 @@ void RemoveLeftovers(const std::string& targetFolder) {
 // directory when none is set) and the working directory that holds the
 // settings.
 std::vector<std::string> FoldersTouched(const SettingsStore& settings) {
-  return {copyjob::ListedFolder(JoinPath(settings.sourceFolder, settings.sourceMask)),
+  return {std::string(os::FolderPart(JoinPath(settings.sourceFolder, settings.sourceMask))),
           settings.targetFolder, ""};
 }
 

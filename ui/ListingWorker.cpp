@@ -15,8 +15,7 @@ struct ListingWorker::Shared {
     std::string mask;
   };
 
-  Shared(Arrived arrived, Reason unreadableReason)
-      : arrived(std::move(arrived)), unreadableReason(std::move(unreadableReason)) {}
+  Shared(Arrived arrived, List list) : arrived(std::move(arrived)), list(std::move(list)) {}
 
   // Whether a listing of that generation is still wanted; call locked.
   bool Wanted(std::uint64_t generation) const { return !ending && generation == latest; }
@@ -25,7 +24,7 @@ struct ListingWorker::Shared {
   std::condition_variable wake;
   // Cleared when the worker goes: the thread then calls neither.
   Arrived arrived;
-  Reason unreadableReason;
+  List list;
   bool ending = false;
   std::uint64_t latest = 0;              // the generation of the latest request
   std::optional<Job> waiting;            // not yet started
@@ -37,29 +36,25 @@ namespace {
 
 using Shared = ListingWorker::Shared;
 
+// A request to run, with what to list it with.
+struct Started {
+  Shared::Job job;
+  ListingWorker::List list;  // a copy: the worker may go while it lists
+};
+
 // Waits for a request; nothing once the worker has gone.
-std::optional<Shared::Job> NextJob(Shared& shared, std::stop_source& listingStop) {
+std::optional<Started> NextJob(Shared& shared, std::stop_source& listingStop) {
   std::unique_lock lock(shared.mutex);
   shared.wake.wait(lock, [&] { return shared.ending || shared.waiting.has_value(); });
   if (shared.ending) return std::nullopt;
   shared.running = listingStop;
-  return std::exchange(shared.waiting, std::nullopt);
+  return Started{*std::exchange(shared.waiting, std::nullopt), shared.list};
 }
 
-// The summary of the listing, or nothing when it is no longer wanted (a
-// newer request came, or the worker went while it listed).
-std::optional<PreviewListing> Summary(Shared& shared, const Shared::Job& job,
-                                      const copyjob::OrderedFiles& ordered) {
-  ListingWorker::Reason reason;
-  {
-    std::lock_guard lock(shared.mutex);
-    if (!shared.Wanted(job.generation)) return std::nullopt;
-    reason = shared.unreadableReason;  // a copy: the worker may go meanwhile
-  }
-  return Summarize(ordered, [&] { return reason(job.folder, job.mask); });
-}
-
-void Finish(Shared& shared, std::uint64_t generation, PreviewListing listing) {
+// Hands out the listing unless it is no longer wanted (a newer request came,
+// or the worker went while it listed).
+void Finish(Shared& shared, std::uint64_t generation, const copyjob::OrderedFiles& ordered) {
+  PreviewListing listing = Summarize(ordered);
   std::lock_guard lock(shared.mutex);
   if (!shared.Wanted(generation)) return;  // superseded, or the window may be gone
   shared.result = std::move(listing);
@@ -69,25 +64,26 @@ void Finish(Shared& shared, std::uint64_t generation, PreviewListing listing) {
 void Run(const std::shared_ptr<Shared>& shared) {
   for (;;) {
     std::stop_source listingStop;
-    const std::optional<Shared::Job> job = NextJob(*shared, listingStop);
-    if (!job) return;
+    std::optional<Started> started = NextJob(*shared, listingStop);
+    if (!started) return;
+    const Shared::Job& job = started->job;
     const copyjob::OrderedFiles ordered =
-        copyjob::FilesInOrder(job->folder, job->mask, kPreviewedPositions, listingStop.get_token());
-    std::optional<PreviewListing> listing = Summary(*shared, *job, ordered);
-    if (listing) Finish(*shared, job->generation, std::move(*listing));
+        started->list(job.folder, job.mask, kPreviewedPositions, listingStop.get_token());
+    started->list = nullptr;  // what it holds goes as soon as the listing has
+    Finish(*shared, job.generation, ordered);
   }
 }
 
 }  // namespace
 
-ListingWorker::ListingWorker(Arrived arrived, Reason unreadableReason)
-    : shared_(std::make_shared<Shared>(std::move(arrived), std::move(unreadableReason))) {
+ListingWorker::ListingWorker(Arrived arrived, List list)
+    : shared_(std::make_shared<Shared>(std::move(arrived), std::move(list))) {
   std::thread([shared = shared_] { Run(shared); }).detach();
 }
 
 ListingWorker::~ListingWorker() {
   Arrived arrived;
-  ListingWorker::Reason reason;
+  List list;
   {
     std::lock_guard lock(shared_->mutex);
     shared_->ending = true;
@@ -95,7 +91,7 @@ ListingWorker::~ListingWorker() {
     // Taken out under the lock, dropped outside it: what they hold goes now,
     // with the worker, not whenever the thread ends.
     arrived = std::exchange(shared_->arrived, nullptr);
-    reason = std::exchange(shared_->unreadableReason, nullptr);
+    list = std::exchange(shared_->list, nullptr);
   }
   shared_->wake.notify_one();
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "ui/PositionPreview.h"
@@ -25,15 +26,18 @@ class ListingWorker {
   // `arrived` is called on the worker's thread, with the worker's lock held,
   // whenever the latest result is ready to be taken: it must only post a
   // note (the dialog posts itself a message) and must not call back.
-  // `unreadableReason(folder, mask)` says, also on that thread, why a folder
-  // could not be read.
+  // `list` lists, also on that thread, the `leading` oldest files of a
+  // request and gives up when `stop` is requested; the dialog lists as the
+  // job does.
   using Arrived = std::function<void()>;
-  using Reason = std::function<std::string(const std::string& folder, const std::string& mask)>;
-  ListingWorker(Arrived arrived, Reason unreadableReason);
+  using List =
+      std::function<copyjob::OrderedFiles(const std::string& folder, const std::string& mask,
+                                          std::size_t leading, std::stop_token stop)>;
+  explicit ListingWorker(Arrived arrived, List list = copyjob::FilesInOrder);
   // Stops the listing that runs without waiting for it: once this has
-  // returned, `arrived` is never called again and `unreadableReason` is not
-  // called anew (a call already under way ends on the thread, so what it
-  // uses must not die with the worker; the dialog gives a plain function).
+  // returned, `arrived` is never called again and `list` is not called anew
+  // (a listing already under way ends on the thread, so what it uses must
+  // not die with the worker; the dialog gives a plain function).
   ~ListingWorker();
   ListingWorker(const ListingWorker&) = delete;
   ListingWorker& operator=(const ListingWorker&) = delete;

@@ -45,14 +45,6 @@ PreviewListing Summarize(const copyjob::OrderedFiles& ordered) {
   return listing;
 }
 
-PreviewListing Summarize(const copyjob::OrderedFiles& ordered,
-                         const std::function<std::string()>& unreadableReason) {
-  PreviewListing listing = Summarize(ordered);
-  if (listing.state != PreviewListing::State::kUnreadable) return listing;
-  if (std::string reason = unreadableReason(); !reason.empty()) listing.reason = std::move(reason);
-  return listing;
-}
-
 std::string PositionText(const PreviewListing& listing, std::size_t position,
                          const TimeText& timeText) {
   if (std::string text = NotListedText(listing); !text.empty()) return text;

@@ -41,12 +41,6 @@ struct PreviewListing {
 // error the listing met is the reason.
 PreviewListing Summarize(const copyjob::OrderedFiles& ordered);
 
-// For ListingWorker until it takes no reason of its own: `unreadableReason`
-// is still asked for a folder that could not be read (the worker's tests hold
-// a listing there), and its answer, when not empty, is the reason.
-PreviewListing Summarize(const copyjob::OrderedFiles& ordered,
-                         const std::function<std::string()>& unreadableReason);
-
 // A last-write time as the user reads it: date and time in the user's zone.
 using TimeText = std::function<std::string(os::FileTime)>;
 

@@ -99,9 +99,9 @@ PositionTips::PositionTips(const Controls& controls, const Scaler& scale,
   HWND form = controls_.form;
   // Only the worker's result is shared; the message only says it is there,
   // so a message that finds no window leaves nothing behind.
-  // The reason a folder cannot be read comes with its listing.
-  worker_ = std::make_unique<ListingWorker>([form] { ::PostMessageW(form, kListingArrived, 0, 0); },
-                                            [](auto&, auto&) { return std::string(); });
+  // The worker lists with copyjob::FilesInOrder, as the job does.
+  worker_ =
+      std::make_unique<ListingWorker>([form] { ::PostMessageW(form, kListingArrived, 0, 0); });
   ShowTexts();
   for (HWND control : WatchedForFocus()) {
     ::SetWindowSubclass(control, WatchFocus, kFocusWatch, reinterpret_cast<DWORD_PTR>(this));

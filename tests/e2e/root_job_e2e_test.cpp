@@ -130,7 +130,7 @@ TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) 
   if (refused.empty()) {
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(e2e::ReadFile(target / "a.txt"), "oldest");
+    EXPECT_EQ(testing_fs::ReadFile(target / "a.txt"), "oldest");
     EXPECT_FALSE(fs::exists(target / "~mvc1-a-1.tmp"));
     return;
   }
@@ -327,8 +327,8 @@ TEST_F(RootJobTest, ATakenTemporaryNameIsPassedOver) {
   ::unsetenv("ASAN_OPTIONS");
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(e2e::ReadFile(scene_.Out() / "b.txt"), "middle");
-  EXPECT_EQ(e2e::ReadFile(taken), "another job's copy");
+  EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(testing_fs::ReadFile(taken), "another job's copy");
 }
 
 // ---- What a copy becomes ----------------------------------------------------
@@ -340,7 +340,7 @@ TEST_F(RootJobTest, ALinkToTheSourceUnderTheTargetsNameIsReplaced) {
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scene_.Out() / "b.txt")));
-  EXPECT_EQ(e2e::ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scene_.In() / "b.txt")));
 }
 
@@ -354,7 +354,7 @@ TEST_F(RootJobTest, AMemberOfASetGroupIdFoldersGroupCannotReadACopy) {
   const e2e::ChildOutcome run = scene_.Run();
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(e2e::ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
   struct stat copied {};
   ASSERT_EQ(::stat((scene_.Out() / "b.txt").c_str(), &copied), 0);
   EXPECT_EQ(copied.st_gid, ThrowawayAccount::StaffGid());

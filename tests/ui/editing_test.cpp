@@ -324,24 +324,24 @@ std::vector<EditCase> UnsavableTextCases() {
   const char* const kHalf = " holds half of a character (a lone surrogate), which cannot be saved.";
   static const struct {
     const char* name;
-    const char* edit;
+    int edit;
     const char* field;
     const wchar_t* text;
     const char* fault;
   } kRows[] = {
-      {"TabAfterMaskIsRefused", "Edit_SourceMask", "\"Source\" mask", L"*.txt\t", kControl},
-      {"LineFeedInSourceFolderIsRefused", "Edit_SourceFolder", "\"Source\" folder", L"C:\\in\n",
+      {"TabAfterMaskIsRefused", ui::kIdSourceMask, "\"Source\" mask", L"*.txt\t", kControl},
+      {"LineFeedInSourceFolderIsRefused", ui::kIdSourceFolder, "\"Source\" folder", L"C:\\in\n",
        kControl},
-      {"CarriageReturnInTargetFolderIsRefused", "Edit_TargetFolder", "\"Terget\" folder",
+      {"CarriageReturnInTargetFolderIsRefused", ui::kIdTargetFolder, "\"Terget\" folder",
        L"D:\\o\rut", kControl},
-      {"DeleteInMaskIsRefused", "Edit_SourceMask", "\"Source\" mask", L"*\x7F.txt", kControl},
-      {"NextLineInTargetFolderIsRefused", "Edit_TargetFolder", "\"Terget\" folder", L"D:\\out\x85",
+      {"DeleteInMaskIsRefused", ui::kIdSourceMask, "\"Source\" mask", L"*\x7F.txt", kControl},
+      {"NextLineInTargetFolderIsRefused", ui::kIdTargetFolder, "\"Terget\" folder", L"D:\\out\x85",
        kControl},
-      {"LastC1ControlInSourceFolderIsRefused", "Edit_SourceFolder", "\"Source\" folder",
+      {"LastC1ControlInSourceFolderIsRefused", ui::kIdSourceFolder, "\"Source\" folder",
        L"C:\\in\x9F", kControl},
-      {"LoneHighSurrogateInMaskIsRefused", "Edit_SourceMask", "\"Source\" mask", L"*\xD83D.txt",
+      {"LoneHighSurrogateInMaskIsRefused", ui::kIdSourceMask, "\"Source\" mask", L"*\xD83D.txt",
        kHalf},
-      {"LoneLowSurrogateInTargetFolderIsRefused", "Edit_TargetFolder", "\"Terget\" folder",
+      {"LoneLowSurrogateInTargetFolderIsRefused", ui::kIdTargetFolder, "\"Terget\" folder",
        L"D:\\out\xDE00", kHalf},
   };
   static std::vector<std::string> refusals;

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using ui::PreviewListing;
+
+// What a test's own listing gives: a folder that could not be read, with the
+// folder as the error, so that the error shows which listing came out.
+copyjob::OrderedFiles UnreadableNamed(const std::string& folder) {
+  copyjob::OrderedFiles ordered;
+  ordered.folder = folder;
+  ordered.search = os::FolderSearch::kUnreadable;
+  ordered.error = folder;
+  return ordered;
+}
 
 // Waits for the latest result as the dialog does, on each arrival.
 std::optional<PreviewListing> WaitForResult(ui::ListingWorker& worker,
@@ -41,7 +53,7 @@ class ListingWorkerTest : public testing::Test {
 };
 
 TEST_F(ListingWorkerTest, HandsOutTheListingOnce) {
-  ui::ListingWorker worker([this] { ++arrivals_; }, [](auto&, auto&) { return "?"; });
+  ui::ListingWorker worker([this] { ++arrivals_; });
   worker.Request(folder_.Path(), "*.txt");
   const std::optional<PreviewListing> listing = WaitForResult(worker, arrivals_);
   ASSERT_TRUE(listing);
@@ -50,10 +62,10 @@ TEST_F(ListingWorkerTest, HandsOutTheListingOnce) {
   EXPECT_FALSE(worker.Take());
 }
 
-// Both listings are held inside their last step (asking why their folder
-// cannot be read): the first until the second request has been made, so that
-// it finishes as a stale listing; the second until the test has looked for
-// what the first left behind, which must be nothing.
+// Both listings are held inside the listing: the first until the second
+// request has been made, so that it finishes as a stale listing; the second
+// until the test has looked for what the first left behind, which must be
+// nothing.
 TEST_F(ListingWorkerTest, ANewerRequestSupersedesAListingThatRuns) {
   std::promise<void> firstEntered;
   std::promise<void> secondRequested;
@@ -61,23 +73,28 @@ TEST_F(ListingWorkerTest, ANewerRequestSupersedesAListingThatRuns) {
   std::promise<void> looked;
   std::shared_future<void> releaseFirst = secondRequested.get_future().share();
   std::shared_future<void> releaseSecond = looked.get_future().share();
-  ui::ListingWorker worker([this] { ++arrivals_; },
-                           [&](const std::string& folder, auto&) {
-                             const bool first = folder == folder_ / "first";
-                             (first ? firstEntered : secondEntered).set_value();
-                             (first ? releaseFirst : releaseSecond).wait();
-                             return folder;
-                           });
+  std::atomic<bool> firstStopped = false;
+  ui::ListingWorker worker(
+      [this] { ++arrivals_; },
+      [&](const std::string& folder, auto&, std::size_t, std::stop_token stop) {
+        const bool first = folder == folder_ / "first";
+        (first ? firstEntered : secondEntered).set_value();
+        (first ? releaseFirst : releaseSecond).wait();
+        if (first) firstStopped = stop.stop_requested();
+        return UnreadableNamed(folder);
+      });
   worker.Request(folder_ / "first", "*.txt");
   firstEntered.get_future().wait();
   worker.Request(folder_ / "second", "*.txt");
   secondRequested.set_value();
   secondEntered.get_future().wait();
+  EXPECT_TRUE(firstStopped) << "the superseded listing was not asked to stop";
   EXPECT_FALSE(worker.Take()) << "the stale listing came out";
   looked.set_value();
 
   const std::optional<PreviewListing> listing = WaitForResult(worker, arrivals_);
   ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->state, PreviewListing::State::kUnreadable);
   EXPECT_EQ(listing->reason, folder_ / "second");
 }
 
@@ -89,12 +106,12 @@ TEST_F(ListingWorkerTest, ASupersededRequestGivesNothing) {
   std::promise<void> superseded;
   std::shared_future<void> released = superseded.get_future().share();
   ui::ListingWorker worker([this] { ++arrivals_; },
-                           [&](const std::string& folder, auto&) {
+                           [&](const std::string& folder, auto&, std::size_t, std::stop_token) {
                              if (folder == folder_ / "missing") {
                                entered.set_value();
                                released.wait();
                              }
-                             return folder;
+                             return UnreadableNamed(folder);
                            });
   worker.Request(folder_ / "missing", "*.txt");
   entered.get_future().wait();
@@ -124,14 +141,17 @@ TEST_F(ListingWorkerTest, GoingWhileAListingIsStuckWaitsForNothing) {
   std::shared_future<void> release = held->release.get_future().share();
   std::future<void> threadDone = held->threadDone.get_future();
   auto arrivals = std::make_shared<std::atomic<int>>(0);
+  auto stopped = std::make_shared<std::atomic<bool>>(false);
   {
     std::shared_ptr<Held> heldByCall = held;
     auto worker = std::make_unique<ui::ListingWorker>(
         [arrivals] { ++*arrivals; },
-        [heldByCall, release](auto&, auto&) {
+        [heldByCall, release, stopped](const std::string& folder, auto&, std::size_t,
+                                       std::stop_token stop) {
           heldByCall->entered.set_value();
           release.wait();
-          return std::string("missing");
+          *stopped = stop.stop_requested();
+          return UnreadableNamed(folder);
         });
     worker->Request(folder_ / "missing", "*.txt");
     entered.wait();
@@ -145,6 +165,7 @@ TEST_F(ListingWorkerTest, GoingWhileAListingIsStuckWaitsForNothing) {
   held.reset();
   EXPECT_EQ(threadDone.wait_for(10s), std::future_status::ready) << "the thread never ended";
   EXPECT_EQ(*arrivals, 0);
+  EXPECT_TRUE(*stopped) << "the stuck listing was not asked to stop";
 }
 
 }  // namespace
