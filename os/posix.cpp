@@ -311,12 +311,12 @@ HeldTemporary CreateHeldTemporary(const std::string& nativeFolder) {
 }
 
 // A settings file that may not be written is refused (README, "Settings":
-// "Ok" keeps the dialog open for a read-only Kelvra.Config): writing into
-// the file is what the system refuses to whoever may not write it; the rename that replaces the file now asks
-// its folder instead, so the file is asked first. A file without any write
-// permission is read-only in the sense of the Windows attribute, which binds
-// administrators too: root, whom the system lets write anything, is refused
-// with the text everyone else gets.
+// "Ok" keeps the dialog open for a read-only Kelvra.Config). Writing into the
+// file is what the system refuses to whoever may not write it; the rename
+// that replaces the file asks its folder instead, so the file is asked
+// first. A file without any write permission is read-only in the sense of
+// the Windows attribute, which binds administrators too: root, whom the
+// system lets write anything, is refused with the text everyone else gets.
 void RefuseUnwritable(const std::string& nativePath) {
   struct stat status {};
   if (::stat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
