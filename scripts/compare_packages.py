@@ -76,7 +76,8 @@ def main(argv):
             print(f"{name}: same, sha256 {hashlib.sha256(a).hexdigest()}")
             continue
         same = False
-        print(f"{name}: differs at byte {offset}; {inside(a, b, name)}")
+        is_archive = name.endswith((".zip", ".tar.gz"))
+        print(f"{name}: differs at byte {offset}" + (f"; {inside(a, b, name)}" if is_archive else ""))
     print("identical" if same else "NOT identical")
     return 0 if same else 1
 
