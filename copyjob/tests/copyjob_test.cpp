@@ -25,6 +25,12 @@ using testing_fs::ReadFile;
 using testing_fs::TempFolder;
 using Names = std::vector<std::string>;
 
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+
 const os::FileTime kOldest = MakeFileTime(2020, 1, 1, 8, 0, 0, 100);
 const os::FileTime kMiddle = MakeFileTime(2020, 1, 2, 8, 0, 0, 200);
 const os::FileTime kNewest = MakeFileTime(2020, 1, 3, 8, 0, 0, 300);
@@ -140,7 +146,9 @@ TEST_F(CopyJobTest, ListsHiddenAndReadOnlyFiles) {
   testing_fs::SetReadOnly(source_ / "read-only.txt", true);
   ExpectOutcome(Run({"0", "1"}), 2, 0);
   EXPECT_EQ(NamesIn(target_.Path()), (Names{".hidden.txt", "read-only.txt"}));
-  EXPECT_TRUE(testing_fs::IsReadOnly(target_ / "read-only.txt"));
+  // Windows: a copy never takes read-only, so that the next run can replace
+  // it; POSIX: a new copy takes the source's permission bits.
+  EXPECT_EQ(testing_fs::IsReadOnly(target_ / "read-only.txt"), !kOnWindows);
 }
 
 TEST_F(CopyJobTest, TakesFoldersWithoutTheTrailingBackslash) {

@@ -130,18 +130,19 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 #ifdef _WIN32
-// Folder by folder in the \\?\ form, written here: the library would make
-// "in" of "in." and "in " (and so would the backend before it kept names
-// exactly).
+// Folder by folder in the backend's \\?\ form, which keeps a final dot or
+// blank and takes relative folders too: the library would make "in" of "in."
+// and "in ". A drive's root is there already.
 void MakeFolder(const std::string& path) {
-  std::wstring wide = os::WideFromUtf8(path);
-  std::replace(wide.begin(), wide.end(), L'/', L'\\');
-  for (std::size_t end = wide.find(L'\\', 3);; end = wide.find(L'\\', end + 1)) {
-    const std::wstring folder = L"\\\\?\\" + wide.substr(0, end);
+  std::string native = path;
+  std::replace(native.begin(), native.end(), '/', '\\');
+  const std::size_t first = native.size() > 2 && native[1] == ':' ? 3 : 1;
+  for (std::size_t end = native.find('\\', first);; end = native.find('\\', end + 1)) {
+    const std::wstring folder = os::SystemPath(native.substr(0, end));
     if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
       throw std::runtime_error("test fixture cannot make the folder " + path);
     }
-    if (end == std::wstring::npos || end + 1 == wide.size()) return;
+    if (end == std::string::npos || end + 1 == native.size()) return;
   }
 }
 #else
