@@ -26,7 +26,8 @@ mkdir "$mount"
 helper=""
 unmount_and_end_helper() {
   mountpoint -q "$mount" && fusermount3 -uz "$mount"
-  [ -n "$helper" ] && kill "$helper" 2>/dev/null && wait "$helper" 2>/dev/null
+  # KILL: a listing that sleeps on one of its threads would keep it alive.
+  [ -n "$helper" ] && kill -KILL "$helper" 2>/dev/null && wait "$helper" 2>/dev/null
   helper=""
 }
 trap 'unmount_and_end_helper; rm -rf "$scratch"' EXIT
@@ -49,9 +50,16 @@ run_case() {
   local ok=0
   MORVELA_STUCK_FOLDER="$(winpath "$mount")" MORVELA_STUCK_ENTERED="$(winpath "$scratch/entered")" \
     timeout 600 "$WINE" "$DRIVER" --gtest_filter="Buttons/StuckListingTest.*/$1" || ok=1
-  # The ended program holds nothing of the folder: it unmounts, not "busy".
-  if timeout 10 fusermount3 -u "$mount"; then
-    echo "ok   $1: the folder unmounted cleanly after the program ended"
+  # The ended program soon holds nothing of the folder: it unmounts, not
+  # "busy". (Wine reports the end before the system has taken the process
+  # down, so a few tries.)
+  local tries
+  for tries in $(seq 1 100); do
+    fusermount3 -u "$mount" 2>/dev/null && break
+    sleep 0.1
+  done
+  if ! mountpoint -q "$mount"; then
+    echo "ok   $1: the folder unmounted cleanly after the program ended (try $tries)"
   else
     echo "FAIL $1: the folder could not be unmounted after the program ended" >&2
     ok=1
