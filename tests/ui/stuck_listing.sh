@@ -50,9 +50,10 @@ run_case() {
   local ok=0
   MORVELA_STUCK_FOLDER="$(winpath "$mount")" MORVELA_STUCK_ENTERED="$(winpath "$scratch/entered")" \
     timeout 600 "$WINE" "$DRIVER" --gtest_filter="Buttons/StuckListingTest.*/$1" || ok=1
-  # The ended program soon holds nothing of the folder: it unmounts, not
-  # "busy". (Wine reports the end before the system has taken the process
-  # down, so a few tries.)
+  # Once the share answers, nothing of the ended program holds the folder:
+  # it unmounts, not "busy". (The kernel keeps a listing it passed on until
+  # it is answered, whoever asked.)
+  kill -USR1 "$helper"
   local tries
   for tries in $(seq 1 100); do
     fusermount3 -u "$mount" 2>/dev/null && break
@@ -61,7 +62,12 @@ run_case() {
   if ! mountpoint -q "$mount"; then
     echo "ok   $1: the folder unmounted cleanly after the program ended (try $tries)"
   else
-    echo "FAIL $1: the folder could not be unmounted after the program ended" >&2
+    echo "FAIL $1: the folder could not be unmounted after the program ended; held by:" >&2
+    local link
+    for link in /proc/[0-9]*/fd/* /proc/[0-9]*/cwd; do
+      [[ "$(readlink "$link" 2>/dev/null)" == "$mount"* ]] &&
+        echo "  $link $(tr '\0' ' ' <"${link%/fd/*}/cmdline" 2>/dev/null)" >&2
+    done
     ok=1
   fi
   unmount_and_end_helper
