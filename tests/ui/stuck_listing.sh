@@ -4,7 +4,9 @@
 # listing hangs, and checks that the folder can then be unmounted cleanly:
 # nothing of the ended program still holds it. Expects DRIVER, STUCK_FOLDER
 # (the helper) and WINE from CTest, DISPLAY and WINEPREFIX from
-# scripts/wine-env. FUSE is required: without it the test fails, saying why.
+# scripts/wine-env; STUCK_SECONDS, how long a listing sleeps, is 300 unless
+# set (shorter, to measure how long a program that waits for it takes).
+# FUSE is required: without it the test fails, saying why.
 set -uo pipefail
 
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
@@ -22,34 +24,57 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvela-stuck-XXXXXX")"
 mount="$scratch/offline"
 mkdir "$mount"
 helper=""
-cleanup() {
+unmount_and_end_helper() {
   mountpoint -q "$mount" && fusermount3 -uz "$mount"
-  [ -n "$helper" ] && kill "$helper" 2>/dev/null && wait "$helper" 2>/dev/null
-  rm -rf "$scratch"
+  # KILL: a listing that sleeps on one of its threads would keep it alive.
+  [ -n "$helper" ] && kill -KILL "$helper" 2>/dev/null && wait "$helper" 2>/dev/null
+  helper=""
 }
-trap cleanup EXIT
-
-"$STUCK_FOLDER" "$mount" "$scratch/entered" 300 &
-helper=$!
-for _ in $(seq 1 100); do
-  mountpoint -q "$mount" && break
-  sleep 0.1
-done
-if ! mountpoint -q "$mount"; then
-  echo "the FUSE folder could not be mounted on $mount" >&2
-  exit 1
-fi
+trap 'unmount_and_end_helper; rm -rf "$scratch"' EXIT
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-status=0
-MORVELA_STUCK_FOLDER="$(winpath "$mount")" MORVELA_STUCK_ENTERED="$(winpath "$scratch/entered")" \
-  timeout 600 "$WINE" "$DRIVER" --gtest_filter='Buttons/StuckListingTest.*' || status=1
 
-# The ended program holds nothing of the folder: it unmounts, not "busy".
-if timeout 10 fusermount3 -u "$mount"; then
-  echo "ok   the folder unmounted cleanly after the program ended"
-else
-  echo "FAIL the folder could not be unmounted after the program ended" >&2
-  status=1
-fi
+# run_case BUTTON: a fresh mount for each case, so that one case's hanging
+# listing cannot stand in the way of the next.
+run_case() {
+  "$STUCK_FOLDER" "$mount" "$scratch/entered" "${STUCK_SECONDS:-300}" &
+  helper=$!
+  for _ in $(seq 1 100); do
+    mountpoint -q "$mount" && break
+    sleep 0.1
+  done
+  if ! mountpoint -q "$mount"; then
+    echo "FAIL the FUSE folder could not be mounted on $mount" >&2
+    return 1
+  fi
+  local ok=0
+  MORVELA_STUCK_FOLDER="$(winpath "$mount")" MORVELA_STUCK_ENTERED="$(winpath "$scratch/entered")" \
+    timeout 600 "$WINE" "$DRIVER" --gtest_filter="Buttons/StuckListingTest.*/$1" || ok=1
+  # Once the share answers, nothing of the ended program holds the folder:
+  # it unmounts, not "busy". (The kernel keeps a listing it passed on until
+  # it is answered, whoever asked.)
+  kill -USR1 "$helper"
+  local tries
+  for tries in $(seq 1 100); do
+    fusermount3 -u "$mount" 2>/dev/null && break
+    sleep 0.1
+  done
+  if ! mountpoint -q "$mount"; then
+    echo "ok   $1: the folder unmounted cleanly after the program ended (try $tries)"
+  else
+    echo "FAIL $1: the folder could not be unmounted after the program ended; held by:" >&2
+    local link
+    for link in /proc/[0-9]*/fd/* /proc/[0-9]*/cwd; do
+      [[ "$(readlink "$link" 2>/dev/null)" == "$mount"* ]] &&
+        echo "  $link $(tr '\0' ' ' <"${link%/fd/*}/cmdline" 2>/dev/null)" >&2
+    done
+    ok=1
+  fi
+  unmount_and_end_helper
+  return "$ok"
+}
+
+status=0
+run_case Cancel || status=1
+run_case Ok || status=1
 exit "$status"

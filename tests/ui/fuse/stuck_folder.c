@@ -6,12 +6,15 @@
 // mounts itself on MOUNTPOINT and serves until unmounted or sent SIGTERM.
 // Each readdir first creates the file ENTERED, so that a test knows the
 // listing has begun, and then sleeps SECONDS before answering with an empty
-// folder. A signal cuts the sleep short.
+// folder. SIGUSR1 ends every sleep at once, as a share that comes back: the
+// kernel lets go of the mount only once the listings it passed on are
+// answered, even those of a process that has ended.
 #define FUSE_USE_VERSION 31
 
 #include <errno.h>
 #include <fcntl.h>
 #include <fuse.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,6 +24,12 @@
 
 static const char* entered;
 static unsigned seconds;
+static volatile sig_atomic_t released;
+
+static void Release(int signal) {
+  (void)signal;
+  released = 1;
+}
 
 static int GetAttributes(const char* path, struct stat* attributes, struct fuse_file_info* file) {
   (void)file;
@@ -40,7 +49,7 @@ static int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_
   if (strcmp(path, "/") != 0) return -ENOENT;
   int marker = open(entered, O_WRONLY | O_CREAT, 0644);
   if (marker >= 0) close(marker);
-  sleep(seconds);
+  for (unsigned tenths = 0; tenths < seconds * 10 && !released; ++tenths) usleep(100000);
   fill(buffer, ".", NULL, 0, 0);
   fill(buffer, "..", NULL, 0, 0);
   return 0;
@@ -58,6 +67,7 @@ int main(int argc, char** argv) {
   }
   entered = argv[2];
   seconds = (unsigned)strtoul(argv[3], NULL, 10);
+  signal(SIGUSR1, Release);
   // In the foreground: the test owns the process. Each request on a thread
   // of its own, so that a second listing begins while the first one sleeps.
   char* fuseArguments[] = {argv[0], "-f", argv[1], NULL};
