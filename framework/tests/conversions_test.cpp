@@ -23,19 +23,19 @@ std::ostream& operator<<(std::ostream& out, const IntCase& c) {
   return out << "invalid";
 }
 
-class TryStrToIntTest : public testing::TestWithParam<IntCase> {};
+class ParseIntTest : public testing::TestWithParam<IntCase> {};
 
-TEST_P(TryStrToIntTest, ReadsTheValueOrRejects) {
+TEST_P(ParseIntTest, ReadsTheValueOrRejects) {
   EXPECT_EQ(fw::ParseInt(GetParam().text), GetParam().value);
 }
 
-TEST_P(TryStrToIntTest, StrToIntDefFallsBackOnlyForInvalidTexts) {
+TEST_P(ParseIntTest, ParseIntOrFallsBackOnlyForInvalidTexts) {
   const std::int32_t fallback = 1234567;
   EXPECT_EQ(fw::ParseIntOr(GetParam().text, fallback), GetParam().value.value_or(fallback));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Decimal, TryStrToIntTest,
+    Decimal, ParseIntTest,
     testing::Values(IntCase{"0", 0}, IntCase{"5", 5}, IntCase{"046", 46},
                     IntCase{"000000000000000000007", 7}, IntCase{"2147483647", 2147483647},
                     IntCase{"2147483648", std::nullopt}, IntCase{"-2147483648", INT32_MIN},
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"99999999999999999999", std::nullopt}, IntCase{"12a", std::nullopt},
                     IntCase{"1e3", std::nullopt}, IntCase{"1.0", std::nullopt}));
 
-INSTANTIATE_TEST_SUITE_P(BlanksAndSigns, TryStrToIntTest,
+INSTANTIATE_TEST_SUITE_P(BlanksAndSigns, ParseIntTest,
                          testing::Values(IntCase{" 7", 7}, IntCase{"     7", 7},
                                          IntCase{"7 ", std::nullopt}, IntCase{"\t7", std::nullopt},
                                          IntCase{"\n7", std::nullopt}, IntCase{"+7", 7},
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(BlanksAndSigns, TryStrToIntTest,
                                          IntCase{"x", std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
-    Hexadecimal, TryStrToIntTest,
+    Hexadecimal, ParseIntTest,
     testing::Values(
         IntCase{"$1F", 31}, IntCase{"$1f", 31}, IntCase{"x10", 16}, IntCase{"X10", 16},
         IntCase{"0x10", 16}, IntCase{"0XaB", 171}, IntCase{"$7FFFFFFF", 2147483647},
@@ -74,14 +74,14 @@ struct DecimalTextCase {
   std::string_view text;
 };
 
-class IntToStrTest : public testing::TestWithParam<DecimalTextCase> {};
+class DecimalTextTest : public testing::TestWithParam<DecimalTextCase> {};
 
-TEST_P(IntToStrTest, WritesPlainDecimalThatReadsBack) {
+TEST_P(DecimalTextTest, WritesPlainDecimalThatReadsBack) {
   EXPECT_EQ(fw::DecimalText(GetParam().value), GetParam().text);
   EXPECT_EQ(fw::ParseInt(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, IntToStrTest,
+INSTANTIATE_TEST_SUITE_P(Values, DecimalTextTest,
                          testing::Values(DecimalTextCase{0, "0"}, DecimalTextCase{46, "46"},
                                          DecimalTextCase{-2, "-2"},
                                          DecimalTextCase{INT32_MAX, "2147483647"},
