@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <string>
+
 #include "app/ArgumentText.h"
 #include "app/SettingsMode.h"
 #include "application/Application.h"
@@ -38,9 +40,10 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
     application.Initialize();
     application.showMainWindowOnTaskbar = true;
 
-    // Run by root, the job reads not even its settings from a folder that
-    // another user could have swapped them in; the job refuses the rest.
-    if (mode != RunMode::Settings) os::RefuseFoldersOthersControl({""});
+    // Run with rights over other users' files, the job reads not even its
+    // settings where another user could have swapped them; the job refuses
+    // the rest.
+    if (mode != RunMode::Settings) os::RefuseSettingsOthersControl(store.configFileName);
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
     application.Guard([&] { store.Load(); });
@@ -50,6 +53,7 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
       settingsDialogShown = true;
     } else {
       outcome = RunCopyJob(store);
+      for (const std::string& refusal : outcome.refusals) os::LogError(refusal, kTitle);
       // No window exists, so the loop returns at once; it still takes the
       // messages the job may have caused.
       application.Run();

@@ -35,12 +35,17 @@ Decision Decide(const std::string& source, const std::string& target, std::int32
 // A failure here concerns one copy only and must not stop the others; the
 // outcome tells the caller. This is the one place the job swallows an error.
 template <typename Step>
-void CountFailure(Step step, CopyJobOutcome& outcome) {
+bool CountFailure(Step step, CopyJobOutcome& outcome) {
   try {
     step();
+    return true;
+  } catch (const fw::Refusal& refusal) {
+    ++outcome.copiesFailed;
+    outcome.refusals.push_back(refusal.Message());
   } catch (const fw::Exception&) {
     ++outcome.copiesFailed;
   }
+  return false;
 }
 
 // The name was listed in listedFolder, which a mask with a folder part of
@@ -50,6 +55,11 @@ void CopySelected(const SettingsStore& settings, const std::string& listedFolder
                   const std::string& name, CopyJobOutcome& outcome) {
   const std::string source = listedFolder + name;
   const std::string target = JoinPath(settings.targetFolder, name);
+  // A listed link is judged before anything looks at what it leads to.
+  if (!CountFailure([&] { os::RefuseListedLinkOthersControl(source); }, outcome)) {
+    ++outcome.copiesAttempted;
+    return;
+  }
   const Decision decision = Decide(source, target, settings.overwriteMode);
   if (decision == Decision::kKeep) return;
   ++outcome.copiesAttempted;
@@ -98,7 +108,9 @@ CopyJobOutcome RunCopyJob(const SettingsStore& settings) {
   copyjob::OrderedFiles ordered = copyjob::FilesInOrder(settings.sourceFolder, settings.sourceMask,
                                                         copyjob::ListingReach(settings.positions));
   if (ordered.search != os::FolderSearch::kFound) {
-    return {.sourceUnreadable = ordered.search == os::FolderSearch::kUnreadable};
+    CopyJobOutcome nothingListed;
+    nothingListed.sourceUnreadable = ordered.search == os::FolderSearch::kUnreadable;
+    return nothingListed;
   }
   const std::vector<std::string> selectedNames =
       copyjob::NamesAtPositions(ordered.files, settings.positions);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class SettingsStore;
 
@@ -12,6 +14,9 @@ struct CopyJobOutcome {
   // The source folder could not be listed (missing, refused, offline): the
   // job ended there, as silently as when nothing matches.
   bool sourceUnreadable = false;
+  // Why copies were refused (fw::Refusal): each also counts as failed.
+  // Nothing else would tell which listed file was passed over, and why.
+  std::vector<std::string> refusals;
 };
 
 // Runs the job once. Throws fw::RangeError for an empty source folder setting

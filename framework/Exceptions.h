@@ -48,4 +48,12 @@ class SystemError : public Exception {
   explicit SystemError(const std::string& systemText) : Exception(systemText) {}
 };
 
+// A refusal to touch what another user could have swapped, in a run whose
+// rights reach further than that user's: the text names what was refused,
+// who controls it and what to do instead.
+class Refusal : public Exception {
+ public:
+  explicit Refusal(const std::string& message) : Exception(message) {}
+};
+
 }  // namespace fw

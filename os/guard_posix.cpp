@@ -163,6 +163,12 @@ void RefuseFoldersOthersControl(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) RefuseWalkOthersControl(NativeFolder(folder));
 }
 
+void RefuseSettingsOthersControl(const std::string&) {
+  RefuseFoldersOthersControl({""});
+}
+
+void RefuseListedLinkOthersControl(const std::string&) {}
+
 std::uint64_t UnguessableNumber() {
   std::uint64_t number = 0;
   auto* bytes = reinterpret_cast<unsigned char*>(&number);

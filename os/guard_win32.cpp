@@ -14,7 +14,11 @@
 
 namespace os {
 
+void RefuseSettingsOthersControl(const std::string&) {}
+
 void RefuseFoldersOthersControl(const std::vector<std::string>&) {}
+
+void RefuseListedLinkOthersControl(const std::string&) {}
 
 std::uint64_t UnguessableNumber() {
   std::uint64_t number = 0;
