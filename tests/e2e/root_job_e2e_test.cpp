@@ -34,6 +34,8 @@ namespace fs = std::filesystem;
 // in processes of their own, side by side.
 const std::string kUser = "mvctest" + std::to_string(::getpid());
 const std::string kGroup = "mvcstaff" + std::to_string(::getpid());
+// A second ordinary user, who runs the job with a capability.
+const std::string kSecondUser = "mvcsecond" + std::to_string(::getpid());
 
 // Retried while another process holds the account files locked (exit 10).
 int RunAccountTool(const std::string& command) {
@@ -56,18 +58,32 @@ class ThrowawayAccount {
         RunAccountTool("useradd -M -N -g nogroup -G " + kGroup + " -s /usr/sbin/nologin " + kUser),
         0)
         << "useradd";
+    ASSERT_EQ(RunAccountTool("useradd -M -N -g nogroup -s /usr/sbin/nologin " + kSecondUser), 0)
+        << "useradd";
   }
   static void Remove() {
     static_cast<void>(RunAccountTool("userdel " + kUser + " 2>/dev/null"));
+    static_cast<void>(RunAccountTool("userdel " + kSecondUser + " 2>/dev/null"));
     static_cast<void>(RunAccountTool("groupdel " + kGroup + " 2>/dev/null"));
   }
   static uid_t Uid() { return ::getpwnam(kUser.c_str())->pw_uid; }
   static gid_t Gid() { return ::getpwnam(kUser.c_str())->pw_gid; }
   static gid_t StaffGid() { return ::getgrnam(kGroup.c_str())->gr_gid; }
+  static uid_t SecondUid() { return ::getpwnam(kSecondUser.c_str())->pw_uid; }
 };
 
 void GiveToOtherUser(const fs::path& path) {
   ASSERT_EQ(::chown(path.c_str(), ThrowawayAccount::Uid(), ThrowawayAccount::Gid()), 0) << path;
+}
+
+void GiveLinkToOtherUser(const fs::path& link) {
+  ASSERT_EQ(::lchown(link.c_str(), ThrowawayAccount::Uid(), ThrowawayAccount::Gid()), 0) << link;
+}
+
+// Runs setfacl; the tests need the acl package.
+void SetAccessList(const std::string& entry, const fs::path& path) {
+  ASSERT_EQ(std::system(("setfacl -m " + entry + " '" + path.string() + "'").c_str()), 0)
+      << "setfacl -m " << entry << " " << path;
 }
 
 class RootJobTest : public testing::Test {
@@ -108,6 +124,10 @@ struct Layout {
   // Lays the folders out; gives the folder the refusal must name, or an
   // empty path where the job must run.
   std::function<fs::path(e2e::Scene&, e2e::ConfigFile&)> prepare;
+  // What the refusal calls what it names.
+  const char* noun = "folder";
+  // Changes the settings file once it is written.
+  std::function<void(e2e::Scene&, const fs::path&)> changeSettingsFile = nullptr;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) {
@@ -126,6 +146,9 @@ TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) 
   const bool targetThere = fs::is_directory(target);
   if (targetThere) e2e::WriteFileAt(target / "~mvc1-a-1.tmp", "left over", 900000000);
   scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
+  if (GetParam().changeSettingsFile) {
+    ASSERT_NO_FATAL_FAILURE(GetParam().changeSettingsFile(scene_, scene_.Work() / "Kelvra.Config"));
+  }
   const e2e::ChildOutcome run = scene_.Run();
   if (refused.empty()) {
     EXPECT_EQ(run.standardError, "");
@@ -135,11 +158,16 @@ TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) 
     return;
   }
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.standardError.find("Run as root, the job refuses to read or write anything: the "
-                                   "folder \"" +
-                                   refused.string() + "\""),
-            std::string::npos)
-      << run.standardError;
+  const std::string named = "Run as root, the job refuses to read or write anything: the " +
+                            std::string(GetParam().noun) + " \"" + refused.string() + "\"";
+  EXPECT_NE(run.standardError.find(named), std::string::npos) << run.standardError;
+  // Only another folder than the one named is on the way to it.
+  const bool isNamed = refused == config.sourceFolder || refused == target ||
+                       refused == scene_.Work() || refused == scene_.Work() / "Kelvra.Config";
+  if (isNamed) {
+    EXPECT_EQ(run.standardError.find(named + " (on the way to"), std::string::npos)
+        << run.standardError;
+  }
   EXPECT_NE(run.standardError.find("the job as"), std::string::npos) << run.standardError;
   EXPECT_EQ(fs::exists(target / "~mvc1-a-1.tmp"), targetThere);
   EXPECT_FALSE(fs::exists(target / "a.txt"));
@@ -152,111 +180,236 @@ fs::path MadeFolder(const fs::path& path, mode_t mode) {
   return path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, FolderLayoutTest,
-    testing::Values(Layout{"SourceOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             GiveToOtherUser(scene.In());
-                             return scene.In();
-                           }},
-                    Layout{"TargetOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             GiveToOtherUser(scene.Out());
-                             return scene.Out();
-                           }},
-                    Layout{"ParentOfTargetOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
-                             config.targetFolder = MadeFolder(parent / "out", 0755).string();
-                             GiveToOtherUser(parent);
-                             return parent;
-                           }},
-                    Layout{"TargetLinkedIntoAnotherUsersFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             GiveToOtherUser(theirs);
-                             fs::create_directory_symlink(theirs, scene.Root() / "link");
-                             config.targetFolder = (scene.Root() / "link").string();
-                             return theirs;
-                           }},
-                    // Her link in place of the target leads to a folder only root may
-                    // write (a cron folder, say): the folder holding the link is hers.
-                    Layout{"TargetSwappedForALinkToARootOnlyFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
-                             const fs::path rootOnly = MadeFolder(scene.Root() / "cron", 0700);
-                             fs::create_directory_symlink(rootOnly, parent / "out");
-                             ::lchown((parent / "out").c_str(), ThrowawayAccount::Uid(),
-                                      ThrowawayAccount::Gid());
-                             GiveToOtherUser(parent);
-                             config.targetFolder = (parent / "out").string();
-                             return parent;
-                           }},
-                    Layout{"MissingTargetInAnotherUsersFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             GiveToOtherUser(theirs);
-                             config.targetFolder = (theirs / "new").string();
-                             return theirs;
-                           }},
-                    Layout{"WorkingDirectoryOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             GiveToOtherUser(scene.Work());
-                             return scene.Work();
-                           }},
-                    Layout{"SourceWritableByAGroup",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             ::chown(scene.In().c_str(), 0, ThrowawayAccount::StaffGid());
-                             ::chmod(scene.In().c_str(), 0775);
-                             return scene.In();
-                           }},
-                    Layout{"MaskLeadingIntoAnotherUsersFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             fs::copy_file(scene.In() / "a.txt", theirs / "a.txt");
-                             GiveToOtherUser(theirs);
-                             config.mask = "..\\theirs\\*.txt";
-                             return theirs;
-                           }},
-                    Layout{"ParentOfTargetWritableByEveryone",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path open = MadeFolder(scene.Root() / "open", 0777);
-                             config.targetFolder = MadeFolder(open / "out", 0755).string();
-                             return open;
-                           }},
-                    Layout{"StickyTargetFolderItself",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             config.targetFolder =
-                                 MadeFolder(scene.Root() / "drop", 01777).string();
-                             return scene.Root() / "drop";
-                           }},
-                    Layout{"EmptyTargetIsAWorkingDirectoryEveryoneWrites",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             ::chmod(scene.Work().c_str(), 0777);
-                             config.targetFolder = scene.Work().string();
-                             return scene.Work();
-                           }},
-                    // Below a sticky folder everyone writes (as /tmp, where the scene is),
-                    // root's own folders stay root's: the job runs.
-                    Layout{"RootFoldersBelowAStickyFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path sticky = MadeFolder(scene.Root() / "sticky", 01777);
-                             config.targetFolder = MadeFolder(sticky / "out", 0755).string();
-                             return fs::path();
-                           }},
-                    Layout{"RootOnlyFolders",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             ::chmod(scene.In().c_str(), 0700);
-                             ::chmod(scene.Out().c_str(), 0700);
-                             return fs::path();
-                           }},
-                    Layout{"FoldersRootsGroupMayWrite",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             ::chown(scene.Out().c_str(), 0, 0);
-                             ::chmod(scene.Out().c_str(), 0775);
-                             return fs::path();
-                           }}),
-    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, FolderLayoutTest,
+                         testing::Values(Layout{"SourceOwnedByAnotherUser",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  GiveToOtherUser(scene.In());
+                                                  return scene.In();
+                                                }},
+                                         Layout{"TargetOwnedByAnotherUser",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  GiveToOtherUser(scene.Out());
+                                                  return scene.Out();
+                                                }},
+                                         Layout{"ParentOfTargetOwnedByAnotherUser",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  const fs::path parent =
+                                                      MadeFolder(scene.Root() / "shared", 0755);
+                                                  config.targetFolder =
+                                                      MadeFolder(parent / "out", 0755).string();
+                                                  GiveToOtherUser(parent);
+                                                  return parent;
+                                                }},
+                                         Layout{"TargetLinkedIntoAnotherUsersFolder",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  const fs::path theirs =
+                                                      MadeFolder(scene.Root() / "theirs", 0755);
+                                                  GiveToOtherUser(theirs);
+                                                  fs::create_directory_symlink(
+                                                      theirs, scene.Root() / "link");
+                                                  config.targetFolder =
+                                                      (scene.Root() / "link").string();
+                                                  return theirs;
+                                                }},
+                                         // Her link in place of the target leads to a folder only
+                                         // root may write (a cron folder, say): the folder holding
+                                         // the link is hers.
+                                         Layout{"TargetSwappedForALinkToARootOnlyFolder",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  const fs::path parent =
+                                                      MadeFolder(scene.Root() / "shared", 0755);
+                                                  const fs::path rootOnly =
+                                                      MadeFolder(scene.Root() / "cron", 0700);
+                                                  fs::create_directory_symlink(rootOnly,
+                                                                               parent / "out");
+                                                  ::lchown((parent / "out").c_str(),
+                                                           ThrowawayAccount::Uid(),
+                                                           ThrowawayAccount::Gid());
+                                                  GiveToOtherUser(parent);
+                                                  config.targetFolder = (parent / "out").string();
+                                                  return parent;
+                                                }},
+                                         Layout{"MissingTargetInAnotherUsersFolder",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  const fs::path theirs =
+                                                      MadeFolder(scene.Root() / "theirs", 0755);
+                                                  GiveToOtherUser(theirs);
+                                                  config.targetFolder = (theirs / "new").string();
+                                                  return theirs;
+                                                }},
+                                         Layout{"WorkingDirectoryOwnedByAnotherUser",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  GiveToOtherUser(scene.Work());
+                                                  return scene.Work();
+                                                }},
+                                         Layout{"SourceWritableByAGroup",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  ::chown(scene.In().c_str(), 0,
+                                                          ThrowawayAccount::StaffGid());
+                                                  ::chmod(scene.In().c_str(), 0775);
+                                                  return scene.In();
+                                                }},
+                                         Layout{"MaskLeadingIntoAnotherUsersFolder",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  const fs::path theirs =
+                                                      MadeFolder(scene.Root() / "theirs", 0755);
+                                                  fs::copy_file(scene.In() / "a.txt",
+                                                                theirs / "a.txt");
+                                                  GiveToOtherUser(theirs);
+                                                  config.mask = "..\\theirs\\*.txt";
+                                                  return theirs;
+                                                }},
+                                         Layout{"ParentOfTargetWritableByEveryone",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  const fs::path open =
+                                                      MadeFolder(scene.Root() / "open", 0777);
+                                                  config.targetFolder =
+                                                      MadeFolder(open / "out", 0755).string();
+                                                  return open;
+                                                }},
+                                         Layout{"StickyTargetFolderItself",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  config.targetFolder =
+                                                      MadeFolder(scene.Root() / "drop", 01777)
+                                                          .string();
+                                                  return scene.Root() / "drop";
+                                                }},
+                                         Layout{"EmptyTargetIsAWorkingDirectoryEveryoneWrites",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  ::chmod(scene.Work().c_str(), 0777);
+                                                  config.targetFolder = scene.Work().string();
+                                                  return scene.Work();
+                                                }},
+                                         Layout{"SettingsFileOwnedByAnotherUser",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  return scene.Work() / "Kelvra.Config";
+                                                },
+                                                "file",
+                                                [](e2e::Scene&, const fs::path& settings) {
+                                                  GiveToOtherUser(settings);
+                                                }},
+                                         Layout{"SettingsFileEveryoneMayWrite",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  return scene.Work() / "Kelvra.Config";
+                                                },
+                                                "file",
+                                                [](e2e::Scene&, const fs::path& settings) {
+                                                  ::chmod(settings.c_str(), 0666);
+                                                }},
+                                         Layout{
+                                             "SettingsFileAnotherUserMayWriteThroughItsAccessList",
+                                             [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                               return scene.Work() / "Kelvra.Config";
+                                             },
+                                             "file",
+                                             [](e2e::Scene&, const fs::path& settings) {
+                                               SetAccessList("u:" + kUser + ":rw", settings);
+                                             }},
+                                         // Root's link, her file in her folder: she writes what the
+                                         // job does.
+                                         Layout{"SettingsFileARootLinkToAnotherUsersFile",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  return MadeFolder(scene.Root() / "theirs", 0755);
+                                                },
+                                                "folder",
+                                                [](e2e::Scene& scene, const fs::path& settings) {
+                                                  const fs::path theirs =
+                                                      scene.Root() / "theirs" / "Kelvra.Config";
+                                                  fs::rename(settings, theirs);
+                                                  GiveToOtherUser(theirs);
+                                                  GiveToOtherUser(theirs.parent_path());
+                                                  fs::create_symlink(theirs, settings);
+                                                }},
+                                         Layout{
+                                             "SettingsFileARootLinkToRootsFile",
+                                             [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                               MadeFolder(scene.Root() / "etc", 0700);
+                                               return fs::path();
+                                             },
+                                             "folder",
+                                             [](e2e::Scene& scene, const fs::path& settings) {
+                                               fs::rename(settings,
+                                                          scene.Root() / "etc" / "Kelvra.Config");
+                                               fs::create_symlink(
+                                                   scene.Root() / "etc" / "Kelvra.Config",
+                                                   settings);
+                                             }},
+                                         Layout{"SourceAnotherUserMayWriteThroughItsAccessList",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  SetAccessList("u:" + kUser + ":rwx", scene.In());
+                                                  return scene.In();
+                                                }},
+                                         Layout{"TargetAnotherUserMayWriteThroughItsAccessList",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  SetAccessList("u:" + kUser + ":rwx", scene.Out());
+                                                  return scene.Out();
+                                                }},
+                                         Layout{"TargetAGroupMayWriteThroughItsAccessList",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  SetAccessList("g:" + kGroup + ":rwx",
+                                                                scene.Out());
+                                                  return scene.Out();
+                                                }},
+                                         Layout{"SourceAnotherUserMayReadThroughItsAccessList",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  SetAccessList("u:" + kUser + ":rx", scene.In());
+                                                  return fs::path();
+                                                }},
+                                         Layout{"TargetAnotherUserMayReadThroughItsAccessList",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  SetAccessList("u:" + kUser + ":rx", scene.Out());
+                                                  return fs::path();
+                                                }},
+                                         // Her entry would let her write, but the list's mask takes
+                                         // that away.
+                                         Layout{"AccessListWriteMaskedOff",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  SetAccessList("u:" + kUser + ":rwx", scene.Out());
+                                                  SetAccessList("m::rx", scene.Out());
+                                                  return fs::path();
+                                                }},
+                                         // Nobody else may replace her link in a sticky folder, but
+                                         // she could point it elsewhere at any time.
+                                         Layout{
+                                             "AnotherUsersLinkInAStickyFolderOnTheWayToARootFolder",
+                                             [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                               const fs::path sticky =
+                                                   MadeFolder(scene.Root() / "sticky", 01777);
+                                               const fs::path rootOnly =
+                                                   MadeFolder(scene.Root() / "cron", 0700);
+                                               fs::create_directory_symlink(rootOnly,
+                                                                            sticky / "out");
+                                               GiveLinkToOtherUser(sticky / "out");
+                                               config.targetFolder = (sticky / "out").string();
+                                               return sticky / "out";
+                                             },
+                                             "link"},
+                                         // Below a sticky folder everyone writes (as /tmp, where
+                                         // the scene is), root's own folders stay root's: the job
+                                         // runs.
+                                         Layout{"RootFoldersBelowAStickyFolder",
+                                                [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                                  const fs::path sticky =
+                                                      MadeFolder(scene.Root() / "sticky", 01777);
+                                                  config.targetFolder =
+                                                      MadeFolder(sticky / "out", 0755).string();
+                                                  return fs::path();
+                                                }},
+                                         Layout{"RootOnlyFolders",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  ::chmod(scene.In().c_str(), 0700);
+                                                  ::chmod(scene.Out().c_str(), 0700);
+                                                  return fs::path();
+                                                }},
+                                         Layout{"FoldersRootsGroupMayWrite",
+                                                [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                                  ::chown(scene.Out().c_str(), 0, 0);
+                                                  ::chmod(scene.Out().c_str(), 0775);
+                                                  return fs::path();
+                                                }}),
+                         [](const testing::TestParamInfo<Layout>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- The temporary file ----------------------------------------------------
 
