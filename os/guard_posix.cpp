@@ -204,26 +204,36 @@ class Walk {
   }
 
   void Judge(const std::string& path, const struct stat& status, bool passedThrough, bool isEnd) {
-    const std::string why = WhoElseControls(privilege_.user, path, status, passedThrough);
-    if (!why.empty()) Refuse(path, Noun(status), isEnd, why);
+    const guard::Control control = WhoElseControls(privilege_.user, path, status, passedThrough);
+    if (!control.who.empty()) Refuse(path, Noun(status), isEnd, control);
   }
 
   [[noreturn]] void RefuseUnseen(const std::string& path, bool isEnd, const char* what, int error) {
-    Refuse(path, "path", isEnd, std::string(what) + ": " + std::strerror(error));
+    Refuse(path, "path", isEnd, {std::string(what) + ": " + std::strerror(error), "", ""});
   }
 
   // Names what failed the rule, and the path the job was on its way to
-  // when that is another.
+  // when that is another; then what to do. A listed link is best done
+  // without: the tree it comes from, staged without links, holds files.
   [[noreturn]] void Refuse(const std::string& path, const char* noun, bool isEnd,
-                           const std::string& why) {
+                           const guard::Control& control) {
     const std::string refused = "the " + std::string(noun) + " \"" + path + "\"";
+    std::string advice;
+    if (goal_ == Goal::kListedFile && !control.runAs.empty()) {
+      advice =
+          ". Copy what the link leads to into a folder of root's without links (cp -rL or "
+          "rsync -L), or run the job as " +
+          control.runAs;
+    } else if (!control.fix.empty()) {
+      advice = ". " + control.fix + ", or run the job as " + control.runAs;
+    }
     if (goal_ == Goal::kListedFile) {
-      throw fw::Refusal(privilege_.lead + ", the job refuses to copy \"" + named_ +
-                        "\": " + refused + (isEnd ? " " : " on its way ") + why + ".");
+      throw fw::Refusal(privilege_.lead + ", the job refuses to copy \"" + named_ + "\": " +
+                        refused + (isEnd ? " " : " on its way ") + control.who + advice + ".");
     }
     const std::string onTheWay = isEnd ? "" : " (on the way to \"" + named_ + "\")";
     throw fw::Refusal(privilege_.lead + ", the job refuses to read or write anything: " + refused +
-                      onTheWay + " " + why + ".");
+                      onTheWay + " " + control.who + advice + ".");
   }
 
   const Privilege& privilege_;

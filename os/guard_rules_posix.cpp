@@ -66,36 +66,35 @@ const char* Noun(const struct stat& status) {
   return S_ISDIR(status.st_mode) ? "folder" : "file";
 }
 
-std::string OwnedByAnotherUser(const struct stat& status) {
+constexpr char kThatUser[] =
+    "that user (from that user's crontab, or a systemd service with User=)";
+
+Control OwnedByAnotherUser(const struct stat& status) {
   const std::string owner = "is owned by user " + UserName(status.st_uid);
   if (S_ISLNK(status.st_mode)) {
-    return owner +
-           ", who could point it elsewhere. Put a link of root's in its place, copy what it "
-           "leads to without links into a folder of root's (cp -rL or rsync -L), or run the "
-           "job as that user";
+    return {owner + ", who could point it elsewhere", "Put a link of root's in its place",
+            kThatUser};
   }
   if (S_ISDIR(status.st_mode)) {
-    return owner + ", who could " + WhatTheyCouldDo(status) +
-           ". Run the job as that user instead (from that user's crontab, or a systemd "
-           "service with User=), or make the folder root's";
+    return {owner + ", who could " + WhatTheyCouldDo(status), "Make the folder root's", kThatUser};
   }
-  return owner + ", who could " + WhatTheyCouldDo(status) +
-         ". Give the file to root (chown root:root), or run the job as that user (from that "
-         "user's crontab, or a systemd service with User=)";
+  return {owner + ", who could " + WhatTheyCouldDo(status),
+          "Give the file to root (chown root:root)", kThatUser};
 }
 
-std::string WritableByGroup(const struct stat& status, gid_t gid, const char* through) {
-  return "may be written by group " + GroupName(gid) + through + ", whose members could " +
-         WhatTheyCouldDo(status) + ". Run the job as a user of that group instead, or take the " +
-         "group's right away (" +
-         (*through == '\0' ? std::string("chmod g-w") : "setfacl -x g:" + GroupForCommand(gid)) +
-         ")";
+Control WritableByGroup(const struct stat& status, gid_t gid, bool throughAccessList) {
+  return {"may be written by group " + GroupName(gid) +
+              (throughAccessList ? " through its access list" : "") + ", whose members could " +
+              WhatTheyCouldDo(status),
+          "Take the group's right away (" +
+              (throughAccessList ? "setfacl -x g:" + GroupForCommand(gid) : "chmod g-w") + ")",
+          "a user of that group"};
 }
 
-std::string WritableByNamedUser(const struct stat& status, uid_t uid) {
-  return "may be written by user " + UserName(uid) + " through its access list, who could " +
-         WhatTheyCouldDo(status) + ". Take that entry away (setfacl -x u:" + UserForCommand(uid) +
-         "), or run the job as that user";
+Control WritableByNamedUser(const struct stat& status, uid_t uid) {
+  return {"may be written by user " + UserName(uid) + " through its access list, who could " +
+              WhatTheyCouldDo(status),
+          "Take that entry away (setfacl -x u:" + UserForCommand(uid) + ")", kThatUser};
 }
 
 // The access list beyond the mode bits, if the entry has one. A file system
@@ -126,8 +125,8 @@ AccessList ReadAccessList(const std::string& path) {
 // With an access list, the group bits of the mode show its mask, and the
 // owning group's own right is its entry's; the other bits are the list's
 // entry for everyone.
-std::string WhoElseWritesThroughAccessList(uid_t jobUser, const std::vector<AccessEntry>& entries,
-                                           const struct stat& status) {
+Control WhoElseWritesThroughAccessList(uid_t jobUser, const std::vector<AccessEntry>& entries,
+                                       const struct stat& status) {
   std::uint16_t mask = 0xFFFF;
   for (const AccessEntry& entry : entries) {
     if (entry.tag == kMask) mask = entry.permissions;
@@ -138,13 +137,13 @@ std::string WhoElseWritesThroughAccessList(uid_t jobUser, const std::vector<Acce
       return WritableByNamedUser(status, entry.id);
     }
     if (entry.tag == kNamedGroup && entry.id != 0) {
-      return WritableByGroup(status, entry.id, " through its access list");
+      return WritableByGroup(status, entry.id, true);
     }
     if (entry.tag == kOwningGroup && status.st_gid != 0) {
-      return WritableByGroup(status, status.st_gid, "");
+      return WritableByGroup(status, status.st_gid, false);
     }
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -173,24 +172,24 @@ std::optional<std::vector<AccessEntry>> ParseAccessList(std::string_view bytes) 
   return entries;
 }
 
-std::string WhoElseControls(uid_t jobUser, const std::string& path, const struct stat& status,
-                            bool stickyExcuses) {
+Control WhoElseControls(uid_t jobUser, const std::string& path, const struct stat& status,
+                        bool stickyExcuses) {
   if (status.st_uid != 0 && status.st_uid != jobUser) return OwnedByAnotherUser(status);
   // A link's own rights are never asked: only its owner may replace what it says.
-  if (S_ISLNK(status.st_mode)) return "";
-  if (stickyExcuses && (status.st_mode & S_ISVTX) != 0) return "";
+  if (S_ISLNK(status.st_mode)) return {};
+  if (stickyExcuses && (status.st_mode & S_ISVTX) != 0) return {};
   if ((status.st_mode & S_IWOTH) != 0) {
-    return std::string("may be written by every user, who could ") + WhatTheyCouldDo(status) +
-           ". Take that right away (chmod o-w), or run the job as the user who should own the " +
-           Noun(status);
+    return {std::string("may be written by every user, who could ") + WhatTheyCouldDo(status),
+            "Take that right away (chmod o-w)",
+            std::string("the user who should own the ") + Noun(status)};
   }
   const AccessList list = ReadAccessList(path);
-  if (!list.error.empty()) return "could not be looked at: " + list.error;
+  if (!list.error.empty()) return {"could not be looked at: " + list.error, "", ""};
   if (!list.entries.empty()) return WhoElseWritesThroughAccessList(jobUser, list.entries, status);
   if ((status.st_mode & S_IWGRP) != 0 && status.st_gid != 0) {
-    return WritableByGroup(status, status.st_gid, "");
+    return WritableByGroup(status, status.st_gid, false);
   }
-  return "";
+  return {};
 }
 
 }  // namespace os::guard

@@ -25,13 +25,20 @@ struct AccessEntry {
 // bytes are no access list of the one version the kernel writes.
 std::optional<std::vector<AccessEntry>> ParseAccessList(std::string_view bytes);
 
-// Why another user could change the entry at `path` (a folder, a file or a
-// link, as `status` from lstat tells), or "" when only root and `jobUser`
-// can. Below a sticky folder (as /tmp) only an entry's owner may rename or
-// remove it: with `stickyExcuses` such a folder's write rights count for
-// nothing, as for a folder the walk only passes through.
-std::string WhoElseControls(uid_t jobUser, const std::string& path, const struct stat& status,
-                            bool stickyExcuses);
+// Who else could change an entry, and what to do about it.
+struct Control {
+  std::string who;    // "is owned by user ..., who could ..."; empty when nobody else can
+  std::string fix;    // "Make the folder root's"; empty when nothing but another user helps
+  std::string runAs;  // whom the job could run as instead: "that user"
+};
+
+// Who besides root and `jobUser` could change the entry at `path` (a
+// folder, a file or a link, as `status` from lstat tells). Below a sticky
+// folder (as /tmp) only an entry's owner may rename or remove it: with
+// `stickyExcuses` such a folder's write rights count for nothing, as for a
+// folder the walk only passes through.
+Control WhoElseControls(uid_t jobUser, const std::string& path, const struct stat& status,
+                        bool stickyExcuses);
 
 // "alice (uid 1001)", or "with uid 1001" for a number no account has.
 std::string UserName(uid_t uid);
