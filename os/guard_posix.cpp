@@ -136,7 +136,7 @@ class Walk {
     std::vector<std::string> left = Components(named_);
     std::reverse(left.begin(), left.end());
     at_ = "/";
-    LookAt("/", status_, left.empty());
+    LookAt("/", status_);
     int links = 0;
     for (;;) {
       while (!left.empty() && left.back() == ".") left.pop_back();
@@ -145,20 +145,20 @@ class Walk {
         left.pop_back();
         const auto slash = at_.rfind('/');
         at_ = slash == 0 ? "/" : at_.substr(0, slash);
-        LookAt(at_, status_, left.empty());
+        LookAt(at_, status_);
         continue;
       }
       const std::string next = (at_ == "/" ? "" : at_) + "/" + left.back();
       left.pop_back();
       struct stat nextStatus {};
-      if (!LookAt(next, nextStatus, left.empty())) {
-        Judge(at_, status_, false, false);
+      if (!LookAt(next, nextStatus)) {
+        Judge(at_, status_, false);
         return;
       }
-      Judge(at_, status_, true, false);
+      Judge(at_, status_, true);
       if (S_ISLNK(nextStatus.st_mode)) {
-        Judge(next, nextStatus, false, left.empty());
-        if (++links > kMostLinks) RefuseUnseen(next, left.empty(), "could not be followed", ELOOP);
+        Judge(next, nextStatus, false);
+        if (++links > kMostLinks) RefuseUnseen(next, "could not be followed", ELOOP);
         Follow(next, left);
         continue;
       }
@@ -172,24 +172,25 @@ class Walk {
 
   // False when nothing of that name is there (yet); any other failure to
   // look refuses, since what the walk cannot see it cannot judge.
-  bool LookAt(const std::string& path, struct stat& status, bool isEnd) {
+  bool LookAt(const std::string& path, struct stat& status) {
     if (::lstat(path.c_str(), &status) == 0) return true;
     if (errno == ENOENT) return false;
-    RefuseUnseen(path, isEnd, "could not be looked at", errno);
+    RefuseUnseen(path, "could not be looked at", errno);
   }
 
   void Follow(const std::string& link, std::vector<std::string>& left) {
     char target[PATH_MAX];
     const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
-    if (length < 0) RefuseUnseen(link, left.empty(), "could not be read", errno);
-    if (length == sizeof target)
-      RefuseUnseen(link, left.empty(), "could not be read", ENAMETOOLONG);
+    if (length < 0) RefuseUnseen(link, "could not be read", errno);
+    if (static_cast<std::size_t>(length) == sizeof target) {
+      RefuseUnseen(link, "could not be read", ENAMETOOLONG);
+    }
     const std::string text(target, static_cast<std::size_t>(length));
     std::vector<std::string> parts = Components(text);
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) left.push_back(*part);
     if (!text.empty() && text.front() == '/') {
       at_ = "/";
-      LookAt("/", status_, left.empty());
+      LookAt("/", status_);
     }
   }
 
@@ -200,23 +201,25 @@ class Walk {
     if (goal_ == Goal::kSettingsFile && !S_ISREG(status_.st_mode) && !S_ISDIR(status_.st_mode)) {
       return;
     }
-    Judge(at_, status_, false, true);
+    Judge(at_, status_, false);
   }
 
-  void Judge(const std::string& path, const struct stat& status, bool passedThrough, bool isEnd) {
+  void Judge(const std::string& path, const struct stat& status, bool passedThrough) {
     const guard::Control control = WhoElseControls(privilege_.user, path, status, passedThrough);
-    if (!control.who.empty()) Refuse(path, Noun(status), isEnd, control);
+    if (!control.who.empty()) Refuse(path, Noun(status), control);
   }
 
-  [[noreturn]] void RefuseUnseen(const std::string& path, bool isEnd, const char* what, int error) {
-    Refuse(path, "path", isEnd, {std::string(what) + ": " + std::strerror(error), "", ""});
+  [[noreturn]] void RefuseUnseen(const std::string& path, const char* what, int error) {
+    Refuse(path, "path", {std::string(what) + ": " + std::strerror(error), "", ""});
   }
 
   // Names what failed the rule, and the path the job was on its way to
-  // when that is another; then what to do. A listed link is best done
-  // without: the tree it comes from, staged without links, holds files.
-  [[noreturn]] void Refuse(const std::string& path, const char* noun, bool isEnd,
+  // when that is another (above it, or where a link led); then what to do.
+  // A listed link is best done without: the tree it comes from, staged
+  // without links, holds files.
+  [[noreturn]] void Refuse(const std::string& path, const char* noun,
                            const guard::Control& control) {
+    const bool isNamed = path == named_;
     const std::string refused = "the " + std::string(noun) + " \"" + path + "\"";
     std::string advice;
     if (goal_ == Goal::kListedFile && !control.runAs.empty()) {
@@ -229,9 +232,9 @@ class Walk {
     }
     if (goal_ == Goal::kListedFile) {
       throw fw::Refusal(privilege_.lead + ", the job refuses to copy \"" + named_ + "\": " +
-                        refused + (isEnd ? " " : " on its way ") + control.who + advice + ".");
+                        refused + (isNamed ? " " : " on its way ") + control.who + advice + ".");
     }
-    const std::string onTheWay = isEnd ? "" : " (on the way to \"" + named_ + "\")";
+    const std::string onTheWay = isNamed ? "" : " (on the way to \"" + named_ + "\")";
     throw fw::Refusal(privilege_.lead + ", the job refuses to read or write anything: " + refused +
                       onTheWay + " " + control.who + advice + ".");
   }
