@@ -85,27 +85,24 @@ UniqueFd ReopenForReading(int reference, const std::string& nativePath) {
   return UniqueFd(::open(nativePath.c_str(), kReadOnlyNeverWaiting | O_CLOEXEC));
 }
 
-// The regular file the name leads to, opened for reading; an invalid one
-// when there is none, with the reason in `error` (errno, or kNotRegular).
-UniqueFd OpenRegular(const std::string& nativePath, struct stat& status, int& error) {
-  UniqueFd reference(::open(nativePath.c_str(), O_PATH | O_CLOEXEC));
-  if (!reference || ::fstat(reference.Get(), &status) != 0) {
-    error = errno;
-    return {};
-  }
-  if (!S_ISREG(status.st_mode)) {
-    error = kNotRegular;
-    return {};
-  }
-  UniqueFd fd = ReopenForReading(reference.Get(), nativePath);
+// True when fd is open on a regular file, whose status it then gives;
+// otherwise `error` says why (errno, or kNotRegular).
+bool IsOpenOnRegularFile(const UniqueFd& fd, struct stat& status, int& error) {
   if (!fd || ::fstat(fd.Get(), &status) != 0) {
     error = errno;
-    return {};
+    return false;
   }
-  if (!S_ISREG(status.st_mode)) {
-    error = kNotRegular;
-    return {};
-  }
+  if (!S_ISREG(status.st_mode)) error = kNotRegular;
+  return S_ISREG(status.st_mode);
+}
+
+// The regular file the name leads to, opened for reading; an invalid one
+// when there is none, with the reason in `error`.
+UniqueFd OpenRegular(const std::string& nativePath, struct stat& status, int& error) {
+  const UniqueFd reference(::open(nativePath.c_str(), O_PATH | O_CLOEXEC));
+  if (!IsOpenOnRegularFile(reference, status, error)) return {};
+  UniqueFd fd = ReopenForReading(reference.Get(), nativePath);
+  if (!IsOpenOnRegularFile(fd, status, error)) return {};
   return fd;
 }
 
