@@ -67,20 +67,51 @@ UniqueFd OpenOrThrow(const std::string& nativePath, int flags, mode_t mode = 0) 
 // terminal may make it the process's own: neither may happen to a job.
 constexpr int kReadOnlyNeverWaiting = O_RDONLY | O_NONBLOCK | O_NOCTTY;
 
-// Only regular files are read. Anything else is refused before it is opened
-// (opening a device can act on it) and again after, should the name have
-// been changed to lead elsewhere in between.
-void RefuseUnlessRegular(const struct stat& status) {
-  if (!S_ISREG(status.st_mode)) throw fw::SystemError("Not a regular file");
+// Only regular files are read, and nothing else is ever opened: opening a
+// named pipe for reading can wait for a writer, and opening a device can act
+// on it (a tape rewinds, a modem hangs up). The name is first opened as a
+// mere reference to what it leads to (O_PATH), which opens neither; only
+// once that is known to be a regular file is that very file opened for
+// reading, through the process's own reference to it, so that a name
+// swapped in between brings in nothing else. Without /proc (a bare chroot)
+// the name is opened again and checked after: a swap at that moment could
+// open a device, never read it.
+constexpr int kNotRegular = -1;
+
+UniqueFd ReopenForReading(int reference, const std::string& nativePath) {
+  const std::string itself = "/proc/self/fd/" + std::to_string(reference);
+  UniqueFd fd(::open(itself.c_str(), kReadOnlyNeverWaiting | O_CLOEXEC));
+  if (fd || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return fd;
+  return UniqueFd(::open(nativePath.c_str(), kReadOnlyNeverWaiting | O_CLOEXEC));
+}
+
+// True when fd is open on a regular file, whose status it then gives;
+// otherwise `error` says why (errno, or kNotRegular).
+bool IsOpenOnRegularFile(const UniqueFd& fd, struct stat& status, int& error) {
+  if (!fd || ::fstat(fd.Get(), &status) != 0) {
+    error = errno;
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) error = kNotRegular;
+  return S_ISREG(status.st_mode);
+}
+
+// The regular file the name leads to, opened for reading; an invalid one
+// when there is none, with the reason in `error`.
+UniqueFd OpenRegular(const std::string& nativePath, struct stat& status, int& error) {
+  const UniqueFd reference(::open(nativePath.c_str(), O_PATH | O_CLOEXEC));
+  if (!IsOpenOnRegularFile(reference, status, error)) return {};
+  UniqueFd fd = ReopenForReading(reference.Get(), nativePath);
+  if (!IsOpenOnRegularFile(fd, status, error)) return {};
+  return fd;
 }
 
 UniqueFd OpenRegularOrThrow(const std::string& nativePath, struct stat& status) {
-  if (::stat(nativePath.c_str(), &status) != 0) ThrowErrno();
-  RefuseUnlessRegular(status);
-  UniqueFd fd = OpenOrThrow(nativePath, kReadOnlyNeverWaiting);
-  if (::fstat(fd.Get(), &status) != 0) ThrowErrno();
-  RefuseUnlessRegular(status);
-  return fd;
+  int error = 0;
+  UniqueFd fd = OpenRegular(nativePath, status, error);
+  if (fd) return fd;
+  if (error == kNotRegular) throw fw::SystemError("Not a regular file");
+  ThrowErrno(error);
 }
 
 void CloseOrThrow(UniqueFd& fd) {
@@ -482,11 +513,9 @@ FolderListing ListFolder(const std::string& pattern,
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
-  const std::string nativePath = NativePath(path);
   struct stat status {};
-  if (::stat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  UniqueFd fd(::open(nativePath.c_str(), kReadOnlyNeverWaiting | O_CLOEXEC));
-  if (!fd || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  int error = 0;
+  if (!OpenRegular(NativePath(path), status, error)) return std::nullopt;
   return ToFileTime(status.st_mtim);
 }
 

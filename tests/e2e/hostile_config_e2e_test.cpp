@@ -4,6 +4,7 @@
 // out of proportion to the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <ostream>
@@ -19,6 +20,7 @@ using e2e::ConfigFile;
 using e2e::ConfigWriter;
 using e2e::Parts;
 using testing::Eq;
+using testing::HasSubstr;
 using testing::MatchesRegex;
 
 std::string Repeat(const std::string& piece, std::size_t times) {
@@ -235,10 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Eq("List index out of bounds (-2147483648)\n"),
                     1,
                     {}},
+        // A name longer than the system takes: a job with rights over other
+        // users' files refuses a path it cannot look at; anyone else's copy fails.
         HostileCase{"TargetPathOf10000Characters",
                     Parts([](ConfigFile& p) { p.targetFolder = LongFolder(p.targetFolder); }),
-                    Eq(""),
-                    2,
+                    ::geteuid() == 0 ? testing::Matcher<std::string>(
+                                           HasSubstr("could not be looked at: File name too long."))
+                                     : Eq(""),
+                    ::geteuid() == 0 ? 1 : 2,
                     {}},
         // Each "?" may match nothing before a dot, as in Windows' search.
         HostileCase{"MaskOf10000Characters",

@@ -11,10 +11,12 @@
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +36,8 @@ namespace fs = std::filesystem;
 // in processes of their own, side by side.
 const std::string kUser = "mvctest" + std::to_string(::getpid());
 const std::string kGroup = "mvcstaff" + std::to_string(::getpid());
+// A second ordinary user, who runs the job with a capability.
+const std::string kSecondUser = "mvcsecond" + std::to_string(::getpid());
 
 // Retried while another process holds the account files locked (exit 10).
 int RunAccountTool(const std::string& command) {
@@ -56,18 +60,32 @@ class ThrowawayAccount {
         RunAccountTool("useradd -M -N -g nogroup -G " + kGroup + " -s /usr/sbin/nologin " + kUser),
         0)
         << "useradd";
+    ASSERT_EQ(RunAccountTool("useradd -M -N -g nogroup -s /usr/sbin/nologin " + kSecondUser), 0)
+        << "useradd";
   }
   static void Remove() {
     static_cast<void>(RunAccountTool("userdel " + kUser + " 2>/dev/null"));
+    static_cast<void>(RunAccountTool("userdel " + kSecondUser + " 2>/dev/null"));
     static_cast<void>(RunAccountTool("groupdel " + kGroup + " 2>/dev/null"));
   }
   static uid_t Uid() { return ::getpwnam(kUser.c_str())->pw_uid; }
   static gid_t Gid() { return ::getpwnam(kUser.c_str())->pw_gid; }
   static gid_t StaffGid() { return ::getgrnam(kGroup.c_str())->gr_gid; }
+  static uid_t SecondUid() { return ::getpwnam(kSecondUser.c_str())->pw_uid; }
 };
 
 void GiveToOtherUser(const fs::path& path) {
   ASSERT_EQ(::chown(path.c_str(), ThrowawayAccount::Uid(), ThrowawayAccount::Gid()), 0) << path;
+}
+
+void GiveLinkToOtherUser(const fs::path& link) {
+  ASSERT_EQ(::lchown(link.c_str(), ThrowawayAccount::Uid(), ThrowawayAccount::Gid()), 0) << link;
+}
+
+// Runs setfacl; the tests need the acl package.
+void SetAccessList(const std::string& entry, const fs::path& path) {
+  ASSERT_EQ(std::system(("setfacl -m " + entry + " '" + path.string() + "'").c_str()), 0)
+      << "setfacl -m " << entry << " " << path;
 }
 
 class RootJobTest : public testing::Test {
@@ -108,6 +126,10 @@ struct Layout {
   // Lays the folders out; gives the folder the refusal must name, or an
   // empty path where the job must run.
   std::function<fs::path(e2e::Scene&, e2e::ConfigFile&)> prepare;
+  // What the refusal calls what it names.
+  const char* noun = "folder";
+  // Changes the settings file once it is written.
+  std::function<void(e2e::Scene&, const fs::path&)> changeSettingsFile = nullptr;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) {
@@ -126,6 +148,9 @@ TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) 
   const bool targetThere = fs::is_directory(target);
   if (targetThere) e2e::WriteFileAt(target / "~mvc1-a-1.tmp", "left over", 900000000);
   scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
+  if (GetParam().changeSettingsFile) {
+    ASSERT_NO_FATAL_FAILURE(GetParam().changeSettingsFile(scene_, scene_.Work() / "Kelvra.Config"));
+  }
   const e2e::ChildOutcome run = scene_.Run();
   if (refused.empty()) {
     EXPECT_EQ(run.standardError, "");
@@ -135,11 +160,16 @@ TEST_P(FolderLayoutTest, FoldersOthersControlAreRefusedBeforeAnythingIsTouched) 
     return;
   }
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.standardError.find("Run as root, the job refuses to read or write anything: the "
-                                   "folder \"" +
-                                   refused.string() + "\""),
-            std::string::npos)
-      << run.standardError;
+  const std::string named = "Run as root, the job refuses to read or write anything: the " +
+                            std::string(GetParam().noun) + " \"" + refused.string() + "\"";
+  EXPECT_NE(run.standardError.find(named), std::string::npos) << run.standardError;
+  // Only another folder than the one named is on the way to it.
+  const bool isNamed = refused == config.sourceFolder || refused == target ||
+                       refused == scene_.Work() || refused == scene_.Work() / "Kelvra.Config";
+  if (isNamed) {
+    EXPECT_EQ(run.standardError.find(named + " (on the way to"), std::string::npos)
+        << run.standardError;
+  }
   EXPECT_NE(run.standardError.find("the job as"), std::string::npos) << run.standardError;
   EXPECT_EQ(fs::exists(target / "~mvc1-a-1.tmp"), targetThere);
   EXPECT_FALSE(fs::exists(target / "a.txt"));
@@ -152,111 +182,484 @@ fs::path MadeFolder(const fs::path& path, mode_t mode) {
   return path;
 }
 
+INSTANTIATE_TEST_SUITE_P(Layouts, FolderLayoutTest,
+                         testing::
+                             Values(Layout{"SourceOwnedByAnotherUser",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             GiveToOtherUser(scene.In());
+                                             return scene.In();
+                                           }},
+                                    Layout{"TargetOwnedByAnotherUser",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             GiveToOtherUser(scene.Out());
+                                             return scene.Out();
+                                           }},
+                                    Layout{"ParentOfTargetOwnedByAnotherUser",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path parent =
+                                                 MadeFolder(scene.Root() / "shared", 0755);
+                                             config.targetFolder =
+                                                 MadeFolder(parent / "out", 0755).string();
+                                             GiveToOtherUser(parent);
+                                             return parent;
+                                           }},
+                                    Layout{"TargetLinkedIntoAnotherUsersFolder",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path theirs =
+                                                 MadeFolder(scene.Root() / "theirs", 0755);
+                                             GiveToOtherUser(theirs);
+                                             fs::create_directory_symlink(theirs,
+                                                                          scene.Root() / "link");
+                                             config.targetFolder = (scene.Root() / "link").string();
+                                             return theirs;
+                                           }},
+                                    // Her link in place of the target leads to a folder only
+                                    // root may write (a cron folder, say): the folder holding
+                                    // the link is hers.
+                                    Layout{"TargetSwappedForALinkToARootOnlyFolder",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path parent =
+                                                 MadeFolder(scene.Root() / "shared", 0755);
+                                             const fs::path rootOnly =
+                                                 MadeFolder(scene.Root() / "cron", 0700);
+                                             fs::create_directory_symlink(rootOnly, parent / "out");
+                                             ::lchown((parent / "out").c_str(),
+                                                      ThrowawayAccount::Uid(),
+                                                      ThrowawayAccount::Gid());
+                                             GiveToOtherUser(parent);
+                                             config.targetFolder = (parent / "out").string();
+                                             return parent;
+                                           }},
+                                    Layout{"MissingTargetInAnotherUsersFolder",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path theirs =
+                                                 MadeFolder(scene.Root() / "theirs", 0755);
+                                             GiveToOtherUser(theirs);
+                                             config.targetFolder = (theirs / "new").string();
+                                             return theirs;
+                                           }},
+                                    Layout{"WorkingDirectoryOwnedByAnotherUser",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             GiveToOtherUser(scene.Work());
+                                             return scene.Work();
+                                           }},
+                                    Layout{"SourceWritableByAGroup",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             ::chown(scene.In().c_str(), 0,
+                                                     ThrowawayAccount::StaffGid());
+                                             ::chmod(scene.In().c_str(), 0775);
+                                             return scene.In();
+                                           }},
+                                    Layout{"MaskLeadingIntoAnotherUsersFolder",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path theirs =
+                                                 MadeFolder(scene.Root() / "theirs", 0755);
+                                             fs::copy_file(scene.In() / "a.txt", theirs / "a.txt");
+                                             GiveToOtherUser(theirs);
+                                             config.mask = "..\\theirs\\*.txt";
+                                             return theirs;
+                                           }},
+                                    Layout{"ParentOfTargetWritableByEveryone",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path open =
+                                                 MadeFolder(scene.Root() / "open", 0777);
+                                             config.targetFolder =
+                                                 MadeFolder(open / "out", 0755).string();
+                                             return open;
+                                           }},
+                                    Layout{"StickyTargetFolderItself",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             config.targetFolder =
+                                                 MadeFolder(scene.Root() / "drop", 01777).string();
+                                             return scene.Root() / "drop";
+                                           }},
+                                    Layout{"EmptyTargetIsAWorkingDirectoryEveryoneWrites",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             ::chmod(scene.Work().c_str(), 0777);
+                                             config.targetFolder = scene.Work().string();
+                                             return scene.Work();
+                                           }},
+                                    Layout{"SettingsFileOwnedByAnotherUser",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             return scene.Work() / "Kelvra.Config";
+                                           },
+                                           "file",
+                                           [](e2e::Scene&, const fs::path& settings) {
+                                             GiveToOtherUser(settings);
+                                           }},
+                                    Layout{"SettingsFileEveryoneMayWrite",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             return scene.Work() / "Kelvra.Config";
+                                           },
+                                           "file",
+                                           [](e2e::Scene&, const fs::path& settings) {
+                                             ::chmod(settings.c_str(), 0666);
+                                           }},
+                                    Layout{"SettingsFileAnotherUserMayWriteThroughItsAccessList",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             return scene.Work() / "Kelvra.Config";
+                                           },
+                                           "file",
+                                           [](e2e::Scene&, const fs::path& settings) {
+                                             SetAccessList("u:" + kUser + ":rw", settings);
+                                           }},
+                                    // Root's link, her file in her folder: she writes what the
+                                    // job does.
+                                    Layout{
+                                        "SettingsFileARootLinkToAnotherUsersFile",
+                                        [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                          return MadeFolder(scene.Root() / "theirs", 0755);
+                                        },
+                                        "folder",
+                                        [](e2e::Scene& scene, const fs::path& settings) {
+                                          const fs::path theirs =
+                                              scene.Root() / "theirs" / "Kelvra.Config";
+                                          fs::rename(settings, theirs);
+                                          GiveToOtherUser(theirs);
+                                          GiveToOtherUser(theirs.parent_path());
+                                          fs::create_symlink(theirs, settings);
+                                        }},
+                                    Layout{
+                                        "SettingsFileARootLinkToRootsFile",
+                                        [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                          MadeFolder(scene.Root() / "etc", 0700);
+                                          return fs::path();
+                                        },
+                                        "folder",
+                                        [](e2e::Scene& scene, const fs::path& settings) {
+                                          fs::rename(settings,
+                                                     scene.Root() / "etc" / "Kelvra.Config");
+                                          fs::create_symlink(scene.Root() / "etc" / "Kelvra.Config",
+                                                             settings);
+                                        }},
+                                    Layout{"SourceAnotherUserMayWriteThroughItsAccessList",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             SetAccessList("u:" + kUser + ":rwx", scene.In());
+                                             return scene.In();
+                                           }},
+                                    Layout{"TargetAnotherUserMayWriteThroughItsAccessList",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             SetAccessList("u:" + kUser + ":rwx", scene.Out());
+                                             return scene.Out();
+                                           }},
+                                    Layout{"TargetAGroupMayWriteThroughItsAccessList",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             SetAccessList("g:" + kGroup + ":rwx", scene.Out());
+                                             return scene.Out();
+                                           }},
+                                    Layout{"SourceAnotherUserMayReadThroughItsAccessList",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             SetAccessList("u:" + kUser + ":rx", scene.In());
+                                             return fs::path();
+                                           }},
+                                    Layout{"TargetAnotherUserMayReadThroughItsAccessList",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             SetAccessList("u:" + kUser + ":rx", scene.Out());
+                                             return fs::path();
+                                           }},
+                                    // Her entry would let her write, but the list's mask takes
+                                    // that away.
+                                    Layout{"AccessListWriteMaskedOff",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             SetAccessList("u:" + kUser + ":rwx", scene.Out());
+                                             SetAccessList("m::rx", scene.Out());
+                                             return fs::path();
+                                           }},
+                                    // Nobody else may replace her link in a sticky folder, but
+                                    // she could point it elsewhere at any time.
+                                    Layout{"AnotherUsersLinkInAStickyFolderOnTheWayToARootFolder",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path sticky =
+                                                 MadeFolder(scene.Root() / "sticky", 01777);
+                                             const fs::path rootOnly =
+                                                 MadeFolder(scene.Root() / "cron", 0700);
+                                             fs::create_directory_symlink(rootOnly, sticky / "out");
+                                             GiveLinkToOtherUser(sticky / "out");
+                                             config.targetFolder = (sticky / "out").string();
+                                             return sticky / "out";
+                                           },
+                                           "link"},
+                                    // Below a sticky folder everyone writes (as /tmp, where
+                                    // the scene is), root's own folders stay root's: the job
+                                    // runs.
+                                    Layout{"RootFoldersBelowAStickyFolder",
+                                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
+                                             const fs::path sticky =
+                                                 MadeFolder(scene.Root() / "sticky", 01777);
+                                             config.targetFolder =
+                                                 MadeFolder(sticky / "out", 0755).string();
+                                             return fs::path();
+                                           }},
+                                    Layout{"RootOnlyFolders",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             ::chmod(scene.In().c_str(), 0700);
+                                             ::chmod(scene.Out().c_str(), 0700);
+                                             return fs::path();
+                                           }},
+                                    Layout{"FoldersRootsGroupMayWrite",
+                                           [](e2e::Scene& scene, e2e::ConfigFile&) {
+                                             ::chown(scene.Out().c_str(), 0, 0);
+                                             ::chmod(scene.Out().c_str(), 0775);
+                                             return fs::path();
+                                           }}),
+                         [](const testing::TestParamInfo<Layout>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- Listed links ------------------------------------------------------------
+
+struct ListedLink {
+  const char* name;
+  // Puts a link at b.txt, the file at position 1; gives the folder or link
+  // the refusal must name, or an empty path where the copy must be made.
+  std::function<fs::path(e2e::Scene&)> prepare;
+  const char* noun = "folder";
+};
+
+void PrintTo(const ListedLink& link, std::ostream* out) {
+  *out << link.name;
+}
+
+class ListedLinkTest : public RootJobTest, public testing::WithParamInterface<ListedLink> {};
+
+// The other copies go on: only the link's own copy fails.
+TEST_P(ListedLinkTest, IsCopiedOnlyThroughWhatOnlyRootControls) {
+  const fs::path refused = GetParam().prepare(scene_);
+  scene_.PutConfig("allways", "<Item>0</Item><Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "a.txt"), "oldest");
+  if (refused.empty()) {
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "root's");
+    return;
+  }
+  EXPECT_EQ(run.exitCode, 2);
+  const std::string listed = (scene_.In() / "b.txt").string();
+  const std::string named = "Run as root, the job refuses to copy \"" + listed + "\": the " +
+                            GetParam().noun + " \"" + refused.string() + "\"";
+  EXPECT_NE(run.standardError.find(named), std::string::npos) << run.standardError;
+  EXPECT_NE(run.standardError.find("run the job as that user"), std::string::npos)
+      << run.standardError;
+  EXPECT_FALSE(fs::exists(scene_.Out() / "b.txt"));
+}
+
+// A file only root may read, of b.txt's age: copied, the copy would be
+// root's words where the link's controller chose.
+fs::path RootOnlyFile(const e2e::Scene& scene) {
+  const fs::path folder = MadeFolder(scene.Root() / "root-only", 0700);
+  e2e::WriteFileAt(folder / "b.txt", "root's", 1100000000);
+  return folder / "b.txt";
+}
+
+void ReplaceWithLink(const fs::path& target, const fs::path& link) {
+  fs::remove(link);
+  fs::create_symlink(target, link);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Layouts, FolderLayoutTest,
-    testing::Values(Layout{"SourceOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             GiveToOtherUser(scene.In());
-                             return scene.In();
-                           }},
-                    Layout{"TargetOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             GiveToOtherUser(scene.Out());
-                             return scene.Out();
-                           }},
-                    Layout{"ParentOfTargetOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
-                             config.targetFolder = MadeFolder(parent / "out", 0755).string();
-                             GiveToOtherUser(parent);
-                             return parent;
-                           }},
-                    Layout{"TargetLinkedIntoAnotherUsersFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             GiveToOtherUser(theirs);
-                             fs::create_directory_symlink(theirs, scene.Root() / "link");
-                             config.targetFolder = (scene.Root() / "link").string();
-                             return theirs;
-                           }},
-                    // Her link in place of the target leads to a folder only root may
-                    // write (a cron folder, say): the folder holding the link is hers.
-                    Layout{"TargetSwappedForALinkToARootOnlyFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path parent = MadeFolder(scene.Root() / "shared", 0755);
-                             const fs::path rootOnly = MadeFolder(scene.Root() / "cron", 0700);
-                             fs::create_directory_symlink(rootOnly, parent / "out");
-                             ::lchown((parent / "out").c_str(), ThrowawayAccount::Uid(),
-                                      ThrowawayAccount::Gid());
-                             GiveToOtherUser(parent);
-                             config.targetFolder = (parent / "out").string();
-                             return parent;
-                           }},
-                    Layout{"MissingTargetInAnotherUsersFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             GiveToOtherUser(theirs);
-                             config.targetFolder = (theirs / "new").string();
-                             return theirs;
-                           }},
-                    Layout{"WorkingDirectoryOwnedByAnotherUser",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             GiveToOtherUser(scene.Work());
-                             return scene.Work();
-                           }},
-                    Layout{"SourceWritableByAGroup",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             ::chown(scene.In().c_str(), 0, ThrowawayAccount::StaffGid());
-                             ::chmod(scene.In().c_str(), 0775);
-                             return scene.In();
-                           }},
-                    Layout{"MaskLeadingIntoAnotherUsersFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
-                             fs::copy_file(scene.In() / "a.txt", theirs / "a.txt");
-                             GiveToOtherUser(theirs);
-                             config.mask = "..\\theirs\\*.txt";
-                             return theirs;
-                           }},
-                    Layout{"ParentOfTargetWritableByEveryone",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path open = MadeFolder(scene.Root() / "open", 0777);
-                             config.targetFolder = MadeFolder(open / "out", 0755).string();
-                             return open;
-                           }},
-                    Layout{"StickyTargetFolderItself",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             config.targetFolder =
-                                 MadeFolder(scene.Root() / "drop", 01777).string();
-                             return scene.Root() / "drop";
-                           }},
-                    Layout{"EmptyTargetIsAWorkingDirectoryEveryoneWrites",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             ::chmod(scene.Work().c_str(), 0777);
-                             config.targetFolder = scene.Work().string();
-                             return scene.Work();
-                           }},
-                    // Below a sticky folder everyone writes (as /tmp, where the scene is),
-                    // root's own folders stay root's: the job runs.
-                    Layout{"RootFoldersBelowAStickyFolder",
-                           [](e2e::Scene& scene, e2e::ConfigFile& config) {
-                             const fs::path sticky = MadeFolder(scene.Root() / "sticky", 01777);
-                             config.targetFolder = MadeFolder(sticky / "out", 0755).string();
-                             return fs::path();
-                           }},
-                    Layout{"RootOnlyFolders",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             ::chmod(scene.In().c_str(), 0700);
-                             ::chmod(scene.Out().c_str(), 0700);
-                             return fs::path();
-                           }},
-                    Layout{"FoldersRootsGroupMayWrite",
-                           [](e2e::Scene& scene, e2e::ConfigFile&) {
-                             ::chown(scene.Out().c_str(), 0, 0);
-                             ::chmod(scene.Out().c_str(), 0775);
-                             return fs::path();
-                           }}),
-    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+    Links, ListedLinkTest,
+    testing::Values(
+        // She swaps the file in her folder for a link to root's at any time.
+        ListedLink{"RootsLinkIntoAnotherUsersFolder",
+                   [](e2e::Scene& scene) {
+                     const fs::path theirs = MadeFolder(scene.Root() / "theirs", 0755);
+                     fs::create_symlink(RootOnlyFile(scene), theirs / "b.txt");
+                     GiveLinkToOtherUser(theirs / "b.txt");
+                     GiveToOtherUser(theirs);
+                     ReplaceWithLink(theirs / "b.txt", scene.In() / "b.txt");
+                     return theirs;
+                   }},
+        // As cp -a, rsync -a or tar bring a user's link in with its owner.
+        ListedLink{"AnotherUsersLinkCopiedWithItsOwner",
+                   [](e2e::Scene& scene) {
+                     ReplaceWithLink(RootOnlyFile(scene), scene.In() / "b.txt");
+                     GiveLinkToOtherUser(scene.In() / "b.txt");
+                     return scene.In() / "b.txt";
+                   },
+                   "link"},
+        // Root's link, and another user's link on the way.
+        ListedLink{"RootsLinkThroughAnotherUsersLink",
+                   [](e2e::Scene& scene) {
+                     const fs::path shared = MadeFolder(scene.Root() / "shared", 0755);
+                     fs::create_symlink(RootOnlyFile(scene), shared / "hers.txt");
+                     GiveLinkToOtherUser(shared / "hers.txt");
+                     ReplaceWithLink(shared / "hers.txt", scene.In() / "b.txt");
+                     return shared / "hers.txt";
+                   },
+                   "link"},
+        ListedLink{"RootsLinkToRootsFile",
+                   [](e2e::Scene& scene) {
+                     ReplaceWithLink(RootOnlyFile(scene), scene.In() / "b.txt");
+                     return fs::path();
+                   }},
+        ListedLink{"RootsRelativeLinkToRootsFile",
+                   [](e2e::Scene& scene) {
+                     RootOnlyFile(scene);
+                     ReplaceWithLink("../root-only/./b.txt", scene.In() / "b.txt");
+                     return fs::path();
+                   }}),
+    [](const testing::TestParamInfo<ListedLink>& info) { return std::string(info.param.name); });
+
+// Names in root's own source folder swapped between a link to a file and a
+// link to a device node or a pipe while the job runs: whatever the listing
+// saw, a name that is no regular file when the copy comes is never opened
+// (opening a device can act on it). Each run copies every name that stayed
+// a file, or fails that copy.
+TEST_F(RootJobTest, ANameSwappedForADeviceOrAPipeIsNeverOpened) {
+  constexpr int kNames = 20;
+  constexpr int kRuns = 100;
+  const fs::path files = MadeFolder(scene_.Root() / "files", 0755);
+  const fs::path device = scene_.Root() / "null";
+  const fs::path pipe = scene_.Root() / "pipe";
+  ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0) << std::strerror(errno);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  std::string items;
+  for (int n = 0; n < kNames; ++n) {
+    const std::string name = "s" + std::to_string(n) + ".txt";
+    e2e::WriteFileAt(files / name, "file", 1300000000 + n);
+    fs::create_symlink(files / name, scene_.In() / name);
+    items += "<Item>" + std::to_string(n + 3) + "</Item>";
+  }
+  const os::UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_TRUE(watch);
+  ASSERT_GE(::inotify_add_watch(watch.Get(), device.c_str(), IN_OPEN), 0);
+  ASSERT_GE(::inotify_add_watch(watch.Get(), pipe.c_str(), IN_OPEN), 0);
+  const pid_t swapper = ::fork();
+  if (swapper == 0) {
+    for (int round = 0;; ++round) {
+      for (int n = 0; n < kNames; ++n) {
+        const std::string name = (scene_.In() / ("s" + std::to_string(n) + ".txt")).string();
+        const std::string next = name + ".next";
+        const fs::path file = files / ("s" + std::to_string(n) + ".txt");
+        const bool toFile = (round + n) % 2 == 0;
+        const std::string target = toFile ? file.string() : (n % 2 == 0 ? device : pipe).string();
+        static_cast<void>(::symlink(target.c_str(), next.c_str()));
+        static_cast<void>(::rename(next.c_str(), name.c_str()));
+      }
+    }
+  }
+  scene_.PutConfig("allways", items);
+  int opened = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const e2e::ChildOutcome outcome = scene_.Run();  // a hang ends in SIGALRM (exit 142)
+    EXPECT_TRUE(outcome.exitCode == 0 || outcome.exitCode == 2) << outcome.exitCode;
+    alignas(inotify_event) char events[4096];
+    if (::read(watch.Get(), events, sizeof events) > 0) ++opened;
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(opened, 0) << "runs that opened the device or the pipe, of " << kRuns;
+  for (const std::string& name : scene_.TargetNames()) {
+    if (name[0] == 's') {
+      EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / name), "file") << name;
+    }
+  }
+}
+
+// ---- Rights that bypass permissions, for an ordinary user --------------------
+
+// The program run by the second user with CAP_DAC_READ_SEARCH in its
+// ambient set, as systemd's AmbientCapabilities= gives it; a copy of the
+// program lies in the scene, where that user may run it.
+e2e::ChildOutcome RunWithCapability(const e2e::Scene& scene) {
+  const fs::path program = scene.Root() / "morvela-copy";
+  fs::copy_file(MORVELA_PROGRAM, program, fs::copy_options::overwrite_existing);
+  ::chmod(program.c_str(), 0755);
+  const fs::path errors = scene.Root() / "capable-stderr.txt";
+  const std::string user = "--reuid=" + std::to_string(ThrowawayAccount::SecondUid());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(scene.Work().c_str()) != 0) ::_exit(127);
+    ::alarm(60);
+    ::execlp("setpriv", "setpriv", user.c_str(), "--regid=nogroup", "--clear-groups",
+             "--inh-caps=+dac_read_search", "--ambient-caps=+dac_read_search", "--",
+             program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  e2e::ChildOutcome outcome;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.standardError = testing_fs::ReadFile(errors).value_or("");
+  return outcome;
+}
+
+void GiveToSecondUser(const fs::path& path) {
+  ASSERT_EQ(::chown(path.c_str(), ThrowawayAccount::SecondUid(), ThrowawayAccount::Gid()), 0)
+      << path;
+}
+
+TEST_F(RootJobTest, ACapableUserIsRefusedAnotherUsersFolder) {
+  GiveToOtherUser(scene_.In());
+  GiveToSecondUser(scene_.Out());
+  GiveToSecondUser(scene_.Work());
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = RunWithCapability(scene_);
+  EXPECT_EQ(run.exitCode, 1) << run.standardError;
+  EXPECT_NE(run.standardError.find("Run with CAP_DAC_READ_SEARCH, the job refuses to read or write "
+                                   "anything: the folder \"" +
+                                   scene_.In().string() + "\" is owned by user " + kUser),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
+}
+
+TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
+  for (const fs::path& folder : {scene_.In(), scene_.Out(), scene_.Work()}) {
+    GiveToSecondUser(folder);
+  }
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  GiveToSecondUser(scene_.Work() / "Kelvra.Config");
+  const e2e::ChildOutcome run = RunWithCapability(scene_);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
+}
+
+// ---- What the walk cannot see ---------------------------------------------------
+
+// Two links, each well within the system's limits, lead to another user's
+// folder whose path is longer than PATH_MAX: the system follows them, a
+// walk that takes every failure to look for "not there yet" passed them.
+TEST_F(RootJobTest, APathTheWalkCannotLookAtIsRefused) {
+  const std::string first(200, 'a');
+  const std::string second(200, 'b');
+  fs::path outer = scene_.Root() / "deep";
+  for (int n = 0; n < 10; ++n) outer /= first;
+  fs::create_directories(outer);
+  std::string inner;
+  {
+    os::UniqueFd at(::open(outer.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(at);
+    for (int n = 0; n < 12; ++n) {
+      ASSERT_EQ(::mkdirat(at.Get(), second.c_str(), 0755), 0) << std::strerror(errno);
+      at = os::UniqueFd(::openat(at.Get(), second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      ASSERT_TRUE(at);
+      inner += second + "/";
+    }
+    ASSERT_EQ(::mkdirat(at.Get(), "theirs", 0755), 0);
+    ASSERT_EQ(::fchownat(at.Get(), "theirs", ThrowawayAccount::Uid(), ThrowawayAccount::Gid(), 0),
+              0);
+  }
+  fs::create_directory_symlink(inner + "theirs", outer / "inner");
+  fs::create_directory_symlink(outer / "inner", scene_.Root() / "target");
+  ASSERT_GT((outer.string() + "/" + inner).size(), std::size_t{PATH_MAX});
+  scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& config) {
+    config.targetFolder = (scene_.Root() / "target").string();
+    config.overwrite = "allways";
+    config.items = "<Item>1</Item>";
+  }));
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("could not be looked at: File name too long."),
+            std::string::npos)
+      << run.standardError;
+  os::UniqueFd theirs(::open((scene_.Root() / "target").c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_TRUE(theirs);
+  EXPECT_NE(::faccessat(theirs.Get(), "b.txt", F_OK, 0), 0) << "copied into her folder";
+}
 
 // ---- The temporary file ----------------------------------------------------
 
