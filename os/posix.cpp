@@ -341,8 +341,8 @@ HeldTemporary CreateHeldTemporary(const std::string& nativeFolder) {
   }
 }
 
-// A settings file that may not be written is refused (README, "Settings":
-// "Ok" keeps the dialog open for a read-only Kelvra.Config). Writing into the
+// A settings file that may not be written is refused (README, "Departures":
+// "Ok refuses" a read-only Kelvra.Config). Writing into the
 // file is what the system refuses to whoever may not write it; the rename
 // that replaces the file asks its folder instead, so the file is asked
 // first. A file without any write permission is read-only in the sense of

@@ -386,7 +386,7 @@ std::string ReadWholeFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // A read-only (or hidden) settings file is refused, as writing into it
-  // would be (README, "Settings": "Ok" keeps the dialog open).
+  // would be (README, "Departures": "Ok refuses").
   RefuseProtectedTarget(path);
   const std::string temporary = std::string(FolderPart(path)) + TemporaryName();
   // Held open until moved, so that a job's cleanup never takes it.

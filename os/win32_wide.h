@@ -29,7 +29,7 @@ std::wstring SystemPath(const std::string& path);
 
 // The full path with "." and ".." resolved, "/" read as "\", and the working
 // directory (of the drive) put before a relative, drive-relative or rooted
-// path, as the system resolves them (README, "Names and paths"), since the \\?\ form leaves all
+// path, as the system resolves them (Windows guide, section 7), since the \\?\ form leaves all
 // that undone. Every other name is kept exactly, in the folders as in the
 // last name: GetFullPathNameW would cut a final dot or blank off each, so
 // that "in.\a.txt" reached "in\a.txt", and "a.txt." or "nul.txt" must

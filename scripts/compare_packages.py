@@ -4,8 +4,9 @@
 Usage: compare_packages.py FIRST SECOND
 
 Prints one line per package, "same" with its SHA-256 or where the two part:
-the first differing byte of the package and, for a zip or tar.gz, the first
-file inside whose content or entry data differs, with the offset in it.
+the first differing byte of the package and, for a zip, tar.gz or .deb, the
+first file inside whose content or entry data differs, with the offset in it
+(for a .deb, inside its control and data archives).
 Exits 0 when both folders hold the same files with the same bytes.
 """
 
@@ -24,9 +25,41 @@ def first_difference(a, b):
     return min(len(a), len(b)) if len(a) != len(b) else None
 
 
+def ar_members(data):
+    """(name, entry data, content) of each member of an ar archive, as a .deb is."""
+    if not data.startswith(b"!<arch>\n"):
+        return []
+    found, offset = [], 8
+    while offset + 60 <= len(data):
+        header = data[offset:offset + 60]
+        name = header[:16].decode().strip().rstrip("/")
+        size = int(header[48:58].decode().strip())
+        found.append((name, header[16:48], data[offset + 60:offset + 60 + size]))
+        offset += 60 + size + size % 2
+    return found
+
+
+def tar_members(archive, prefix=""):
+    found = {}
+    for info in archive.getmembers():
+        entry = (info.mtime, info.mode, info.uid, info.gid, info.uname, info.gname, info.linkname)
+        content = archive.extractfile(info).read() if info.isfile() else b""
+        found[prefix + info.name] = (entry, content)
+    return found
+
+
 def members(data, name):
     """name -> (entry data, content) of each file in the archive."""
     found = {}
+    if name.endswith(".deb"):
+        # The files inside first, so that a difference is named by its file
+        # rather than by the compressed archive that holds it.
+        for member, entry, content in ar_members(data):
+            if ".tar" in member:
+                with tarfile.open(fileobj=io.BytesIO(content), mode="r:*") as archive:
+                    found.update(tar_members(archive, member + "/"))
+            found[member] = (entry, content)
+        return found
     if name.endswith(".zip"):
         with zipfile.ZipFile(io.BytesIO(data)) as archive:
             for info in archive.infolist():
@@ -34,10 +67,7 @@ def members(data, name):
                 found[info.filename] = (entry, archive.read(info))
     elif name.endswith(".tar.gz"):
         with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as archive:
-            for info in archive.getmembers():
-                entry = (info.mtime, info.mode, info.uid, info.gid, info.uname, info.gname)
-                content = archive.extractfile(info).read() if info.isfile() else b""
-                found[info.name] = (entry, content)
+            found.update(tar_members(archive))
     return found
 
 
@@ -76,7 +106,7 @@ def main(argv):
             print(f"{name}: same, sha256 {hashlib.sha256(a).hexdigest()}")
             continue
         same = False
-        is_archive = name.endswith((".zip", ".tar.gz"))
+        is_archive = name.endswith((".zip", ".tar.gz", ".deb"))
         print(f"{name}: differs at byte {offset}" + (f"; {inside(a, b, name)}" if is_archive else ""))
     print("identical" if same else "NOT identical")
     return 0 if same else 1

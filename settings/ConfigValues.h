@@ -19,7 +19,7 @@ enum OverwriteMode : std::int32_t {
 };
 
 // The file's keyword for an overwrite mode: "no", "allways" (sic: the file
-// format spells it so, as the dialog's "Allways", README "Overwrite"),
+// format spells it so, as the dialog's "Allways", README "Names kept on purpose"),
 // "ifnewest"; empty for any other value.
 std::string_view OverwriteKeyword(std::int32_t mode);
 

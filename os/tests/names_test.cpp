@@ -145,7 +145,7 @@ TEST_P(NamesTest, MasksMatchLettersOfAnyScriptWithoutRegardToCase) {
 }
 
 // A hand-edited folder may climb up, stay put or use slashes; the system
-// resolves those before anything else (README, "Names and paths").
+// resolves those before anything else (Windows guide, section 7).
 TEST_P(NamesTest, ResolvesDotsAndSlashesInTheFolder) {
   const std::string source = GetParam().source;
   const std::string climbing = root_ + "\\" + source + "\\..\\.\\" + source + "/";
