@@ -1,11 +1,12 @@
 #include "copyjob/CopyJob.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "copyjob/FileList.h"
 #include "copyjob/FilesInOrder.h"
-#include "copyjob/Stamp.h"
+#include "copyjob/LastWrite.h"
 #include "framework/Exceptions.h"
 #include "os/os.h"
 #include "os/path.h"
@@ -14,22 +15,21 @@
 
 namespace {
 
-using copyjob::FileStamp;
 using os::JoinPath;
 
 enum class Decision { kCopy, kKeep, kUndecided };
 
-// In "if newest" mode a stamp that cannot be read leaves no way to know
+// In "if newest" mode a time that cannot be read leaves no way to know
 // which file is newer: copying might put an older file over a newer one, and
 // keeping the target quietly would hide that the copy never happened.
 Decision Decide(const std::string& source, const std::string& target, std::int32_t mode) {
   if (!os::FileExists(target)) return Decision::kCopy;
   if (mode == settings::kOverwriteAlways) return Decision::kCopy;
   if (mode != settings::kOverwriteIfNewest) return Decision::kKeep;
-  const std::string targetStamp = FileStamp(target);
-  const std::string sourceStamp = FileStamp(source);
-  if (targetStamp.empty() || sourceStamp.empty()) return Decision::kUndecided;
-  return copyjob::StampIsNewer(sourceStamp, targetStamp) ? Decision::kCopy : Decision::kKeep;
+  const std::optional<os::FileTime> targetTime = copyjob::LastWrite(target);
+  const std::optional<os::FileTime> sourceTime = copyjob::LastWrite(source);
+  if (!targetTime || !sourceTime) return Decision::kUndecided;
+  return *sourceTime > *targetTime ? Decision::kCopy : Decision::kKeep;
 }
 
 // A failure here concerns one copy only and must not stop the others; the

@@ -15,7 +15,7 @@ namespace settings {
 enum OverwriteMode : std::int32_t {
   kOverwriteNever = 0,     // keep the target
   kOverwriteAlways = 1,    // replace it
-  kOverwriteIfNewest = 2,  // replace it when the source's stamp is newer
+  kOverwriteIfNewest = 2,  // replace it when the source's last-write time is later
 };
 
 // The file's keyword for an overwrite mode: "no", "allways" (sic: the file

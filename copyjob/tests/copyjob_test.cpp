@@ -125,8 +125,10 @@ TEST_F(CopyJobTest, OrdersEqualStampsByNameWithoutRegardToCase) {
 
 // Stamps show milliseconds; finer differences must not order files.
 TEST_F(CopyJobTest, OrdersFilesWithinOneMillisecondByName) {
-  Put(source_ / "a.txt", "a.txt", kMiddle + 8'000);
-  Put(source_ / "B.txt", "B.txt", kMiddle + 2'000);
+  testing_fs::WriteFile(source_ / "a.txt", "a.txt");
+  testing_fs::SetLastWrite(source_ / "a.txt", kMiddle, 800'000);
+  testing_fs::WriteFile(source_ / "B.txt", "B.txt");
+  testing_fs::SetLastWrite(source_ / "B.txt", kMiddle, 200'000);
   Run({"0"});
   EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
 }
@@ -234,20 +236,24 @@ std::optional<os::FileTime> TargetTime(TargetState state) {
     case TargetState::kMissing:
       return std::nullopt;
     case TargetState::kOlder:
-      return kMiddle - 10'000;  // one millisecond
+      return kMiddle - 1;  // one millisecond
     case TargetState::kEqual:
-      return kMiddle;
     case TargetState::kEqualToTheMillisecond:
-      return kMiddle + 5'000;
+      return kMiddle;
     case TargetState::kNewer:
-      return kMiddle + 10'000;
+      return kMiddle + 1;
   }
   return std::nullopt;
 }
 
 TEST_P(OverwriteModeTest, FollowsTheOverwriteRule) {
   Put(source_ / "b.txt", "new", kMiddle);
-  if (const auto time = TargetTime(GetParam().target)) Put(target_ / "b.txt", "old", *time);
+  if (const auto time = TargetTime(GetParam().target)) {
+    testing_fs::WriteFile(target_ / "b.txt", "old");
+    // Half a millisecond later: still the same millisecond.
+    const unsigned later = GetParam().target == TargetState::kEqualToTheMillisecond ? 500'000 : 0;
+    testing_fs::SetLastWrite(target_ / "b.txt", *time, later);
+  }
   settings_.overwriteMode = GetParam().mode;
 
   const CopyJobOutcome outcome = Run({"0"});
@@ -278,6 +284,36 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverwriteModeTest,
                                          ModeCase{7, TargetState::kMissing, true},
                                          ModeCase{7, TargetState::kOlder, false},
                                          ModeCase{-1, TargetState::kOlder, false}));
+
+#ifndef _WIN32
+// "If Newest" compares the times the listing orders by, of any year: before
+// 1601, after 9999, after 30827 (which a tmpfs alone holds).
+TEST(IfNewest, ComparesTimesOfAnyYear) {
+  const struct {
+    int sourceYear;
+    int targetYear;
+    bool copied;
+  } cases[] = {{10000, 9999, true}, {9999, 10000, false}, {1590, 1500, true},
+               {1500, 2020, false}, {33658, 30828, true}, {30828, 33658, false}};
+  for (const auto& c : cases) {
+    const TempFolder source(testing_fs::MemoryFileSystem());
+    const TempFolder target(testing_fs::MemoryFileSystem());
+    testing_fs::WriteFile(source / "a.txt", "new");
+    testing_fs::SetLastWrite(source / "a.txt", MakeFileTime(c.sourceYear, 6, 1));
+    testing_fs::WriteFile(target / "a.txt", "old");
+    testing_fs::SetLastWrite(target / "a.txt", MakeFileTime(c.targetYear, 6, 1));
+    SettingsStore settings;
+    settings.sourceFolder = source.Path();
+    settings.sourceMask = "*.txt";
+    settings.targetFolder = target.Path();
+    settings.overwriteMode = kOverwriteIfNewest;
+    settings.positions = {"0"};
+    RunCopyJob(settings);
+    EXPECT_EQ(ReadFile(target / "a.txt"), c.copied ? "new" : "old")
+        << c.sourceYear << " over " << c.targetYear;
+  }
+}
+#endif
 
 // ---- Target folder equal to the source folder ------------------------------
 

@@ -31,7 +31,7 @@ void FullSort(std::vector<ListedFile>& files) {
     return os::CompareTextIgnoreCase(a.name, b.name) < 0;
   });
   std::stable_sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
-    return a.stampMilliseconds < b.stampMilliseconds;
+    return a.lastWrite < b.lastWrite;
   });
 }
 
@@ -75,7 +75,7 @@ Names ExpectedNames(const std::vector<ListedFile>& sorted,
 
 FileList ListOf(const std::vector<ListedFile>& files, std::size_t keep = SIZE_MAX) {
   FileList list = FileList::KeepingOldest(keep);
-  for (const ListedFile& file : files) list.Add(file.stampMilliseconds, file.name);
+  for (const ListedFile& file : files) list.Add(file.lastWrite, file.name);
   return list;
 }
 
@@ -110,7 +110,7 @@ TEST_P(OrderShortcutTest, OrdersTheWholeListLikeAFullSort) {
   ASSERT_EQ(list.Size(), folder.size());
   for (std::size_t i = 0; i < folder.size(); ++i) {
     EXPECT_EQ(list.NameAt(i), folder[i].name) << "at " << i;
-    EXPECT_EQ(list.StampAt(i), folder[i].stampMilliseconds) << "at " << i;
+    EXPECT_EQ(list.LastWriteAt(i), folder[i].lastWrite) << "at " << i;
   }
 }
 
@@ -153,10 +153,9 @@ INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
 
 namespace {
 
-std::int64_t Milliseconds(int year, unsigned month = 1, unsigned day = 1,
+os::FileTime Milliseconds(int year, unsigned month = 1, unsigned day = 1,
                           unsigned millisecond = 0) {
-  return static_cast<std::int64_t>(
-      testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond) / os::kTicksPerMillisecond);
+  return testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond);
 }
 
 }  // namespace
@@ -245,7 +244,7 @@ TEST(FileListNames, ComeBackWholeAcrossThePoolsBlocks) {
   ASSERT_EQ(list.Size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     ASSERT_EQ(list.NameAt(i), names[i]) << "at " << i;
-    ASSERT_EQ(list.StampAt(i), i);
+    ASSERT_EQ(list.LastWriteAt(i), i);
   }
 }
 
@@ -263,10 +262,8 @@ TEST(FileListKeepingOldest, KeepsItsNamesWholeThroughCompaction) {
   FullSort(sorted);
   for (const std::size_t keep : {std::size_t{46}, std::size_t{5'000}}) {
     FileList list = FileList::KeepingOldest(keep);
-    for (std::size_t i = 0; i + 1 < keep; ++i)
-      list.Add(sorted[i].stampMilliseconds, sorted[i].name);
-    for (std::size_t i = kFiles; i-- > keep - 1;)
-      list.Add(sorted[i].stampMilliseconds, sorted[i].name);
+    for (std::size_t i = 0; i + 1 < keep; ++i) list.Add(sorted[i].lastWrite, sorted[i].name);
+    for (std::size_t i = kFiles; i-- > keep - 1;) list.Add(sorted[i].lastWrite, sorted[i].name);
     EXPECT_EQ(OrderedNames(list), LeadingNames(sorted, keep)) << "keeping " << keep;
   }
 }

@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& out, const SelectCase& c) {
 // The job's path: keep the files the positions reach, order them, pick.
 Names Selected(const std::vector<ListedFile>& folder, const std::vector<std::string>& positions) {
   FileList kept = FileList::KeepingOldest(copyjob::ListingReach(positions));
-  for (const ListedFile& file : folder) kept.Add(file.stampMilliseconds, file.name);
+  for (const ListedFile& file : folder) kept.Add(file.lastWrite, file.name);
   kept.SortOldestFirst();
   return copyjob::NamesAtPositions(kept, positions);
 }
