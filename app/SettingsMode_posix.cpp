@@ -2,6 +2,6 @@
 
 #include "framework/Exceptions.h"
 
-void RunSettingsDialog(fw::Application&, SettingsStore&) {
+void RunSettingsDialog(fw::Application&, settings::Settings&, const std::string&) {
   throw fw::Exception("The settings dialog needs Windows.");
 }

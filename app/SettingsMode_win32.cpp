@@ -2,6 +2,7 @@
 
 #include "ui/SettingsDialog.h"
 
-void RunSettingsDialog(fw::Application& application, SettingsStore& store) {
-  ui::RunSettingsDialog(application, store);
+void RunSettingsDialog(fw::Application& application, settings::Settings& settings,
+                       const std::string& configFileName) {
+  ui::RunSettingsDialog(application, settings, configFileName);
 }

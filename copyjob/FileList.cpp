@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/Conversions.h"
 #include "framework/Exceptions.h"
 
 namespace copyjob {
@@ -10,22 +9,12 @@ namespace {
 
 constexpr std::size_t kLongestName = 0xFFFF;
 
-std::int32_t PositionNumber(const std::string& text) {
-  const std::optional<std::int32_t> number = fw::ParseInt(text);
-  if (!number) throw fw::Exception("'" + text + "' is not a valid integer value");
-  return *number;
-}
-
-// Every position as a number, checked before any is used.
-std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& positions) {
-  std::vector<std::int32_t> numbers;
-  numbers.reserve(positions.size());
-  for (const std::string& text : positions) {
-    const std::int32_t position = PositionNumber(text);
+// Every position checked before any is used: a negative one ends the job
+// before a single copy.
+void RefuseNegative(const std::vector<std::int32_t>& positions) {
+  for (const std::int32_t position : positions) {
     if (position < 0) throw fw::ListIndexError(position);
-    numbers.push_back(position);
   }
-  return numbers;
 }
 
 }  // namespace
@@ -115,19 +104,19 @@ void FileList::SortOldestFirst() {
             [this](const Entry& a, const Entry& b) { return Before(a, b); });
 }
 
-std::size_t ListingReach(const std::vector<std::string>& positions) {
+std::size_t ListingReach(const std::vector<std::int32_t>& positions) {
   std::size_t reach = 0;
-  for (const std::string& text : positions) {
-    const std::optional<std::int32_t> number = fw::ParseInt(text);
-    if (number && *number >= 0) reach = std::max(reach, static_cast<std::size_t>(*number) + 1);
+  for (const std::int32_t position : positions) {
+    if (position >= 0) reach = std::max(reach, static_cast<std::size_t>(position) + 1);
   }
   return reach;
 }
 
 std::vector<std::string> NamesAtPositions(const FileList& ordered,
-                                          const std::vector<std::string>& positions) {
+                                          const std::vector<std::int32_t>& positions) {
+  RefuseNegative(positions);
   std::vector<std::string> names;
-  for (const std::int32_t position : PositionNumbers(positions)) {
+  for (const std::int32_t position : positions) {
     const auto index = static_cast<std::size_t>(position);
     if (index < ordered.Size()) names.emplace_back(ordered.NameAt(index));
   }

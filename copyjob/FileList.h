@@ -78,16 +78,15 @@ class FileList {
   std::size_t matched_ = 0;        // files added, kept or not
 };
 
-// How many of the oldest files the positions that are numbers of zero or more
-// can reach, for the listing to keep; the others make NamesAtPositions throw.
-std::size_t ListingReach(const std::vector<std::string>& positions);
+// How many of the oldest files the positions of zero or more can reach, for
+// the listing to keep; a negative one makes NamesAtPositions throw.
+std::size_t ListingReach(const std::vector<std::int32_t>& positions);
 
-// The names at the positions, in the order given, duplicates kept, positions
-// beyond the list skipped. The list must be ordered (SortOldestFirst) and
-// hold at least the ListingReach oldest files. Throws fw::ListIndexError for
-// a negative position and fw::Exception for one that is no number, before
-// returning anything.
+// The names at the positions (zero-based), in the order given, duplicates
+// kept, positions beyond the list skipped. The list must be ordered
+// (SortOldestFirst) and hold at least the ListingReach oldest files. Throws
+// fw::ListIndexError for a negative position, before returning anything.
 std::vector<std::string> NamesAtPositions(const FileList& ordered,
-                                          const std::vector<std::string>& positions);
+                                          const std::vector<std::int32_t>& positions);
 
 }  // namespace copyjob

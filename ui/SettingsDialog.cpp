@@ -1,15 +1,17 @@
 #include "ui/SettingsDialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "application/Application.h"
 #include "framework/Exceptions.h"
 #include "os/win32_error.h"
 #include "os/win32_wide.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 #include "ui/FolderGlyph.h"
 #include "ui/FolderPicker.h"
 
@@ -106,9 +108,11 @@ bool IsBlank(const std::string& text) {
 
 namespace ui {
 
-SettingsDialog::SettingsDialog(fw::Application& application, SettingsStore& store)
+SettingsDialog::SettingsDialog(fw::Application& application, settings::Settings& settings,
+                               std::string configFileName)
     : application_(application),
-      store_(store),
+      settings_(settings),
+      configFileName_(std::move(configFileName)),
       scale_(ui::Scaler::ForSystem()),
       font_(CreateDialogFont(scale_, FW_NORMAL)),
       boldFont_(CreateDialogFont(scale_, FW_BOLD)),
@@ -134,32 +138,29 @@ SettingsDialog::~SettingsDialog() {
 }
 
 void SettingsDialog::ShowSettings() {
-  const SettingsStore& settings = store_;
-  controls_.sourceFolderEdit.SetText(settings.sourceFolder);
-  controls_.sourceMaskEdit.SetText(settings.sourceMask);
-  controls_.targetFolderEdit.SetText(settings.targetFolder);
-  controls_.overwriteGroup.Select(settings.overwriteMode);
-  // Entries that name no box ("0", "03", "46", "-3") are passed over.
-  for (const std::string& entry : settings.positions) {
-    if (const std::optional<int> number = ui::PositionBoxNamed(entry)) {
-      PositionBox(*number).SetChecked(true);
-    }
+  controls_.sourceFolderEdit.SetText(settings_.sourceFolder);
+  controls_.sourceMaskEdit.SetText(settings_.sourceMask);
+  controls_.targetFolderEdit.SetText(settings_.targetFolder);
+  controls_.overwriteGroup.Select(settings_.overwriteMode);
+  // Positions that name no box (0, 46, -3) are passed over.
+  for (const std::int32_t position : settings_.positions) {
+    if (position >= 1 && position <= ui::kPositionBoxes) PositionBox(position).SetChecked(true);
   }
 }
 
 void SettingsDialog::OnOk() {
   RefuseUnsavableInput();
-  SettingsStore& settings = store_;
-  settings.sourceFolder = controls_.sourceFolderEdit.Text();
-  settings.sourceMask = controls_.sourceMaskEdit.Text();
-  settings.targetFolder = controls_.targetFolderEdit.Text();
-  settings.overwriteMode = controls_.overwriteGroup.SelectedIndex();
-  settings.positions.clear();
+  settings_.sourceFolder = controls_.sourceFolderEdit.Text();
+  settings_.sourceMask = controls_.sourceMaskEdit.Text();
+  settings_.targetFolder = controls_.targetFolderEdit.Text();
+  settings_.overwriteMode =
+      static_cast<settings::OverwriteMode>(controls_.overwriteGroup.SelectedIndex());
+  settings_.positions.clear();
   for (int number = 1; number <= ui::kPositionBoxes; ++number) {
-    if (PositionBox(number).Checked()) settings.positions.push_back(std::to_string(number));
+    if (PositionBox(number).Checked()) settings_.positions.push_back(number);
   }
   // When saving fails the error is shown and the dialog stays open.
-  settings.Save();
+  settings::Save(configFileName_, settings_);
   Close();
 }
 
@@ -332,8 +333,9 @@ void SettingsDialog::Activated(bool active) {
   if (target) ::SetFocus(target);
 }
 
-void RunSettingsDialog(fw::Application& application, SettingsStore& store) {
-  SettingsDialog dialog(application, store);
+void RunSettingsDialog(fw::Application& application, settings::Settings& settings,
+                       const std::string& configFileName) {
+  SettingsDialog dialog(application, settings, configFileName);
   application.SetMainWindow(dialog.Handle());
   application.Run();
 }

@@ -55,19 +55,19 @@ std::vector<ListedFile> RandomFolder(std::mt19937& random, std::size_t count) {
   return files;
 }
 
-std::vector<std::string> RandomPositions(std::mt19937& random) {
+std::vector<std::int32_t> RandomPositions(std::mt19937& random) {
   std::uniform_int_distribution<int> count(0, 12);
-  std::uniform_int_distribution<int> position(0, 60);
-  std::vector<std::string> positions;
-  for (int n = count(random); n > 0; --n) positions.push_back(std::to_string(position(random)));
+  std::uniform_int_distribution<std::int32_t> position(0, 60);
+  std::vector<std::int32_t> positions;
+  for (int n = count(random); n > 0; --n) positions.push_back(position(random));
   return positions;
 }
 
 Names ExpectedNames(const std::vector<ListedFile>& sorted,
-                    const std::vector<std::string>& positions) {
+                    const std::vector<std::int32_t>& positions) {
   Names names;
-  for (const std::string& text : positions) {
-    const auto index = static_cast<std::size_t>(std::stoi(text));
+  for (const std::int32_t position : positions) {
+    const auto index = static_cast<std::size_t>(position);
     if (index < sorted.size()) names.push_back(sorted[index].name);
   }
   return names;
@@ -82,9 +82,9 @@ FileList ListOf(const std::vector<ListedFile>& files, std::size_t keep = SIZE_MA
 class OrderShortcutTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(OrderShortcutTest, PicksWhatAFullSortPicks) {
-  const std::vector<std::string> allDialogPositions = [] {
-    std::vector<std::string> positions;
-    for (int n = 1; n <= 45; ++n) positions.push_back(std::to_string(n));
+  const std::vector<std::int32_t> allDialogPositions = [] {
+    std::vector<std::int32_t> positions;
+    for (std::int32_t n = 1; n <= 45; ++n) positions.push_back(n);
     return positions;
   }();
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -208,7 +208,7 @@ TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
     Names order;
     for (std::size_t i = 0; i < list.Size(); ++i) order.emplace_back(list.NameAt(i));
     EXPECT_EQ(order, c.expected) << c.what;
-    const std::string last = std::to_string(c.expected.size() - 1);
+    const auto last = static_cast<std::int32_t>(c.expected.size() - 1);
     EXPECT_EQ(copyjob::NamesAtPositions(list, {last}), Names{c.expected.back()}) << c.what;
   }
 }
