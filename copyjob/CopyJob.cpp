@@ -85,10 +85,12 @@ void CopySelected(const settings::Settings& settings, const std::string& listedF
 // take positions in its listing.
 void RemoveLeftovers(const std::string& targetFolder) {
   std::vector<std::string> names;
-  os::ListFolder(JoinPath(targetFolder, "~mvc*.tmp"), [&](const os::FolderEntry& entry) {
-    if (!entry.isDirectory && os::IsTemporaryName(entry.name)) names.emplace_back(entry.name);
-    return true;
-  });
+  os::ListFolder(JoinPath(targetFolder, os::TemporaryNameMask()),
+                 [&](const os::FolderEntry& entry) {
+                   if (!entry.isDirectory && os::IsTemporaryName(entry.name))
+                     names.emplace_back(entry.name);
+                   return true;
+                 });
   for (const std::string& name : names) os::RemoveAbandonedTemporary(JoinPath(targetFolder, name));
 }
 

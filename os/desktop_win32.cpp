@@ -8,6 +8,7 @@
 
 #include "framework/Exceptions.h"
 #include "os/desktop.h"
+#include "os/resource_ids.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
 #include "os/win32_wide.h"
@@ -34,7 +35,7 @@ LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 // The event the log shows for every error; its text is the one string.
-constexpr DWORD kErrorEventId = 1;
+constexpr DWORD kErrorEventId = MORVELA_ERROR_EVENT;
 
 }  // namespace
 

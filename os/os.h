@@ -150,6 +150,10 @@ void FlushFolder(const std::string& folder);
 // True for a name TemporaryName gives (in any process), and for no other.
 bool IsTemporaryName(std::string_view name);
 
+// A wildcard mask (ListFolder) that matches every name TemporaryName gives,
+// and others besides: IsTemporaryName tells them apart.
+std::string TemporaryNameMask();
+
 // Removes the temporary file at path, left by a run that was killed, unless a
 // running process holds it. False when it is held, already gone, or cannot
 // be removed: a leftover that stays costs room on the disk, nothing else.

@@ -25,6 +25,7 @@
 #include "framework/UniqueResource.h"
 #include "framework/Utf8.h"
 #include "os/backend.h"
+#include "os/native_path_posix.h"
 #include "os/os.h"
 #include "os/path.h"
 #include "os/unique_handles.h"
@@ -40,13 +41,6 @@ namespace {
 }
 [[noreturn]] void ThrowErrno() {
   ThrowErrno(errno);
-}
-
-std::string NativePath(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
 }
 
 // The folder part of a native path (FolderPart), without its final slash

@@ -9,6 +9,7 @@
 
 #include "application/Application.h"
 #include "framework/Exceptions.h"
+#include "os/resource_ids.h"
 #include "os/win32_error.h"
 #include "os/win32_wide.h"
 #include "settings/Settings.h"
@@ -33,14 +34,14 @@ os::UniqueFont CreateDialogFont(const ui::Scaler& scale, int weight) {
   return os::UniqueFont(font);
 }
 
-// The program's own icon (resource 1 of the .exe) at one of the system's icon
+// The program's own icon (MORVELA_ICON of the .exe) at one of the system's icon
 // sizes, for the taskbar and Alt+Tab. Shared: the system keeps it for the
 // process's lifetime, so nobody destroys it. A program file without the icon
 // (a test driver) gets the system's default picture.
 HICON ProgramIcon(int widthMetric, int heightMetric) {
-  return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1),
-                                         IMAGE_ICON, ::GetSystemMetrics(widthMetric),
-                                         ::GetSystemMetrics(heightMetric), LR_SHARED));
+  return static_cast<HICON>(
+      ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(MORVELA_ICON), IMAGE_ICON,
+                   ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
 void RegisterFormClass(WNDPROC windowProc) {

@@ -63,8 +63,6 @@ class Node {
 
   // The first child element whose name or local name equals name; null if none.
   Node* FindChildElement(std::string_view name) const;
-  // As FindChildElement, but a missing child is created (in memory only).
-  Node& ChildElement(std::string_view name);
 
   Node& AppendElement(std::string name);
   Node& AppendChild(std::unique_ptr<Node> child);
