@@ -9,12 +9,14 @@
 #include "os/os.h"
 #include "settings/Settings.h"
 
+namespace app {
+
 namespace {
 
 const char kTitle[] = "Morvela Copy";
 
-ExitCode ExitCodeOf(const fw::Application& application, const copyjob::CopyJobOutcome& outcome,
-                    bool settingsDialogShown) {
+ExitCode ExitCodeOf(const application::Application& application,
+                    const copyjob::CopyJobOutcome& outcome, bool settingsDialogShown) {
   // Settings mode is a person at the dialog who has seen every message box;
   // the exit code speaks to schedulers, which only ever start the job.
   if (settingsDialogShown) return kExitOk;
@@ -29,7 +31,7 @@ ExitCode ExitCodeOf(const fw::Application& application, const copyjob::CopyJobOu
 ExitCode RunProgram(const os::CommandLine& commandLine) {
   const RunMode mode = ChooseRunMode(ArgumentText(commandLine));
 
-  fw::Application application;
+  application::Application application;
   // The title comes first so that even a failing start-up shows a captioned box.
   application.SetTitle(kTitle);
   // Defaults until the file is read, so that the errors of reading it are
@@ -57,10 +59,9 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
     } else {
       outcome = copyjob::RunCopyJob(settings);
       for (const std::string& refusal : outcome.refusals) os::LogError(refusal, kTitle);
-      // No window exists, so the loop returns at once; it still takes the
-      // messages the job may have caused.
-      application.Run();
     }
   });
   return ExitCodeOf(application, outcome, settingsDialogShown);
 }
+
+}  // namespace app

@@ -4,6 +4,8 @@
 
 #include "os/desktop.h"
 
+namespace app {
+
 // 1 wins over 2 and 3: an error shown anywhere in a job run means the job
 // cannot be trusted to have done what the configuration asks. 2 and 3 never
 // meet: a job that cannot read its source folder attempts no copy. Once the
@@ -16,3 +18,5 @@ enum ExitCode : int {
 };
 
 ExitCode RunProgram(const os::CommandLine& commandLine);
+
+}  // namespace app

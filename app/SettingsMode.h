@@ -3,16 +3,20 @@
 
 #include <string>
 
-namespace fw {
+namespace application {
 class Application;
 }
 namespace settings {
 struct Settings;
 }
 
+namespace app {
+
 // Shows the settings dialog, filled from the settings, as the application's
 // main window and runs the message loop until it closes; "Ok" saves into
 // configFileName. Where this build has no dialog it throws fw::Exception
 // saying so.
-void RunSettingsDialog(fw::Application& application, settings::Settings& settings,
+void RunSettingsDialog(application::Application& application, settings::Settings& settings,
                        const std::string& configFileName);
+
+}  // namespace app

@@ -47,14 +47,14 @@ void WindowPolicy::Close(Handle window) {
   ::DestroyWindow(AsHwnd(window));
 }
 
-UniqueWindow CreateApplicationWindow(const std::string& title) {
+UniqueWindowHandle CreateApplicationWindow(const std::string& title) {
   // A popup of the system's static class needs no class of our own; the tool
   // window style keeps it off the taskbar and out of Alt+Tab.
   HWND window =
       ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", WideFromUtf8(title).c_str(), WS_POPUP, 0, 0, 0,
                         0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window) os::ThrowLastWin32Error();
-  return UniqueWindow(window);
+  return UniqueWindowHandle(window);
 }
 
 void SetWindowCaption(WindowHandle window, const std::string& caption) {

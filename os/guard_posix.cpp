@@ -5,7 +5,6 @@
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,19 +167,5 @@ void RefuseSettingsOthersControl(const std::string&) {
 }
 
 void RefuseListedLinkOthersControl(const std::string&) {}
-
-std::uint64_t UnguessableNumber() {
-  std::uint64_t number = 0;
-  auto* bytes = reinterpret_cast<unsigned char*>(&number);
-  for (std::size_t got = 0; got < sizeof number;) {
-    const ssize_t put = ::getrandom(bytes + got, sizeof number - got, 0);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      throw fw::SystemError(std::strerror(errno));
-    }
-    got += static_cast<std::size_t>(put);
-  }
-  return number;
-}
 
 }  // namespace os

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"MorvelaSettingsForm";
+constexpr wchar_t kDialogClass[] = L"MorvelaSettingsForm";
 constexpr wchar_t kCaption[] = L"Morvela Copy - Settings";
 // A fixed dialog frame and a caption without any buttons: no system menu, so
 // no close, minimise or maximise box either.
@@ -44,7 +44,7 @@ HICON ProgramIcon(int widthMetric, int heightMetric) {
                    ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
-void RegisterFormClass(WNDPROC windowProc) {
+void RegisterDialogClass(WNDPROC windowProc) {
   static const ATOM atom = [windowProc] {
     // A Unicode class: the edits take and show names in any language.
     WNDCLASSEXW windowClass{};
@@ -55,7 +55,7 @@ void RegisterFormClass(WNDPROC windowProc) {
     windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kFormClass;
+    windowClass.lpszClassName = kDialogClass;
     ATOM registered = ::RegisterClassExW(&windowClass);
     if (!registered) os::ThrowLastWin32Error();  // the next caller tries again
     return registered;
@@ -75,8 +75,8 @@ RECT CentredFrame(const ui::Scaler& scale) {
   return RECT{left, top, left + width, top + height};
 }
 
-HWND FirstTabStop(HWND form) {
-  for (HWND child = ::GetWindow(form, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+HWND FirstTabStop(HWND dialog) {
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     LONG_PTR style = ::GetWindowLongPtrA(child, GWL_STYLE);
     if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) return child;
   }
@@ -109,7 +109,7 @@ bool IsBlank(const std::string& text) {
 
 namespace ui {
 
-SettingsDialog::SettingsDialog(fw::Application& application, settings::Settings& settings,
+SettingsDialog::SettingsDialog(application::Application& application, settings::Settings& settings,
                                std::string configFileName)
     : application_(application),
       settings_(settings),
@@ -118,10 +118,10 @@ SettingsDialog::SettingsDialog(fw::Application& application, settings::Settings&
       font_(CreateDialogFont(scale_, FW_NORMAL)),
       boldFont_(CreateDialogFont(scale_, FW_BOLD)),
       glyph_(ui::CreateFolderGlyph()) {
-  RegisterFormClass(WindowProc);
+  RegisterDialogClass(WindowProc);
   RECT frame = CentredFrame(scale_);
   // WM_NCCREATE hands the window to window_.
-  if (!::CreateWindowExW(kExStyle, kFormClass, kCaption, kStyle, frame.left, frame.top,
+  if (!::CreateWindowExW(kExStyle, kDialogClass, kCaption, kStyle, frame.left, frame.top,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                          ::GetModuleHandleA(nullptr), this)) {
     os::ThrowLastWin32Error();
@@ -245,17 +245,18 @@ ui::CheckBox SettingsDialog::PositionBox(int number) const {
 LRESULT CALLBACK SettingsDialog::WindowProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<SettingsDialog*>(
+    auto* dialog = static_cast<SettingsDialog*>(
         reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    form->window_ = os::UniqueWindow(window);
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dialog));
+    dialog->window_ = os::UniqueWindow(window);
   }
-  auto* form = reinterpret_cast<SettingsDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
+  auto* dialog = reinterpret_cast<SettingsDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!dialog) return ::DefWindowProcW(window, message, wParam, lParam);
   // Nothing may be thrown into the system: what a handler raises is shown
   // by the application's exception display, and the dialog carries on.
   LRESULT result = 0;
-  if (!form->application_.Guard([&] { result = form->HandleMessage(message, wParam, lParam); })) {
+  if (!dialog->application_.Guard(
+          [&] { result = dialog->HandleMessage(message, wParam, lParam); })) {
     return 0;
   }
   return result;
@@ -334,7 +335,7 @@ void SettingsDialog::Activated(bool active) {
   if (target) ::SetFocus(target);
 }
 
-void RunSettingsDialog(fw::Application& application, settings::Settings& settings,
+void RunSettingsDialog(application::Application& application, settings::Settings& settings,
                        const std::string& configFileName) {
   SettingsDialog dialog(application, settings, configFileName);
   application.SetMainWindow(dialog.Handle());

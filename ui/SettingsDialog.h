@@ -14,7 +14,7 @@
 #include "ui/PositionTips.h"
 #include "ui/SettingsLayout.h"
 
-namespace fw {
+namespace application {
 class Application;
 }
 namespace settings {
@@ -27,14 +27,14 @@ class SettingsDialog {
  public:
   // Creates the window with its controls, hidden, filled from the settings.
   // Throws fw::SystemError when the window system refuses.
-  SettingsDialog(fw::Application& application, settings::Settings& settings,
+  SettingsDialog(application::Application& application, settings::Settings& settings,
                  std::string configFileName);
   ~SettingsDialog();
   SettingsDialog(const SettingsDialog&) = delete;
   SettingsDialog& operator=(const SettingsDialog&) = delete;
 
   // Null once the window is gone.
-  HWND Handle() const { return static_cast<HWND>(window_.Get()); }
+  HWND Handle() const { return window_.Get(); }
 
   // Copies the edits, the overwrite mode and the ticked positions into the
   // settings, saves them and closes. When saving fails, the error is shown and the
@@ -59,7 +59,7 @@ class SettingsDialog {
   void RefuseUnsavableInput();
   ui::CheckBox PositionBox(int number) const;
 
-  fw::Application& application_;
+  application::Application& application_;
   settings::Settings& settings_;
   const std::string configFileName_;
   ui::Scaler scale_;
@@ -75,7 +75,7 @@ class SettingsDialog {
 
 // Shows the settings dialog as the main window of `application` and runs the
 // message loop until it closes.
-void RunSettingsDialog(fw::Application& application, settings::Settings& settings,
+void RunSettingsDialog(application::Application& application, settings::Settings& settings,
                        const std::string& configFileName);
 
 }  // namespace ui

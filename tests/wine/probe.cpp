@@ -61,7 +61,7 @@ int PrintManifest(const char* exe) {
 }
 
 int Throw(int argc, char** argv) {
-  fw::Application application;
+  application::Application application;
   application.SetTitle("Morvela Copy");
   application.Initialize();
   const std::string kind = argc > 2 ? argv[2] : "";
@@ -77,7 +77,7 @@ int Throw(int argc, char** argv) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kThrowNow) {
     auto* application =
-        reinterpret_cast<fw::Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        reinterpret_cast<application::Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     application->Guard([] { throw fw::Exception("Raised in a handler"); });
     ::DestroyWindow(window);
     return 0;
@@ -86,7 +86,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 int HandlerThrows() {
-  fw::Application application;
+  application::Application application;
   application.SetTitle("Morvela Copy");
   application.Initialize();
   WNDCLASSA windowClass = {};
