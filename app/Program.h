@@ -1,5 +1,5 @@
-// One process start: run mode, application object, settings store, the job or
-// the settings dialog, the message loop, and the exit code.
+// One process start: run mode, application object, settings, the job or
+// the settings dialog and its message loop, and the exit code.
 #pragma once
 
 #include "os/desktop.h"

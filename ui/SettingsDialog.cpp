@@ -192,7 +192,7 @@ const char* UnsavableTextFault(HWND edit) {
 
 // An empty folder would be saved as "\", which the job takes for the root of
 // the current drive, and nobody means that; an unsavable text
-// (UnsavableTextFault) is no better. Either is refused before the store is
+// (UnsavableTextFault) is no better. Either is refused before the settings are
 // touched, like a failed save, and the edit gets the focus back.
 void SettingsDialog::RefuseUnsavableInput() {
   const struct {

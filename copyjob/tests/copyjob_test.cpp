@@ -125,7 +125,7 @@ TEST_F(CopyJobTest, OrdersEqualStampsByNameWithoutRegardToCase) {
   EXPECT_EQ(NamesIn(target_.Path()), (Names{"A.txt", "C.txt"}));
 }
 
-// Stamps show milliseconds; finer differences must not order files.
+// Times count whole milliseconds; finer differences must not order files.
 TEST_F(CopyJobTest, OrdersFilesWithinOneMillisecondByName) {
   testing_fs::WriteFile(source_ / "a.txt", "a.txt");
   testing_fs::SetLastWrite(source_ / "a.txt", kMiddle, 800'000);

@@ -1,6 +1,6 @@
 // The order of the listed files. The job keeps only the oldest files its
 // positions reach; that shortcut must pick exactly the files a full sort of
-// the whole folder picks, including among equal stamps and names that differ
+// the whole folder picks, including among equal times and names that differ
 // only in case.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 
 // The order built another way than the list builds it: one stable pass per
 // key, least significant first (exact bytes, then the name without regard to
-// case, then the stamp), instead of one comparison of all three.
+// case, then the time), instead of one comparison of all three.
 void FullSort(std::vector<ListedFile>& files) {
   std::sort(files.begin(), files.end(),
             [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });
@@ -35,7 +35,7 @@ void FullSort(std::vector<ListedFile>& files) {
   });
 }
 
-// Few letters and few stamps, so that equal stamps and names equal but for
+// Few letters and few times, so that equal times and names equal but for
 // case are the rule rather than the exception.
 std::vector<ListedFile> RandomFolder(std::mt19937& random, std::size_t count) {
   static const char* const kPieces[] = {"a", "A", "b", "B", "-", "_", "1", "\xC3\xA9", "\xC3\x89"};
@@ -43,14 +43,14 @@ std::vector<ListedFile> RandomFolder(std::mt19937& random, std::size_t count) {
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<std::size_t> extension(0, std::size(kExtensions) - 1);
   std::uniform_int_distribution<std::size_t> length(1, 6);
-  std::uniform_int_distribution<std::int64_t> stamp(0, 1 + static_cast<std::int64_t>(count / 8));
+  std::uniform_int_distribution<std::int64_t> time(0, 1 + static_cast<std::int64_t>(count / 8));
   std::set<std::string> taken;
   std::vector<ListedFile> files;
   while (files.size() < count) {
     std::string name;
     for (std::size_t n = length(random); n > 0; --n) name += kPieces[piece(random)];
     name += kExtensions[extension(random)];
-    if (taken.insert(name).second) files.push_back({stamp(random), name});
+    if (taken.insert(name).second) files.push_back({time(random), name});
   }
   return files;
 }
@@ -160,19 +160,18 @@ os::FileTime Milliseconds(int year, unsigned month = 1, unsigned day = 1,
 
 }  // namespace
 
-// Orders written out by hand: the stamp decides; equal stamps go by name
+// Orders written out by hand: the time decides; equal times go by name
 // without regard to case, and names equal but for case by their bytes, so
-// upper case first. Each name comes out whole at its position, whatever the
-// length of the stamp before it.
-TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
+// upper case first.
+TEST(OrderOldestFirst, FollowsTheTimeThenTheNameThenItsBytes) {
   const struct {
     const char* what;
     std::vector<ListedFile> folder;
     Names expected;
   } cases[] = {
-      {"stamps decide", {{30, "a"}, {10, "c"}, {20, "b"}}, {"c", "b", "a"}},
-      {"stamps before names", {{2, "a"}, {1, "z"}}, {"z", "a"}},
-      {"equal stamps by name",
+      {"times decide", {{30, "a"}, {10, "c"}, {20, "b"}}, {"c", "b", "a"}},
+      {"times before names", {{2, "a"}, {1, "z"}}, {"z", "a"}},
+      {"equal times by name",
        {{5, "b.txt"}, {5, "C.txt"}, {5, "a.txt"}},
        {"a.txt", "b.txt", "C.txt"}},
       {"case only breaks ties", {{5, "b"}, {5, "B"}, {5, "a"}, {5, "A"}}, {"A", "a", "B", "b"}},
@@ -251,7 +250,7 @@ TEST(FileListNames, ComeBackWholeAcrossThePoolsBlocks) {
 // The oldest files but one listed first, then the rest newest first: every
 // later file replaces the newest one kept, and the names dropped pile up in
 // the pool until it is compacted, which the names kept from the start must
-// come through whole. Equal stamps and names equal but for case among them.
+// come through whole. Equal times and names equal but for case among them.
 TEST(FileListKeepingOldest, KeepsItsNamesWholeThroughCompaction) {
   constexpr std::size_t kFiles = 200'000;
   std::vector<ListedFile> sorted;

@@ -64,7 +64,7 @@ void Assign(settings::Settings& settings, const Fields& fields) {
   settings.positions = fields.positions;
 }
 
-// What the store holds before a load, so that kept values are told apart
+// What the settings hold before a load, so that kept values are told apart
 // from values the file set.
 const Fields kBeforeLoad{"old-source", "old-mask", "old-target", 1, {9}};
 
@@ -442,7 +442,7 @@ TEST_F(SettingsFileTest, SaveReplacesAnOlderFileCompletely) {
 
 // ---- Files of the code page's characters -------------------------------------
 
-// What the store read from files in the code page's characters and wrote
+// What the settings store of old read from files in the code page's characters and wrote
 // back, byte for byte, while it kept its texts in the ANSI code page
 // (windows-1252 here): the bytes were captured from that store, so a save
 // without any change keeps such a file exactly as it was.
