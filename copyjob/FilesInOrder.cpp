@@ -12,7 +12,8 @@ OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& ma
   os::FolderListing listing = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     if (stop.stop_requested()) return false;
     // Another run's temporary file is half a copy, and one copied here would
-    // be taken for a leftover and removed by the next cleanup.
+    // be taken for a leftover and removed by the next cleanup; a killed run's
+    // is a leftover, never a file of the folder.
     if (!entry.isDirectory && !os::IsTemporaryName(entry.name)) {
       ordered.files.Add(entry.lastWrite, entry.name);
     }
