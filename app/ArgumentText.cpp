@@ -2,6 +2,8 @@
 
 #include "os/os.h"
 
+namespace app {
+
 namespace {
 
 bool IsBlankOrTab(char c) {
@@ -42,3 +44,5 @@ std::string ArgumentText(const os::CommandLine& commandLine) {
 RunMode ChooseRunMode(const std::string& argumentText) {
   return os::LowerCase(argumentText) == "/c" ? RunMode::Settings : RunMode::Job;
 }
+
+}  // namespace app

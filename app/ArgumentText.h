@@ -6,6 +6,8 @@
 
 #include "os/desktop.h"
 
+namespace app {
+
 // What remains of a command line after removing, in this order: leading blanks
 // and tabs; the program name (a quotation mark and everything up to the next
 // quotation mark or tab, or else everything up to the first blank or tab); one
@@ -21,3 +23,5 @@ enum class RunMode { Settings, Job };
 // Settings mode for exactly "/c" in any letter case (lower-cased under the
 // user's locale); the job for every other text, the empty one included.
 RunMode ChooseRunMode(const std::string& argumentText);
+
+}  // namespace app

@@ -7,14 +7,16 @@
 #include "application/Application.h"
 #include "copyjob/CopyJob.h"
 #include "os/os.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
+
+namespace app {
 
 namespace {
 
 const char kTitle[] = "Morvela Copy";
 
-ExitCode ExitCodeOf(const fw::Application& application, const CopyJobOutcome& outcome,
-                    bool settingsDialogShown) {
+ExitCode ExitCodeOf(const application::Application& application,
+                    const copyjob::CopyJobOutcome& outcome, bool settingsDialogShown) {
   // Settings mode is a person at the dialog who has seen every message box;
   // the exit code speaks to schedulers, which only ever start the job.
   if (settingsDialogShown) return kExitOk;
@@ -29,11 +31,14 @@ ExitCode ExitCodeOf(const fw::Application& application, const CopyJobOutcome& ou
 ExitCode RunProgram(const os::CommandLine& commandLine) {
   const RunMode mode = ChooseRunMode(ArgumentText(commandLine));
 
-  fw::Application application;
+  application::Application application;
   // The title comes first so that even a failing start-up shows a captioned box.
   application.SetTitle(kTitle);
-  SettingsStore store;
-  CopyJobOutcome outcome;
+  // Defaults until the file is read, so that the errors of reading it are
+  // shown where the others are.
+  settings::Settings settings;
+  const std::string configFileName = settings::kConfigFileName;
+  copyjob::CopyJobOutcome outcome;
   bool settingsDialogShown = false;
 
   application.Guard([&] {
@@ -43,21 +48,20 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
     // Run with rights over other users' files, the job reads not even its
     // settings where another user could have swapped them; the job refuses
     // the rest.
-    if (mode != RunMode::Settings) os::RefuseSettingsOthersControl(store.configFileName);
+    if (mode != RunMode::Settings) os::RefuseSettingsOthersControl(configFileName);
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
-    application.Guard([&] { store.Load(); });
+    application.Guard([&] { settings::Load(configFileName, settings); });
 
     if (mode == RunMode::Settings) {
-      RunSettingsDialog(application, store);
+      RunSettingsDialog(application, settings, configFileName);
       settingsDialogShown = true;
     } else {
-      outcome = RunCopyJob(store);
+      outcome = copyjob::RunCopyJob(settings);
       for (const std::string& refusal : outcome.refusals) os::LogError(refusal, kTitle);
-      // No window exists, so the loop returns at once; it still takes the
-      // messages the job may have caused.
-      application.Run();
     }
   });
   return ExitCodeOf(application, outcome, settingsDialogShown);
 }
+
+}  // namespace app

@@ -1,8 +1,10 @@
-// One process start: run mode, application object, settings store, the job or
-// the settings dialog, the message loop, and the exit code.
+// One process start: run mode, application object, settings, the job or
+// the settings dialog and its message loop, and the exit code.
 #pragma once
 
 #include "os/desktop.h"
+
+namespace app {
 
 // 1 wins over 2 and 3: an error shown anywhere in a job run means the job
 // cannot be trusted to have done what the configuration asks. 2 and 3 never
@@ -16,3 +18,5 @@ enum ExitCode : int {
 };
 
 ExitCode RunProgram(const os::CommandLine& commandLine);
+
+}  // namespace app

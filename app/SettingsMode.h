@@ -1,12 +1,22 @@
 // Settings mode: the settings dialog as the application's main window.
 #pragma once
 
-class SettingsStore;
-namespace fw {
+#include <string>
+
+namespace application {
 class Application;
 }
+namespace settings {
+struct Settings;
+}
 
-// Shows the settings dialog, filled from the store, as the application's
-// main window and runs the message loop until it closes. Where this build
-// has no dialog it throws fw::Exception saying so.
-void RunSettingsDialog(fw::Application& application, SettingsStore& store);
+namespace app {
+
+// Shows the settings dialog, filled from the settings, as the application's
+// main window and runs the message loop until it closes; "Ok" saves into
+// configFileName. Where this build has no dialog it throws fw::Exception
+// saying so.
+void RunSettingsDialog(application::Application& application, settings::Settings& settings,
+                       const std::string& configFileName);
+
+}  // namespace app

@@ -2,6 +2,10 @@
 
 #include "framework/Exceptions.h"
 
-void RunSettingsDialog(fw::Application&, SettingsStore&) {
+namespace app {
+
+void RunSettingsDialog(application::Application&, settings::Settings&, const std::string&) {
   throw fw::Exception("The settings dialog needs Windows.");
 }
+
+}  // namespace app

@@ -2,6 +2,11 @@
 
 #include "ui/SettingsDialog.h"
 
-void RunSettingsDialog(fw::Application& application, SettingsStore& store) {
-  ui::RunSettingsDialog(application, store);
+namespace app {
+
+void RunSettingsDialog(application::Application& application, settings::Settings& settings,
+                       const std::string& configFileName) {
+  ui::RunSettingsDialog(application, settings, configFileName);
 }
+
+}  // namespace app

@@ -4,5 +4,5 @@
 #include "os/desktop.h"
 
 int main(int argc, char** argv) {
-  return RunProgram(os::ProcessCommandLine(argc, argv));
+  return app::RunProgram(os::ProcessCommandLine(argc, argv));
 }

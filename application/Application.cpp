@@ -4,7 +4,7 @@
 
 #include "framework/Exceptions.h"
 
-namespace fw {
+namespace application {
 
 std::string WithClosingPeriod(std::string message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
@@ -49,11 +49,11 @@ void Application::HandleException() {
   if (!current) return;
   try {
     std::rethrow_exception(current);
-  } catch (const Exception& error) {
+  } catch (const fw::Exception& error) {
     ShowException(error.Message());
   } catch (...) {
     ShowException("");
   }
 }
 
-}  // namespace fw
+}  // namespace application

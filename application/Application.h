@@ -16,7 +16,7 @@
 
 #include "os/desktop.h"
 
-namespace fw {
+namespace application {
 
 // The text the exception display shows for a message: a period is appended
 // when the message is not empty and its last character's code (unsigned) is
@@ -88,9 +88,9 @@ class Application {
  private:
   ErrorOutlets outlets_;
   std::string title_;
-  os::UniqueWindow window_;
+  os::UniqueWindowHandle window_;
   os::WindowHandle mainWindow_ = nullptr;
   int errorsShown_ = 0;
 };
 
-}  // namespace fw
+}  // namespace application

@@ -1,35 +1,37 @@
 #include "copyjob/CopyJob.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "copyjob/FileList.h"
 #include "copyjob/FilesInOrder.h"
-#include "copyjob/Stamp.h"
+#include "copyjob/LastWrite.h"
 #include "framework/Exceptions.h"
 #include "os/os.h"
 #include "os/path.h"
 #include "settings/ConfigValues.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 
+namespace copyjob {
 namespace {
 
-using copyjob::FileStamp;
 using os::JoinPath;
 
 enum class Decision { kCopy, kKeep, kUndecided };
 
-// In "if newest" mode a stamp that cannot be read leaves no way to know
+// In "if newest" mode a time that cannot be read leaves no way to know
 // which file is newer: copying might put an older file over a newer one, and
 // keeping the target quietly would hide that the copy never happened.
-Decision Decide(const std::string& source, const std::string& target, std::int32_t mode) {
+Decision Decide(const std::string& source, const std::string& target,
+                settings::OverwriteMode mode) {
   if (!os::FileExists(target)) return Decision::kCopy;
   if (mode == settings::kOverwriteAlways) return Decision::kCopy;
   if (mode != settings::kOverwriteIfNewest) return Decision::kKeep;
-  const std::string targetStamp = FileStamp(target);
-  const std::string sourceStamp = FileStamp(source);
-  if (targetStamp.empty() || sourceStamp.empty()) return Decision::kUndecided;
-  return copyjob::StampIsNewer(sourceStamp, targetStamp) ? Decision::kCopy : Decision::kKeep;
+  const std::optional<os::FileTime> targetTime = LastWrite(target);
+  const std::optional<os::FileTime> sourceTime = LastWrite(source);
+  if (!targetTime || !sourceTime) return Decision::kUndecided;
+  return *sourceTime > *targetTime ? Decision::kCopy : Decision::kKeep;
 }
 
 // A failure here concerns one copy only and must not stop the others; the
@@ -51,7 +53,7 @@ bool CountFailure(Step step, CopyJobOutcome& outcome) {
 // The name was listed in listedFolder, which a mask with a folder part of
 // its own takes away from the source folder: the file copied is the one
 // that was listed.
-void CopySelected(const SettingsStore& settings, const std::string& listedFolder,
+void CopySelected(const settings::Settings& settings, const std::string& listedFolder,
                   const std::string& name, CopyJobOutcome& outcome) {
   const std::string source = listedFolder + name;
   const std::string target = JoinPath(settings.targetFolder, name);
@@ -83,10 +85,12 @@ void CopySelected(const SettingsStore& settings, const std::string& listedFolder
 // take positions in its listing.
 void RemoveLeftovers(const std::string& targetFolder) {
   std::vector<std::string> names;
-  os::ListFolder(JoinPath(targetFolder, "~mvc*.tmp"), [&](const os::FolderEntry& entry) {
-    if (!entry.isDirectory && os::IsTemporaryName(entry.name)) names.emplace_back(entry.name);
-    return true;
-  });
+  os::ListFolder(JoinPath(targetFolder, os::TemporaryNameMask()),
+                 [&](const os::FolderEntry& entry) {
+                   if (!entry.isDirectory && os::IsTemporaryName(entry.name))
+                     names.emplace_back(entry.name);
+                   return true;
+                 });
   for (const std::string& name : names) os::RemoveAbandonedTemporary(JoinPath(targetFolder, name));
 }
 
@@ -94,26 +98,26 @@ void RemoveLeftovers(const std::string& targetFolder) {
 // folder part of the mask takes elsewhere), the target folder (the working
 // directory when none is set) and the working directory that holds the
 // settings.
-std::vector<std::string> FoldersTouched(const SettingsStore& settings) {
+std::vector<std::string> FoldersTouched(const settings::Settings& settings) {
   return {std::string(os::FolderPart(JoinPath(settings.sourceFolder, settings.sourceMask))),
           settings.targetFolder, ""};
 }
 
 }  // namespace
 
-CopyJobOutcome RunCopyJob(const SettingsStore& settings) {
+CopyJobOutcome RunCopyJob(const settings::Settings& settings) {
   if (settings.sourceFolder.empty()) throw fw::RangeError();
   os::RefuseFoldersOthersControl(FoldersTouched(settings));
   RemoveLeftovers(settings.targetFolder);
-  copyjob::OrderedFiles ordered = copyjob::FilesInOrder(settings.sourceFolder, settings.sourceMask,
-                                                        copyjob::ListingReach(settings.positions));
+  OrderedFiles ordered =
+      FilesInOrder(settings.sourceFolder, settings.sourceMask, ListingReach(settings.positions));
   if (ordered.search != os::FolderSearch::kFound) {
     CopyJobOutcome nothingListed;
     nothingListed.sourceUnreadable = ordered.search == os::FolderSearch::kUnreadable;
     return nothingListed;
   }
   const std::vector<std::string> selectedNames =
-      copyjob::NamesAtPositions(ordered.files, settings.positions);
+      NamesAtPositions(ordered.files, settings.positions);
   const std::string listedFolder = std::move(ordered.folder);
   ordered = {};
 
@@ -126,3 +130,5 @@ CopyJobOutcome RunCopyJob(const SettingsStore& settings) {
   }
   return outcome;
 }
+
+}  // namespace copyjob

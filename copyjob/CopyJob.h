@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-class SettingsStore;
+namespace settings {
+struct Settings;
+}
+
+namespace copyjob {
 
 struct CopyJobOutcome {
   std::size_t copiesAttempted = 0;
@@ -21,4 +25,6 @@ struct CopyJobOutcome {
 
 // Runs the job once. Throws fw::RangeError for an empty source folder setting
 // and fw::ListIndexError for a negative position (before any copy).
-CopyJobOutcome RunCopyJob(const SettingsStore& settings);
+CopyJobOutcome RunCopyJob(const settings::Settings& settings);
+
+}  // namespace copyjob

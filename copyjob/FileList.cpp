@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/Conversions.h"
 #include "framework/Exceptions.h"
 
 namespace copyjob {
@@ -10,28 +9,18 @@ namespace {
 
 constexpr std::size_t kLongestName = 0xFFFF;
 
-std::int32_t PositionNumber(const std::string& text) {
-  const std::optional<std::int32_t> number = fw::ParseInt(text);
-  if (!number) throw fw::Exception("'" + text + "' is not a valid integer value");
-  return *number;
-}
-
-// Every position as a number, checked before any is used.
-std::vector<std::int32_t> PositionNumbers(const std::vector<std::string>& positions) {
-  std::vector<std::int32_t> numbers;
-  numbers.reserve(positions.size());
-  for (const std::string& text : positions) {
-    const std::int32_t position = PositionNumber(text);
+// Every position checked before any is used: a negative one ends the job
+// before a single copy.
+void RefuseNegative(const std::vector<std::int32_t>& positions) {
+  for (const std::int32_t position : positions) {
     if (position < 0) throw fw::ListIndexError(position);
-    numbers.push_back(position);
   }
-  return numbers;
 }
 
 }  // namespace
 
 FileList::FileList(std::initializer_list<ListedFile> files) {
-  for (const ListedFile& file : files) Add(file.stampMilliseconds, file.name);
+  for (const ListedFile& file : files) Add(file.lastWrite, file.name);
 }
 
 FileList FileList::KeepingOldest(std::size_t count) {
@@ -40,11 +29,11 @@ FileList FileList::KeepingOldest(std::size_t count) {
   return list;
 }
 
-void FileList::Add(std::int64_t stampMilliseconds, std::string_view name) {
+void FileList::Add(os::FileTime lastWrite, std::string_view name) {
   if (name.size() > kLongestName) throw fw::Exception("File name too long: " + std::string(name));
   ++matched_;
   if (entries_.size() < keep_) {
-    entries_.push_back(Stored(stampMilliseconds, name));
+    entries_.push_back(Stored(lastWrite, name));
     if (entries_.size() == keep_) {
       std::make_heap(entries_.begin(), entries_.end(),
                      [this](const Entry& a, const Entry& b) { return Before(a, b); });
@@ -53,16 +42,16 @@ void FileList::Add(std::int64_t stampMilliseconds, std::string_view name) {
   }
   if (keep_ == 0) return;
   const Entry& newestKept = entries_.front();
-  if (Before(stampMilliseconds, name, newestKept.stampMilliseconds, NameOf(newestKept))) {
-    ReplaceNewestKept(stampMilliseconds, name);
+  if (Before(lastWrite, name, newestKept.lastWrite, NameOf(newestKept))) {
+    ReplaceNewestKept(lastWrite, name);
   }
 }
 
-void FileList::ReplaceNewestKept(std::int64_t stampMilliseconds, std::string_view name) {
+void FileList::ReplaceNewestKept(os::FileTime lastWrite, std::string_view name) {
   const auto before = [this](const Entry& a, const Entry& b) { return Before(a, b); };
   std::pop_heap(entries_.begin(), entries_.end(), before);
   dropped_ += entries_.back().nameLength;
-  entries_.back() = Stored(stampMilliseconds, name);
+  entries_.back() = Stored(lastWrite, name);
   std::push_heap(entries_.begin(), entries_.end(), before);
   // A folder listed newest first replaces the newest kept file with every
   // file: the names dropped would fill the pool as if all were kept.
@@ -75,10 +64,10 @@ void FileList::Compact() {
   blocks_.clear();
   used_ = kBlockSize;
   dropped_ = 0;
-  for (Entry& entry : entries_) entry = Stored(entry.stampMilliseconds, NameIn(old, entry));
+  for (Entry& entry : entries_) entry = Stored(entry.lastWrite, NameIn(old, entry));
 }
 
-FileList::Entry FileList::Stored(std::int64_t stampMilliseconds, std::string_view name) {
+FileList::Entry FileList::Stored(os::FileTime lastWrite, std::string_view name) {
   static_assert(kLongestName < kBlockSize);
   if (blocks_.empty() || kBlockSize - used_ < name.size()) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
@@ -87,7 +76,7 @@ FileList::Entry FileList::Stored(std::int64_t stampMilliseconds, std::string_vie
   const std::size_t offset = ((blocks_.size() - 1) << kBlockBits) + used_;
   name.copy(blocks_.back().get() + used_, name.size());
   used_ += name.size();
-  return {stampMilliseconds, offset, name.size()};
+  return {lastWrite, offset, name.size()};
 }
 
 std::string_view FileList::NameIn(const Blocks& blocks, const Entry& entry) {
@@ -99,15 +88,15 @@ std::string_view FileList::NameAt(std::size_t index) const {
   return NameOf(entries_[index]);
 }
 
-bool FileList::Before(std::int64_t stampA, std::string_view nameA, std::int64_t stampB,
+bool FileList::Before(os::FileTime timeA, std::string_view nameA, os::FileTime timeB,
                       std::string_view nameB) {
-  if (stampA != stampB) return stampA < stampB;
+  if (timeA != timeB) return timeA < timeB;
   const int byName = os::CompareTextIgnoreCase(nameA, nameB);
   return byName != 0 ? byName < 0 : nameA < nameB;
 }
 
 bool FileList::Before(const Entry& a, const Entry& b) const {
-  return Before(a.stampMilliseconds, NameOf(a), b.stampMilliseconds, NameOf(b));
+  return Before(a.lastWrite, NameOf(a), b.lastWrite, NameOf(b));
 }
 
 void FileList::SortOldestFirst() {
@@ -115,19 +104,19 @@ void FileList::SortOldestFirst() {
             [this](const Entry& a, const Entry& b) { return Before(a, b); });
 }
 
-std::size_t ListingReach(const std::vector<std::string>& positions) {
+std::size_t ListingReach(const std::vector<std::int32_t>& positions) {
   std::size_t reach = 0;
-  for (const std::string& text : positions) {
-    const std::optional<std::int32_t> number = fw::ParseInt(text);
-    if (number && *number >= 0) reach = std::max(reach, static_cast<std::size_t>(*number) + 1);
+  for (const std::int32_t position : positions) {
+    if (position >= 0) reach = std::max(reach, static_cast<std::size_t>(position) + 1);
   }
   return reach;
 }
 
 std::vector<std::string> NamesAtPositions(const FileList& ordered,
-                                          const std::vector<std::string>& positions) {
+                                          const std::vector<std::int32_t>& positions) {
+  RefuseNegative(positions);
   std::vector<std::string> names;
-  for (const std::int32_t position : PositionNumbers(positions)) {
+  for (const std::int32_t position : positions) {
     const auto index = static_cast<std::size_t>(position);
     if (index < ordered.Size()) names.emplace_back(ordered.NameAt(index));
   }

@@ -14,13 +14,9 @@
 
 namespace copyjob {
 
-// One listed file as a test or a caller writes it down. A stamp shows the
-// last-write time to the millisecond, so the time is kept to the millisecond
-// too: files whose stamps are equal have equal times here. It counts from
-// 1 January 1601: a time before that (which the file system hands over as a
-// time with its high bit set) is negative and orders before every later one.
+// One listed file as a test or a caller writes it down.
 struct ListedFile {
-  std::int64_t stampMilliseconds = 0;
+  os::FileTime lastWrite = 0;
   std::string name;
 };
 
@@ -38,21 +34,21 @@ class FileList {
   // million.
   static FileList KeepingOldest(std::size_t count);
 
-  void Add(std::int64_t stampMilliseconds, std::string_view name);
+  void Add(os::FileTime lastWrite, std::string_view name);
   std::size_t Size() const { return entries_.size(); }
   // Every file added, kept or not.
   std::size_t Matched() const { return matched_; }
-  std::int64_t StampAt(std::size_t index) const { return entries_[index].stampMilliseconds; }
+  os::FileTime LastWriteAt(std::size_t index) const { return entries_[index].lastWrite; }
   std::string_view NameAt(std::size_t index) const;
 
-  // Oldest first; equal stamps by name without regard to case, then by the
+  // Oldest first; equal times by name without regard to case, then by the
   // name's bytes, so that the order is total and does not depend on the
   // file system's listing order.
   void SortOldestFirst();
 
  private:
   struct Entry {
-    std::int64_t stampMilliseconds;
+    os::FileTime lastWrite;
     std::uint64_t nameOffset : 48;  // block number, then place in the block
     std::uint64_t nameLength : 16;  // no file system allows a longer name
   };
@@ -67,11 +63,11 @@ class FileList {
 
   static std::string_view NameIn(const Blocks& blocks, const Entry& entry);
   std::string_view NameOf(const Entry& entry) const { return NameIn(blocks_, entry); }
-  static bool Before(std::int64_t stampA, std::string_view nameA, std::int64_t stampB,
+  static bool Before(os::FileTime timeA, std::string_view nameA, os::FileTime timeB,
                      std::string_view nameB);
   bool Before(const Entry& a, const Entry& b) const;
-  Entry Stored(std::int64_t stampMilliseconds, std::string_view name);
-  void ReplaceNewestKept(std::int64_t stampMilliseconds, std::string_view name);
+  Entry Stored(os::FileTime lastWrite, std::string_view name);
+  void ReplaceNewestKept(os::FileTime lastWrite, std::string_view name);
   void Compact();
 
   std::vector<Entry> entries_;
@@ -82,16 +78,15 @@ class FileList {
   std::size_t matched_ = 0;        // files added, kept or not
 };
 
-// How many of the oldest files the positions that are numbers of zero or more
-// can reach, for the listing to keep; the others make NamesAtPositions throw.
-std::size_t ListingReach(const std::vector<std::string>& positions);
+// How many of the oldest files the positions of zero or more can reach, for
+// the listing to keep; a negative one makes NamesAtPositions throw.
+std::size_t ListingReach(const std::vector<std::int32_t>& positions);
 
-// The names at the positions, in the order given, duplicates kept, positions
-// beyond the list skipped. The list must be ordered (SortOldestFirst) and
-// hold at least the ListingReach oldest files. Throws fw::ListIndexError for
-// a negative position and fw::Exception for one that is no number, before
-// returning anything.
+// The names at the positions (zero-based), in the order given, duplicates
+// kept, positions beyond the list skipped. The list must be ordered
+// (SortOldestFirst) and hold at least the ListingReach oldest files. Throws
+// fw::ListIndexError for a negative position, before returning anything.
 std::vector<std::string> NamesAtPositions(const FileList& ordered,
-                                          const std::vector<std::string>& positions);
+                                          const std::vector<std::int32_t>& positions);
 
 }  // namespace copyjob

@@ -3,17 +3,6 @@
 #include "os/path.h"
 
 namespace copyjob {
-namespace {
-
-// A time before 1601 comes with its high bit set, a negative count of ticks
-// (Wine reports some files of Unix shares so): read as one, it orders before
-// every later time, although no calendar shows it.
-std::int64_t StampMilliseconds(os::FileTime lastWrite) {
-  return static_cast<std::int64_t>(lastWrite) / static_cast<std::int64_t>(os::kTicksPerMillisecond);
-}
-
-}  // namespace
-
 OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& mask,
                           std::size_t leading, std::stop_token stop) {
   const std::string pattern = os::JoinPath(sourceFolder, mask);
@@ -23,9 +12,10 @@ OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& ma
   os::FolderListing listing = os::ListFolder(pattern, [&](const os::FolderEntry& entry) {
     if (stop.stop_requested()) return false;
     // Another run's temporary file is half a copy, and one copied here would
-    // be taken for a leftover and removed by the next cleanup.
+    // be taken for a leftover and removed by the next cleanup; a killed run's
+    // is a leftover, never a file of the folder.
     if (!entry.isDirectory && !os::IsTemporaryName(entry.name)) {
-      ordered.files.Add(StampMilliseconds(entry.lastWrite), entry.name);
+      ordered.files.Add(entry.lastWrite, entry.name);
     }
     return true;
   });

@@ -22,9 +22,10 @@ struct OrderedFiles {
   // Why the folder could not be read, in the system's words (kUnreadable only).
   std::string error;
   // The `leading` oldest of the matching files (not folders), oldest first;
-  // files.Matched() counts all that matched. Every matching file is kept, one
-  // dated before 1601 too; a running job's temporary files
-  // (os::IsTemporaryName) are never listed.
+  // files.Matched() counts all that matched. Every matching file is kept,
+  // whatever the year of its time; temporary files (os::IsTemporaryName),
+  // another run's or left by a killed one, are never listed: this is the one
+  // place that leaves them out.
   FileList files;
 };
 

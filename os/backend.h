@@ -9,9 +9,6 @@ namespace os {
 // The id of this process.
 unsigned long ProcessId();
 
-// The time now.
-FileTime CurrentTime();
-
 // 64 bits from the system's random source, for names no other user can guess.
 std::uint64_t UnguessableNumber();
 

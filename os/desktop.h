@@ -35,12 +35,12 @@ struct WindowPolicy {
   static constexpr Handle Invalid() { return nullptr; }
   static void Close(Handle window);  // DestroyWindow
 };
-using UniqueWindow = fw::UniqueResource<WindowPolicy>;
+using UniqueWindowHandle = fw::UniqueResource<WindowPolicy>;
 
 // The application's own window: never shown, never on the taskbar, captioned
 // with the application title. It owns message boxes when no window is active.
 // Throws fw::SystemError when the window cannot be created.
-UniqueWindow CreateApplicationWindow(const std::string& title);
+UniqueWindowHandle CreateApplicationWindow(const std::string& title);
 
 void SetWindowCaption(WindowHandle window, const std::string& caption);
 

@@ -34,8 +34,8 @@ CommandLine ProcessCommandLine(int argc, const char* const* argv) {
 
 void WindowPolicy::Close(Handle) {}
 
-UniqueWindow CreateApplicationWindow(const std::string&) {
-  return UniqueWindow();
+UniqueWindowHandle CreateApplicationWindow(const std::string&) {
+  return UniqueWindowHandle();
 }
 
 void SetWindowCaption(WindowHandle, const std::string&) {}

@@ -8,6 +8,7 @@
 
 #include "framework/Exceptions.h"
 #include "os/desktop.h"
+#include "os/resource_ids.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
 #include "os/win32_wide.h"
@@ -34,7 +35,7 @@ LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 // The event the log shows for every error; its text is the one string.
-constexpr DWORD kErrorEventId = 1;
+constexpr DWORD kErrorEventId = MORVELA_ERROR_EVENT;
 
 }  // namespace
 
@@ -46,14 +47,14 @@ void WindowPolicy::Close(Handle window) {
   ::DestroyWindow(AsHwnd(window));
 }
 
-UniqueWindow CreateApplicationWindow(const std::string& title) {
+UniqueWindowHandle CreateApplicationWindow(const std::string& title) {
   // A popup of the system's static class needs no class of our own; the tool
   // window style keeps it off the taskbar and out of Alt+Tab.
   HWND window =
       ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", WideFromUtf8(title).c_str(), WS_POPUP, 0, 0, 0,
                         0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window) os::ThrowLastWin32Error();
-  return UniqueWindow(window);
+  return UniqueWindowHandle(window);
 }
 
 void SetWindowCaption(WindowHandle window, const std::string& caption) {

@@ -1,11 +1,10 @@
 // The POSIX side of what keeps a job run with rights over other users' files
 // (root, or a capability that bypasses file permissions) from being steered
 // by those users: the walk over the folders, links and settings file it
-// reads and writes, and the random source behind the temporary names.
+// reads and writes.
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/capability.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "framework/Exceptions.h"
 #include "os/backend.h"
 #include "os/guard_rules_posix.h"
+#include "os/native_path_posix.h"
 #include "os/os.h"
 #include "os/unique_handles.h"
 
@@ -72,11 +72,9 @@ std::optional<Privilege> CurrentPrivilege() {
 
 // ---- Paths --------------------------------------------------------------------
 
-std::string NativeFolder(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path.empty() ? "." : path;
+// The working folder is named by the empty path.
+std::string NativeFolder(const std::string& path) {
+  return path.empty() ? "." : NativePath(path);
 }
 
 std::string Absolute(const std::string& nativePath) {
@@ -270,20 +268,6 @@ void RefuseListedLinkOthersControl(const std::string& path) {
   struct stat status {};
   if (::lstat(nativePath.c_str(), &status) == 0 && !S_ISLNK(status.st_mode)) return;
   Walk(*privilege, nativePath, Goal::kListedFile).Run();
-}
-
-std::uint64_t UnguessableNumber() {
-  std::uint64_t number = 0;
-  auto* bytes = reinterpret_cast<unsigned char*>(&number);
-  for (std::size_t got = 0; got < sizeof number;) {
-    const ssize_t put = ::getrandom(bytes + got, sizeof number - got, 0);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      throw fw::SystemError(std::strerror(errno));
-    }
-    got += static_cast<std::size_t>(put);
-  }
-  return number;
 }
 
 }  // namespace os

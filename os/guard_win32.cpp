@@ -1,9 +1,6 @@
 // The Windows side of the guards: no folder is refused (a scheduled task runs
-// as the account it names, and Windows' own rights govern what it reaches),
-// and the temporary names draw on the system's random source.
+// as the account it names, and Windows' own rights govern what it reaches).
 #include <windows.h>
-
-#include <bcrypt.h>
 
 #include <string>
 #include <vector>
@@ -19,13 +16,5 @@ void RefuseSettingsOthersControl(const std::string&) {}
 void RefuseFoldersOthersControl(const std::vector<std::string>&) {}
 
 void RefuseListedLinkOthersControl(const std::string&) {}
-
-std::uint64_t UnguessableNumber() {
-  std::uint64_t number = 0;
-  const NTSTATUS status = ::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&number),
-                                            sizeof number, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-  if (status < 0) throw fw::SystemError("The system's random source failed");
-  return number;
-}
 
 }  // namespace os

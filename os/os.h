@@ -21,25 +21,11 @@ namespace os {
 
 // ---- Time -------------------------------------------------------------------
 
-// A last-write time as the file system keeps it: 100-nanosecond intervals
-// since 1 January 1601, UTC.
-using FileTime = std::uint64_t;
-
-inline constexpr FileTime kTicksPerMillisecond = 10'000;
-
-struct UtcFields {
-  unsigned year = 0;
-  unsigned month = 0;  // 1..12
-  unsigned day = 0;    // 1..31
-  unsigned hour = 0;
-  unsigned minute = 0;
-  unsigned second = 0;
-  unsigned millisecond = 0;  // 0..999
-};
-
-// Breaks a time down into UTC calendar fields (FileTimeToSystemTime).
-// False when the system cannot represent the time.
-bool BreakDownUtc(FileTime time, UtcFields& fields);
+// A last-write time: whole milliseconds since 1 January 1601, UTC, rounded
+// down, so negative before 1601. Both backends give every time the file
+// system holds, of any year, as this one number: the listing orders by it
+// and "If Newest" compares it, so the two can never disagree.
+using FileTime = std::int64_t;
 
 // ---- What others control ---------------------------------------------------
 
@@ -103,13 +89,13 @@ struct FolderListing {
 // matching every name). Calls visit once per entry, in the order the file
 // system delivers them, "." and ".." and directories included; when the
 // folder fails part-way, the entries visited so far stay visited. An empty
-// mask matches nothing. The POSIX backend gives times to the millisecond, the
-// finest a stamp shows, and leaves out what Windows could never list: a name
-// holding a backslash, which no path of the core can name (it would read as
-// folders), and anything that is neither a folder nor a regular file once
-// links are followed (pipes, sockets, devices). It leaves out as well the
-// temporary files (IsTemporaryName) a running job holds. A visit that
-// returns false ends the search there, as kStopped.
+// mask matches nothing. The POSIX backend leaves out what Windows could
+// never list: a name holding a backslash, which no path of the core can name
+// (it would read as folders), and anything that is neither a folder nor a
+// regular file once links are followed (pipes, sockets, devices). Temporary
+// files (IsTemporaryName) are listed like any other on both systems: what
+// the job makes of them is the job's to say. A visit that returns false ends
+// the search there, as kStopped.
 FolderListing ListFolder(const std::string& pattern,
                          const std::function<bool(const FolderEntry&)>& visit);
 
@@ -163,6 +149,10 @@ void FlushFolder(const std::string& folder);
 
 // True for a name TemporaryName gives (in any process), and for no other.
 bool IsTemporaryName(std::string_view name);
+
+// A wildcard mask (ListFolder) that matches every name TemporaryName gives,
+// and others besides: IsTemporaryName tells them apart.
+std::string TemporaryNameMask();
 
 // Removes the temporary file at path, left by a run that was killed, unless a
 // running process holds it. False when it is held, already gone, or cannot

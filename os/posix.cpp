@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "framework/UniqueResource.h"
 #include "framework/Utf8.h"
 #include "os/backend.h"
+#include "os/native_path_posix.h"
 #include "os/os.h"
 #include "os/path.h"
 #include "os/unique_handles.h"
@@ -39,13 +41,6 @@ namespace {
 }
 [[noreturn]] void ThrowErrno() {
   ThrowErrno(errno);
-}
-
-std::string NativePath(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
 }
 
 // The folder part of a native path (FolderPart), without its final slash
@@ -130,38 +125,22 @@ void RenameOrThrow(const std::string& nativeFrom, const std::string& nativeTo) {
 
 // ---- Time -------------------------------------------------------------------
 
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-// A time the system cannot represent; BreakDownUtc refuses it.
-constexpr FileTime kUnrepresentableTime = ~FileTime{0};
-constexpr FileTime kLargestTime = 0x7FFF'FFFF'FFFF'FFFF;
+constexpr std::int64_t kMillisecondsFrom1601To1970 = 11'644'473'600'000;
 
-// Whole milliseconds only: the stamps carry no finer part, so neither does
-// the order built on them.
+// Rounded down, as the Win32 backend rounds: a time 0.1 ms before 1601 is
+// -1, never 0. tmpfs holds any second of a 64-bit count; the few that lie
+// beyond the 292 million years a millisecond count reaches stand at its end,
+// still after (or before) every other time.
 FileTime ToFileTime(const timespec& time) {
-  const std::int64_t seconds = time.tv_sec;
-  constexpr std::int64_t kMaxSeconds =
-      static_cast<std::int64_t>(kLargestTime / kTicksPerSecond) - kSecondsFrom1601To1970 - 1;
-  if (seconds < -kSecondsFrom1601To1970 || seconds > kMaxSeconds) return kUnrepresentableTime;
-  const std::int64_t milliseconds = time.tv_nsec / 1'000'000;
-  return static_cast<FileTime>((seconds + kSecondsFrom1601To1970) * kTicksPerSecond +
-                               milliseconds * kTicksPerMillisecond);
-}
-
-// Days since 1 January 1601 to a civil date (proleptic Gregorian).
-void CivilFromDays(std::int64_t daysSince1601, UtcFields& fields) {
-  // Shift the epoch to 1 March 1600, the start of a 400-year era.
-  const std::int64_t days = daysSince1601 + 306;
-  const std::int64_t era = days / 146'097;
-  const std::int64_t dayOfEra = days - era * 146'097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  fields.day = static_cast<unsigned>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-  fields.month =
-      static_cast<unsigned>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-  fields.year = static_cast<unsigned>(1600 + era * 400 + yearOfEra + (fields.month <= 2 ? 1 : 0));
+  constexpr FileTime kLatest = std::numeric_limits<FileTime>::max();
+  constexpr FileTime kEarliest = std::numeric_limits<FileTime>::min();
+  FileTime milliseconds = 0;
+  if (__builtin_mul_overflow(static_cast<std::int64_t>(time.tv_sec), 1000, &milliseconds) ||
+      __builtin_add_overflow(milliseconds, time.tv_nsec / 1'000'000 + kMillisecondsFrom1601To1970,
+                             &milliseconds)) {
+    return time.tv_sec < 0 ? kEarliest : kLatest;
+  }
+  return milliseconds;
 }
 
 // ---- Letter case ------------------------------------------------------------
@@ -423,14 +402,6 @@ void RefuseAppendOnlyFolder(const std::string& nativeFolder) {
   if ((flags & FS_APPEND_FL) != 0) ThrowErrno(EPERM);
 }
 
-// Another run's temporary file, still being written, is no file of the
-// folder yet: listed, it would take a position and be copied half-made under
-// its temporary name. Its run holds an exclusive lock on it.
-bool HeldByARunningJob(int folderFd, const char* name) {
-  UniqueFd fd(::openat(folderFd, name, kReadOnlyNeverWaiting | O_CLOEXEC | O_NOFOLLOW));
-  return fd && ::flock(fd.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-}
-
 // ---- Listing ----------------------------------------------------------------
 
 // As opendir opens a folder. A folder of a million entries is read in a few
@@ -455,35 +426,10 @@ std::optional<FolderEntry> ListedEntry(int folderFd, const char* cName, Wildcard
   // Pipes, sockets and devices are no files to copy, whatever links lead
   // there: reading one may wait for ever or never end.
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::nullopt;
-  if (S_ISREG(status.st_mode) && IsTemporaryName(name) && HeldByARunningJob(folderFd, cName)) {
-    return std::nullopt;
-  }
   return FolderEntry{name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)};
 }
 
 }  // namespace
-
-// ---- Time -------------------------------------------------------------------
-
-bool BreakDownUtc(FileTime time, UtcFields& fields) {
-  if (time > kLargestTime) return false;
-  constexpr std::uint64_t kTicksPerDay = 86'400ULL * kTicksPerSecond;
-  const std::uint64_t days = time / kTicksPerDay;
-  const std::uint64_t ticksOfDay = time % kTicksPerDay;
-  CivilFromDays(static_cast<std::int64_t>(days), fields);
-  const std::uint64_t secondsOfDay = ticksOfDay / kTicksPerSecond;
-  fields.hour = static_cast<unsigned>(secondsOfDay / 3600);
-  fields.minute = static_cast<unsigned>(secondsOfDay / 60 % 60);
-  fields.second = static_cast<unsigned>(secondsOfDay % 60);
-  fields.millisecond = static_cast<unsigned>(ticksOfDay % kTicksPerSecond / kTicksPerMillisecond);
-  return true;
-}
-
-FileTime CurrentTime() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return ToFileTime(now);
-}
 
 // ---- Folders and files ------------------------------------------------------
 

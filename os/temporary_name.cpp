@@ -1,7 +1,8 @@
-// The names of temporary files: the one place that knows their shape, for
-// both backends.
+// The names of temporary files: the one place that knows their shape and the
+// mask that lists them, for both backends and the job.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "os/backend.h"
 #include "os/os.h"
@@ -32,14 +33,17 @@ bool IsLowerHex(unsigned char c) {
   return IsDecimal(c) || (c >= 'a' && c <= 'f');
 }
 
+constexpr std::string_view kPrefix = "~mvc";
+constexpr std::string_view kSuffix = ".tmp";
+
 }  // namespace
 
 std::string TemporaryName() {
   static unsigned long counter = 0;
   char text[80];
-  std::snprintf(text, sizeof text, "~mvc%lu-%llx-%lu.tmp", ProcessId(),
+  std::snprintf(text, sizeof text, "%lu-%llx-%lu", ProcessId(),
                 static_cast<unsigned long long>(UnguessableNumber()), ++counter);
-  return text;
+  return std::string(kPrefix) + text + std::string(kSuffix);
 }
 
 // Exactly the shape TemporaryName gives, so that a user's file that merely
@@ -47,9 +51,14 @@ std::string TemporaryName() {
 bool IsTemporaryName(std::string_view name) {
   // Asked of every file of a listed folder, where almost every name fails at
   // its first byte: that one is looked at before any call.
-  return name.starts_with('~') && TakeLiteral(name, "~mvc") && TakeRun(name, IsDecimal) &&
-         TakeLiteral(name, "-") && TakeRun(name, IsLowerHex) && TakeLiteral(name, "-") &&
-         TakeRun(name, IsDecimal) && TakeLiteral(name, ".tmp") && name.empty();
+  return name.starts_with(kPrefix.front()) && TakeLiteral(name, kPrefix) &&
+         TakeRun(name, IsDecimal) && TakeLiteral(name, "-") && TakeRun(name, IsLowerHex) &&
+         TakeLiteral(name, "-") && TakeRun(name, IsDecimal) && TakeLiteral(name, kSuffix) &&
+         name.empty();
+}
+
+std::string TemporaryNameMask() {
+  return std::string(kPrefix) + "*" + std::string(kSuffix);
 }
 
 }  // namespace os

@@ -60,6 +60,9 @@ using UniqueEventSource = fw::UniqueResource<fw::CloseWith<HANDLE, ::DeregisterE
 using UniqueWindowStation = fw::UniqueResource<fw::CloseWith<HWINSTA, ::CloseWindowStation>>;
 using UniqueDesktop = fw::UniqueResource<fw::CloseWith<HDESK, ::CloseDesktop>>;
 using UniqueWinEventHook = fw::UniqueResource<fw::CloseWith<HWINEVENTHOOK, ::UnhookWinEvent>>;
+// A window of the dialog's (the application's hidden window, which the
+// portable layers hold, is desktop.h's UniqueWindowHandle).
+using UniqueWindow = fw::UniqueResource<fw::CloseWith<HWND, ::DestroyWindow>>;
 
 // The device context of `window` (of the screen when null); empty when the
 // system gives none.

@@ -24,8 +24,15 @@ namespace {
 
 // ---- Time -------------------------------------------------------------------
 
+// A count of ticks with its high bit set is a time before 1601 (Wine gives
+// some files of Unix shares such times): read as negative and rounded down,
+// it orders before 1601 as the POSIX backend orders it.
 FileTime FromFiletime(const FILETIME& time) {
-  return (static_cast<FileTime>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  constexpr std::int64_t kTicksPerMillisecond = 10'000;
+  const auto ticks = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+  const std::int64_t milliseconds = ticks / kTicksPerMillisecond;
+  return ticks % kTicksPerMillisecond < 0 ? milliseconds - 1 : milliseconds;
 }
 
 // ---- Text -------------------------------------------------------------------
@@ -215,23 +222,6 @@ bool TakenByCleanup(DWORD error) {
 }
 
 }  // namespace
-
-// ---- Time -------------------------------------------------------------------
-
-bool BreakDownUtc(FileTime time, UtcFields& fields) {
-  FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
-  SYSTEMTIME system{};
-  if (!::FileTimeToSystemTime(&fileTime, &system)) return false;
-  fields = UtcFields{system.wYear,   system.wMonth,  system.wDay,         system.wHour,
-                     system.wMinute, system.wSecond, system.wMilliseconds};
-  return true;
-}
-
-FileTime CurrentTime() {
-  FILETIME now{};
-  ::GetSystemTimeAsFileTime(&now);
-  return FromFiletime(now);
-}
 
 // ---- Folders and files ------------------------------------------------------
 
@@ -430,7 +420,7 @@ std::string LowerCase(std::string_view text) {
   return Utf8FromWide(lower);
 }
 
-// The word sort of the user's locale, which orders equal stamps (README, "How
+// The word sort of the user's locale, which orders equal times (README, "How
 // the job decides, in detail").
 int CompareTextIgnoreCase(std::string_view a, std::string_view b) {
   const std::wstring wideA = WideFromUtf8(a);

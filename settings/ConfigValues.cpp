@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 3> kOverwriteKeywords = {"no", "allways",
 
 }  // namespace
 
-std::string_view OverwriteKeyword(std::int32_t mode) {
+std::string_view OverwriteKeyword(OverwriteMode mode) {
   if (mode < 0 || mode >= static_cast<std::int32_t>(kOverwriteKeywords.size())) return {};
   return kOverwriteKeywords[static_cast<std::size_t>(mode)];
 }
@@ -26,8 +26,12 @@ OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText) {
   return kOverwriteNever;
 }
 
-std::string CanonicalPosition(std::string_view text) {
-  return fw::DecimalText(fw::ParseIntOr(text, 0));
+std::int32_t PositionFromText(std::string_view text) {
+  return fw::ParseIntOr(text, 0);
+}
+
+std::string PositionText(std::int32_t position) {
+  return fw::DecimalText(position);
 }
 
 std::string FolderWithTrailingBackslash(std::string_view folder) {

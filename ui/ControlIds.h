@@ -3,9 +3,6 @@
 // drive it from outside. Plain C++: no system header.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 namespace ui {
 
 // The position check boxes "01" ... "45".
@@ -36,20 +33,6 @@ enum ControlId : int {
 
 constexpr int PositionBoxId(int number) {
   return kIdFirstCheckBox + number;
-}
-
-// The box an entry of the stored positions ticks: only the canonical decimal
-// text of a box's number does ("3"), so "03", "0", "46", "-3" and "+3" tick
-// none.
-constexpr std::optional<int> PositionBoxNamed(std::string_view entry) {
-  if (entry.empty() || entry.size() > 2 || entry.front() == '0') return std::nullopt;
-  int number = 0;
-  for (char digit : entry) {
-    if (digit < '0' || digit > '9') return std::nullopt;
-    number = number * 10 + (digit - '0');
-  }
-  if (number > kPositionBoxes) return std::nullopt;
-  return number;
 }
 
 }  // namespace ui

@@ -11,7 +11,7 @@ Scaler Scaler::ForSystem() {
   return Scaler(dpi > 0 ? dpi : 96);
 }
 
-std::string WindowText(HWND window) {
+std::string TextOf(HWND window) {
   int length = ::GetWindowTextLengthW(window);
   if (length <= 0) return std::string();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -20,7 +20,7 @@ std::string WindowText(HWND window) {
   return os::Utf8FromWide(text);
 }
 
-void SetWindowText(HWND window, const std::string& text) {
+void SetTextOf(HWND window, const std::string& text) {
   ::SetWindowTextW(window, os::WideFromUtf8(text).c_str());
 }
 

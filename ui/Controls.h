@@ -23,16 +23,17 @@ class Scaler {
   int dpi_;
 };
 
-std::string WindowText(HWND window);
-void SetWindowText(HWND window, const std::string& text);
+// A window's text in UTF-8, through the wide calls, whatever the code page.
+std::string TextOf(HWND window);
+void SetTextOf(HWND window, const std::string& text);
 
 class Edit {
  public:
   Edit() = default;
   explicit Edit(HWND handle) : handle_(handle) {}
   HWND Handle() const { return handle_; }
-  std::string Text() const { return WindowText(handle_); }
-  void SetText(const std::string& text) { SetWindowText(handle_, text); }
+  std::string Text() const { return TextOf(handle_); }
+  void SetText(const std::string& text) { SetTextOf(handle_, text); }
 
  private:
   HWND handle_ = nullptr;

@@ -8,6 +8,7 @@
 #include "os/unique_handles.h"
 #include "os/win32_wide.h"
 
+namespace ui {
 namespace {
 
 using os::UniqueItemIdList;
@@ -60,3 +61,5 @@ bool FolderPicker::Show() {
   folder_ = os::Utf8FromWide(path);
   return true;
 }
+
+}  // namespace ui

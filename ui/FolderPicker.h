@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace ui {
+
 class FolderPicker {
  public:
   // `owner` is the window the browser belongs to; `title` the prompt shown
@@ -25,3 +27,5 @@ class FolderPicker {
   std::string title_;
   std::string folder_;
 };
+
+}  // namespace ui

@@ -37,10 +37,9 @@ PreviewListing Summarize(const copyjob::OrderedFiles& ordered) {
   listing.state = PreviewListing::State::kListed;
   listing.matching = ordered.files.Matched();
   const std::size_t shown = std::min(listing.matching, kPreviewedPositions);
-  // The stamps count milliseconds; the tooltip shows the time they stand for.
   for (std::size_t i = 0; i < shown; ++i) {
-    listing.leading.push_back(PreviewFile{std::string(ordered.files.NameAt(i)),
-                                          ordered.files.StampAt(i) * os::kTicksPerMillisecond});
+    listing.leading.push_back(
+        PreviewFile{std::string(ordered.files.NameAt(i)), ordered.files.LastWriteAt(i)});
   }
   return listing;
 }

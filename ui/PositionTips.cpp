@@ -16,9 +16,9 @@ namespace {
 // The listing waits until the edits have been still this long, so that
 // typing a path does not list every folder on the way.
 constexpr UINT kStillMs = 300;
-constexpr UINT_PTR kStillTimer = 0x4D50;  // one of the form's, none other
+constexpr UINT_PTR kStillTimer = 0x4D50;  // one of the dialog's, none other
 constexpr UINT kListingArrived = WM_APP + 0x4D;
-constexpr UINT_PTR kGroupTool = 1;  // the group's tool is an area of the form
+constexpr UINT_PTR kGroupTool = 1;  // the group's tool is an area of the dialog
 constexpr UINT_PTR kFocusTool = 2;
 constexpr UINT_PTR kFocusWatch = 0x4D46;
 constexpr int kTipWidth = 480;  // at 96 dpi; longer texts wrap
@@ -31,26 +31,22 @@ void InitTooltipClass() {
   (void)initialised;  // creating the window reports a missing class
 }
 
-os::UniqueWindow CreateTip(HWND form, const Scaler& scale) {
+os::UniqueWindow CreateTip(HWND dialog, const Scaler& scale) {
   os::UniqueWindow tip(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
-                                         ::GetModuleHandleW(nullptr), nullptr));
+                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog,
+                                         nullptr, ::GetModuleHandleW(nullptr), nullptr));
   if (!tip) os::ThrowLastWin32Error();
   // A width turns the line break between a name and its time into two lines.
-  ::SendMessageW(static_cast<HWND>(tip.Get()), TTM_SETMAXTIPWIDTH, 0, scale(kTipWidth));
+  ::SendMessageW(tip.Get(), TTM_SETMAXTIPWIDTH, 0, scale(kTipWidth));
   return tip;
 }
 
-HWND Hwnd(const os::UniqueWindow& window) {
-  return static_cast<HWND>(window.Get());
-}
-
-TOOLINFOW Tool(HWND form, UINT flags, UINT_PTR id) {
+TOOLINFOW Tool(HWND dialog, UINT flags, UINT_PTR id) {
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = flags;
-  tool.hwnd = form;
+  tool.hwnd = dialog;
   tool.uId = id;
   tool.lpszText = const_cast<wchar_t*>(L"");
   return tool;
@@ -68,40 +64,40 @@ void SetToolText(HWND tip, TOOLINFOW tool, const std::string& text) {
   ::SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-RECT RectInForm(HWND control, HWND form) {
+RECT RectInDialog(HWND control, HWND dialog) {
   RECT rect{};
   ::GetWindowRect(control, &rect);
-  ::MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT*>(&rect), 2);
+  ::MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
 }
 
 }  // namespace
 
-PositionTips::Controls PositionTips::ControlsOf(HWND form, const SettingsControls& settings) {
-  Controls controls{form,
+PositionTips::Controls PositionTips::ControlsOf(HWND dialog, const SettingsControls& settings) {
+  Controls controls{dialog,
                     settings.sourceFolderEdit.Handle(),
                     settings.sourceMaskEdit.Handle(),
-                    ::GetDlgItem(form, kIdPositionsGroup),
+                    ::GetDlgItem(dialog, kIdPositionsGroup),
                     {}};
   for (int k = 1; k <= kPositionBoxes; ++k) {
-    controls.boxes.push_back(::GetDlgItem(form, PositionBoxId(k)));
+    controls.boxes.push_back(::GetDlgItem(dialog, PositionBoxId(k)));
   }
   return controls;
 }
 
 PositionTips::PositionTips(const Controls& controls, const Scaler& scale,
-                           fw::Application& application)
+                           application::Application& application)
     : controls_(controls), application_(application) {
   InitTooltipClass();
-  hoverTip_ = CreateTip(controls_.form, scale);
-  focusTip_ = CreateTip(controls_.form, scale);
+  hoverTip_ = CreateTip(controls_.dialog, scale);
+  focusTip_ = CreateTip(controls_.dialog, scale);
   AddTools();
-  HWND form = controls_.form;
+  HWND dialog = controls_.dialog;
   // Only the worker's result is shared; the message only says it is there,
   // so a message that finds no window leaves nothing behind.
   // The worker lists with copyjob::FilesInOrder, as the job does.
   worker_ =
-      std::make_unique<ListingWorker>([form] { ::PostMessageW(form, kListingArrived, 0, 0); });
+      std::make_unique<ListingWorker>([dialog] { ::PostMessageW(dialog, kListingArrived, 0, 0); });
   ShowTexts();
   for (HWND control : WatchedForFocus()) {
     ::SetWindowSubclass(control, WatchFocus, kFocusWatch, reinterpret_cast<DWORD_PTR>(this));
@@ -111,21 +107,21 @@ PositionTips::PositionTips(const Controls& controls, const Scaler& scale,
 PositionTips::~PositionTips() {
   worker_.reset();
   for (HWND control : WatchedForFocus()) ::RemoveWindowSubclass(control, WatchFocus, kFocusWatch);
-  ::KillTimer(controls_.form, kStillTimer);
+  ::KillTimer(controls_.dialog, kStillTimer);
 }
 
 void PositionTips::AddTools() {
-  HWND form = controls_.form;
+  HWND dialog = controls_.dialog;
   constexpr UINT kWindowTool = TTF_IDISHWND | TTF_SUBCLASS;
   for (HWND control : WatchedForFocus()) {
-    AddTool(Hwnd(hoverTip_), Tool(form, kWindowTool, reinterpret_cast<UINT_PTR>(control)));
+    AddTool(hoverTip_.Get(), Tool(dialog, kWindowTool, reinterpret_cast<UINT_PTR>(control)));
   }
-  // A group box lets the mouse through to the form, so its tool is the
-  // group's area of the form; the boxes inside have their own.
-  TOOLINFOW group = Tool(form, TTF_SUBCLASS, kGroupTool);
-  group.rect = RectInForm(controls_.positionsGroup, form);
-  AddTool(Hwnd(hoverTip_), group);
-  AddTool(Hwnd(focusTip_), Tool(form, TTF_TRACK | TTF_ABSOLUTE, kFocusTool));
+  // A group box lets the mouse through to the dialog, so its tool is the
+  // group's area of the dialog; the boxes inside have their own.
+  TOOLINFOW group = Tool(dialog, TTF_SUBCLASS, kGroupTool);
+  group.rect = RectInDialog(controls_.positionsGroup, dialog);
+  AddTool(hoverTip_.Get(), group);
+  AddTool(focusTip_.Get(), Tool(dialog, TTF_TRACK | TTF_ABSOLUTE, kFocusTool));
 }
 
 std::vector<HWND> PositionTips::WatchedForFocus() const {
@@ -135,14 +131,14 @@ std::vector<HWND> PositionTips::WatchedForFocus() const {
 }
 
 void PositionTips::Refresh() {
-  ::KillTimer(controls_.form, kStillTimer);
-  const std::string folder = WindowText(controls_.folderEdit);
+  ::KillTimer(controls_.dialog, kStillTimer);
+  const std::string folder = TextOf(controls_.folderEdit);
   if (folder.empty()) {
     worker_->Supersede();
     listing_ = PreviewListing();
     listing_.state = PreviewListing::State::kNoFolder;
   } else {
-    worker_->Request(folder, WindowText(controls_.maskEdit));
+    worker_->Request(folder, TextOf(controls_.maskEdit));
     listing_ = PreviewListing();
   }
   ShowTexts();
@@ -175,7 +171,7 @@ void PositionTips::EditsChanged() {
   worker_->Supersede();
   listing_ = PreviewListing();
   ShowTexts();
-  ::SetTimer(controls_.form, kStillTimer, kStillMs, nullptr);
+  ::SetTimer(controls_.dialog, kStillTimer, kStillMs, nullptr);
 }
 
 void PositionTips::TakeListing() {
@@ -193,15 +189,15 @@ std::string PositionTips::TextFor(HWND control) const {
 }
 
 void PositionTips::ShowTexts() {
-  HWND form = controls_.form;
+  HWND dialog = controls_.dialog;
   constexpr UINT kWindowTool = TTF_IDISHWND | TTF_SUBCLASS;
   for (HWND control : WatchedForFocus()) {
-    SetToolText(Hwnd(hoverTip_), Tool(form, kWindowTool, reinterpret_cast<UINT_PTR>(control)),
+    SetToolText(hoverTip_.Get(), Tool(dialog, kWindowTool, reinterpret_cast<UINT_PTR>(control)),
                 TextFor(control));
   }
-  SetToolText(Hwnd(hoverTip_), Tool(form, TTF_SUBCLASS, kGroupTool), SummaryText(listing_));
+  SetToolText(hoverTip_.Get(), Tool(dialog, TTF_SUBCLASS, kGroupTool), SummaryText(listing_));
   if (focused_) {
-    SetToolText(Hwnd(focusTip_), Tool(form, TTF_TRACK | TTF_ABSOLUTE, kFocusTool),
+    SetToolText(focusTip_.Get(), Tool(dialog, TTF_TRACK | TTF_ABSOLUTE, kFocusTool),
                 TextFor(focused_));
   }
 }
@@ -210,18 +206,18 @@ void PositionTips::ShowTexts() {
 // shows its tip beneath it until the focus moves on.
 void PositionTips::FocusEntered(HWND control) {
   focused_ = control;
-  const TOOLINFOW tool = Tool(controls_.form, TTF_TRACK | TTF_ABSOLUTE, kFocusTool);
-  SetToolText(Hwnd(focusTip_), tool, TextFor(control));
+  const TOOLINFOW tool = Tool(controls_.dialog, TTF_TRACK | TTF_ABSOLUTE, kFocusTool);
+  SetToolText(focusTip_.Get(), tool, TextFor(control));
   RECT rect{};
   ::GetWindowRect(control, &rect);
-  ::SendMessageW(Hwnd(focusTip_), TTM_TRACKPOSITION, 0, MAKELPARAM(rect.left, rect.bottom + 2));
-  ::SendMessageW(Hwnd(focusTip_), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(focusTip_.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(rect.left, rect.bottom + 2));
+  ::SendMessageW(focusTip_.Get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
 void PositionTips::FocusLeft() {
   focused_ = nullptr;
-  const TOOLINFOW tool = Tool(controls_.form, TTF_TRACK | TTF_ABSOLUTE, kFocusTool);
-  ::SendMessageW(Hwnd(focusTip_), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  const TOOLINFOW tool = Tool(controls_.dialog, TTF_TRACK | TTF_ABSOLUTE, kFocusTool);
+  ::SendMessageW(focusTip_.Get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 LRESULT CALLBACK PositionTips::WatchFocus(HWND control, UINT message, WPARAM wParam, LPARAM lParam,

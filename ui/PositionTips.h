@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "os/desktop.h"
+#include "os/unique_handles.h"
 #include "ui/Controls.h"
 #include "ui/ListingWorker.h"
 #include "ui/PositionPreview.h"
 
-namespace fw {
+namespace application {
 class Application;
 }
 
@@ -27,18 +28,19 @@ struct SettingsControls;
 class PositionTips {
  public:
   struct Controls {
-    HWND form;
+    HWND dialog;
     HWND folderEdit;
     HWND maskEdit;
     HWND positionsGroup;
     std::vector<HWND> boxes;  // box 1 ("01") first
   };
 
-  static Controls ControlsOf(HWND form, const SettingsControls& settings);
+  static Controls ControlsOf(HWND dialog, const SettingsControls& settings);
 
   // Throws fw::SystemError when the window system refuses the tooltips.
-  PositionTips(const Controls& controls, const Scaler& scale, fw::Application& application);
-  // Call while the form still exists. Waits for no listing: one that still
+  PositionTips(const Controls& controls, const Scaler& scale,
+               application::Application& application);
+  // Call while the dialog still exists. Waits for no listing: one that still
   // runs ends on its own and tells nobody.
   ~PositionTips();
   PositionTips(const PositionTips&) = delete;
@@ -46,7 +48,7 @@ class PositionTips {
 
   // Lists the folder of the edits at once.
   void Refresh();
-  // The form's messages about the tips: true when handled, with `result`.
+  // The dialog's messages about the tips: true when handled, with `result`.
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
@@ -62,12 +64,12 @@ class PositionTips {
   std::vector<HWND> WatchedForFocus() const;
 
   Controls controls_;
-  fw::Application& application_;  // shows what a focus handler raises
+  application::Application& application_;  // shows what a focus handler raises
   PreviewListing listing_;
   HWND focused_ = nullptr;  // the control the focus tip is about
   os::UniqueWindow hoverTip_;
   os::UniqueWindow focusTip_;
-  // Last: goes first, so that no listing is announced to a form being torn
+  // Last: goes first, so that no listing is announced to a dialog being torn
   // down.
   std::unique_ptr<ListingWorker> worker_;
 };

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "os/win32_wide.h"
 
 namespace ui {
@@ -20,12 +23,17 @@ std::string Formatted(const SYSTEMTIME& time) {
 // The time of the file's own date, with that date's daylight saving rule,
 // as Explorer converts it; UTC where the zone has no rule for it.
 std::string LocalTimeText(os::FileTime time) {
-  const FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  // The listing orders times before 1601 and after 30827 too, where no
+  // calendar of the system shows them.
+  constexpr std::int64_t kTicksPerMillisecond = 10'000;
+  if (time < 0) return "before 1601";
+  if (time > std::numeric_limits<std::int64_t>::max() / kTicksPerMillisecond) {
+    return "an unknown time";
+  }
+  const auto ticks = static_cast<std::uint64_t>(time * kTicksPerMillisecond);
+  const FILETIME fileTime{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
-  // A negative count of ticks: a time before 1601, which the listing orders
-  // first though no calendar of the system shows it.
-  if (static_cast<std::int64_t>(time) < 0) return "before 1601";
   if (!::FileTimeToSystemTime(&fileTime, &utc)) return "an unknown time";
   if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return Formatted(utc) + " UTC";
   return Formatted(local);

@@ -1,21 +1,24 @@
 #include "ui/SettingsDialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "application/Application.h"
 #include "framework/Exceptions.h"
+#include "os/resource_ids.h"
 #include "os/win32_error.h"
 #include "os/win32_wide.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 #include "ui/FolderGlyph.h"
 #include "ui/FolderPicker.h"
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"MorvelaSettingsForm";
+constexpr wchar_t kDialogClass[] = L"MorvelaSettingsForm";
 constexpr wchar_t kCaption[] = L"Morvela Copy - Settings";
 // A fixed dialog frame and a caption without any buttons: no system menu, so
 // no close, minimise or maximise box either.
@@ -31,17 +34,17 @@ os::UniqueFont CreateDialogFont(const ui::Scaler& scale, int weight) {
   return os::UniqueFont(font);
 }
 
-// The program's own icon (resource 1 of the .exe) at one of the system's icon
+// The program's own icon (MORVELA_ICON of the .exe) at one of the system's icon
 // sizes, for the taskbar and Alt+Tab. Shared: the system keeps it for the
 // process's lifetime, so nobody destroys it. A program file without the icon
 // (a test driver) gets the system's default picture.
 HICON ProgramIcon(int widthMetric, int heightMetric) {
-  return static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1),
-                                         IMAGE_ICON, ::GetSystemMetrics(widthMetric),
-                                         ::GetSystemMetrics(heightMetric), LR_SHARED));
+  return static_cast<HICON>(
+      ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(MORVELA_ICON), IMAGE_ICON,
+                   ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
-void RegisterFormClass(WNDPROC windowProc) {
+void RegisterDialogClass(WNDPROC windowProc) {
   static const ATOM atom = [windowProc] {
     // A Unicode class: the edits take and show names in any language.
     WNDCLASSEXW windowClass{};
@@ -52,7 +55,7 @@ void RegisterFormClass(WNDPROC windowProc) {
     windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kFormClass;
+    windowClass.lpszClassName = kDialogClass;
     ATOM registered = ::RegisterClassExW(&windowClass);
     if (!registered) os::ThrowLastWin32Error();  // the next caller tries again
     return registered;
@@ -72,8 +75,8 @@ RECT CentredFrame(const ui::Scaler& scale) {
   return RECT{left, top, left + width, top + height};
 }
 
-HWND FirstTabStop(HWND form) {
-  for (HWND child = ::GetWindow(form, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+HWND FirstTabStop(HWND dialog) {
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     LONG_PTR style = ::GetWindowLongPtrA(child, GWL_STYLE);
     if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) return child;
   }
@@ -106,17 +109,19 @@ bool IsBlank(const std::string& text) {
 
 namespace ui {
 
-SettingsDialog::SettingsDialog(fw::Application& application, SettingsStore& store)
+SettingsDialog::SettingsDialog(application::Application& application, settings::Settings& settings,
+                               std::string configFileName)
     : application_(application),
-      store_(store),
+      settings_(settings),
+      configFileName_(std::move(configFileName)),
       scale_(ui::Scaler::ForSystem()),
       font_(CreateDialogFont(scale_, FW_NORMAL)),
       boldFont_(CreateDialogFont(scale_, FW_BOLD)),
       glyph_(ui::CreateFolderGlyph()) {
-  RegisterFormClass(WindowProc);
+  RegisterDialogClass(WindowProc);
   RECT frame = CentredFrame(scale_);
   // WM_NCCREATE hands the window to window_.
-  if (!::CreateWindowExW(kExStyle, kFormClass, kCaption, kStyle, frame.left, frame.top,
+  if (!::CreateWindowExW(kExStyle, kDialogClass, kCaption, kStyle, frame.left, frame.top,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                          ::GetModuleHandleA(nullptr), this)) {
     os::ThrowLastWin32Error();
@@ -134,32 +139,29 @@ SettingsDialog::~SettingsDialog() {
 }
 
 void SettingsDialog::ShowSettings() {
-  const SettingsStore& settings = store_;
-  controls_.sourceFolderEdit.SetText(settings.sourceFolder);
-  controls_.sourceMaskEdit.SetText(settings.sourceMask);
-  controls_.targetFolderEdit.SetText(settings.targetFolder);
-  controls_.overwriteGroup.Select(settings.overwriteMode);
-  // Entries that name no box ("0", "03", "46", "-3") are passed over.
-  for (const std::string& entry : settings.positions) {
-    if (const std::optional<int> number = ui::PositionBoxNamed(entry)) {
-      PositionBox(*number).SetChecked(true);
-    }
+  controls_.sourceFolderEdit.SetText(settings_.sourceFolder);
+  controls_.sourceMaskEdit.SetText(settings_.sourceMask);
+  controls_.targetFolderEdit.SetText(settings_.targetFolder);
+  controls_.overwriteGroup.Select(settings_.overwriteMode);
+  // Positions that name no box (0, 46, -3) are passed over.
+  for (const std::int32_t position : settings_.positions) {
+    if (position >= 1 && position <= ui::kPositionBoxes) PositionBox(position).SetChecked(true);
   }
 }
 
 void SettingsDialog::OnOk() {
   RefuseUnsavableInput();
-  SettingsStore& settings = store_;
-  settings.sourceFolder = controls_.sourceFolderEdit.Text();
-  settings.sourceMask = controls_.sourceMaskEdit.Text();
-  settings.targetFolder = controls_.targetFolderEdit.Text();
-  settings.overwriteMode = controls_.overwriteGroup.SelectedIndex();
-  settings.positions.clear();
+  settings_.sourceFolder = controls_.sourceFolderEdit.Text();
+  settings_.sourceMask = controls_.sourceMaskEdit.Text();
+  settings_.targetFolder = controls_.targetFolderEdit.Text();
+  settings_.overwriteMode =
+      static_cast<settings::OverwriteMode>(controls_.overwriteGroup.SelectedIndex());
+  settings_.positions.clear();
   for (int number = 1; number <= ui::kPositionBoxes; ++number) {
-    if (PositionBox(number).Checked()) settings.positions.push_back(std::to_string(number));
+    if (PositionBox(number).Checked()) settings_.positions.push_back(number);
   }
   // When saving fails the error is shown and the dialog stays open.
-  settings.Save();
+  settings::Save(configFileName_, settings_);
   Close();
 }
 
@@ -190,7 +192,7 @@ const char* UnsavableTextFault(HWND edit) {
 
 // An empty folder would be saved as "\", which the job takes for the root of
 // the current drive, and nobody means that; an unsavable text
-// (UnsavableTextFault) is no better. Either is refused before the store is
+// (UnsavableTextFault) is no better. Either is refused before the settings are
 // touched, like a failed save, and the edit gets the focus back.
 void SettingsDialog::RefuseUnsavableInput() {
   const struct {
@@ -243,17 +245,18 @@ ui::CheckBox SettingsDialog::PositionBox(int number) const {
 LRESULT CALLBACK SettingsDialog::WindowProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<SettingsDialog*>(
+    auto* dialog = static_cast<SettingsDialog*>(
         reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    form->window_ = os::UniqueWindow(window);
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(dialog));
+    dialog->window_ = os::UniqueWindow(window);
   }
-  auto* form = reinterpret_cast<SettingsDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!form) return ::DefWindowProcW(window, message, wParam, lParam);
+  auto* dialog = reinterpret_cast<SettingsDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!dialog) return ::DefWindowProcW(window, message, wParam, lParam);
   // Nothing may be thrown into the system: what a handler raises is shown
   // by the application's exception display, and the dialog carries on.
   LRESULT result = 0;
-  if (!form->application_.Guard([&] { result = form->HandleMessage(message, wParam, lParam); })) {
+  if (!dialog->application_.Guard(
+          [&] { result = dialog->HandleMessage(message, wParam, lParam); })) {
     return 0;
   }
   return result;
@@ -332,8 +335,9 @@ void SettingsDialog::Activated(bool active) {
   if (target) ::SetFocus(target);
 }
 
-void RunSettingsDialog(fw::Application& application, SettingsStore& store) {
-  SettingsDialog dialog(application, store);
+void RunSettingsDialog(application::Application& application, settings::Settings& settings,
+                       const std::string& configFileName) {
+  SettingsDialog dialog(application, settings, configFileName);
   application.SetMainWindow(dialog.Handle());
   application.Run();
 }

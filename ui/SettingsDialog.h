@@ -1,11 +1,12 @@
 // The settings dialog: the program's only window, shown with "/c". It shows
-// the settings of the store, lets the user edit them, and on "Ok" writes
+// the settings, lets the user edit them, and on "Ok" writes
 // them back and saves the configuration file. Either button closes it.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "os/desktop.h"
 #include "os/unique_handles.h"
@@ -13,30 +14,33 @@
 #include "ui/PositionTips.h"
 #include "ui/SettingsLayout.h"
 
-namespace fw {
+namespace application {
 class Application;
 }
-class SettingsStore;
+namespace settings {
+struct Settings;
+}
 
 namespace ui {
 
 class SettingsDialog {
  public:
-  // Creates the window with its controls, hidden, filled from the store.
+  // Creates the window with its controls, hidden, filled from the settings.
   // Throws fw::SystemError when the window system refuses.
-  SettingsDialog(fw::Application& application, SettingsStore& store);
+  SettingsDialog(application::Application& application, settings::Settings& settings,
+                 std::string configFileName);
   ~SettingsDialog();
   SettingsDialog(const SettingsDialog&) = delete;
   SettingsDialog& operator=(const SettingsDialog&) = delete;
 
   // Null once the window is gone.
-  HWND Handle() const { return static_cast<HWND>(window_.Get()); }
+  HWND Handle() const { return window_.Get(); }
 
   // Copies the edits, the overwrite mode and the ticked positions into the
-  // store, saves it and closes. When saving fails, the error is shown and the
+  // settings, saves them and closes. When saving fails, the error is shown and the
   // dialog stays open.
   void OnOk();
-  // Closes without touching the store or the file.
+  // Closes without touching the settings or the file.
   void OnCancel();
   void OnSelectSourceFolder();
   void OnSelectTargetFolder();
@@ -55,8 +59,9 @@ class SettingsDialog {
   void RefuseUnsavableInput();
   ui::CheckBox PositionBox(int number) const;
 
-  fw::Application& application_;
-  SettingsStore& store_;
+  application::Application& application_;
+  settings::Settings& settings_;
+  const std::string configFileName_;
   ui::Scaler scale_;
   os::UniqueFont font_;
   os::UniqueFont boldFont_;
@@ -70,6 +75,7 @@ class SettingsDialog {
 
 // Shows the settings dialog as the main window of `application` and runs the
 // message loop until it closes.
-void RunSettingsDialog(fw::Application& application, SettingsStore& store);
+void RunSettingsDialog(application::Application& application, settings::Settings& settings,
+                       const std::string& configFileName);
 
 }  // namespace ui

@@ -67,24 +67,24 @@ std::string TwoDigits(int number) {
 
 class Builder {
  public:
-  Builder(HWND form, const Scaler& scale, const LayoutResources& resources)
-      : form_(form), scale_(scale), resources_(resources) {}
+  Builder(HWND dialog, const Scaler& scale, const LayoutResources& resources)
+      : dialog_(dialog), scale_(scale), resources_(resources) {}
 
   // `origin` is the parent-relative position, already scaled, that `bounds`
-  // counts from: the form's client area or a frame inside it.
+  // counts from: the dialog's client area or a frame inside it.
   HWND Create(const char* windowClass, const Placed& placed, DWORD style, POINT origin = {0, 0},
               DWORD exStyle = 0) {
     return CreateAt(windowClass, placed.id, placed.text, Scaled(placed.bounds, origin), style,
                     exStyle);
   }
 
-  // `rect` in form pixels, already scaled.
+  // `rect` in dialog pixels, already scaled.
   HWND CreateAt(const char* windowClass, int id, const char* text, const RECT& rect, DWORD style,
                 DWORD exStyle = 0) {
     HWND control = ::CreateWindowExW(
         exStyle, os::WideFromUtf8(windowClass).c_str(), os::WideFromUtf8(text).c_str(),
         WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.right - rect.left,
-        rect.bottom - rect.top, form_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        rect.bottom - rect.top, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
         ::GetModuleHandleA(nullptr), nullptr);
     if (!control) os::ThrowLastWin32Error();
     ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(resources_.font), FALSE);
@@ -97,7 +97,7 @@ class Builder {
   }
 
   void CreateFlat(const Placed& placed) {
-    CreateFlatButton(form_, placed.id, Scaled(placed.bounds, {0, 0}), resources_.glyph,
+    CreateFlatButton(dialog_, placed.id, Scaled(placed.bounds, {0, 0}), resources_.glyph,
                      scale_(kGlyphSize));
   }
 
@@ -114,14 +114,14 @@ class Builder {
     return RECT{left, top, left + scale_(bounds.width), top + scale_(bounds.height)};
   }
 
-  HWND form_;
+  HWND dialog_;
   const Scaler& scale_;
   const LayoutResources& resources_;
 };
 
 int Builder::TextHeight() const {
   TEXTMETRICA metrics{};
-  const os::UniqueWindowDc dc = os::WindowDcOf(form_);
+  const os::UniqueWindowDc dc = os::WindowDcOf(dialog_);
   if (dc) {
     const os::UniqueSelection font = os::Select(dc.Get().dc, resources_.font);
     ::GetTextMetricsA(dc.Get().dc, &metrics);
@@ -169,9 +169,9 @@ HWND CreateEdit(Builder& builder, const Placed& placed) {
 
 }  // namespace
 
-SettingsControls CreateSettingsControls(HWND form, const Scaler& scale,
+SettingsControls CreateSettingsControls(HWND dialog, const Scaler& scale,
                                         const LayoutResources& resources) {
-  Builder builder(form, scale, resources);
+  Builder builder(dialog, scale, resources);
   // Headings first, so they lie above the rules they interrupt; the rules
   // clip them out and never paint over them.
   for (const Placed& heading : kHeadings) builder.CreateHeading(heading);

@@ -28,8 +28,8 @@ struct LayoutResources {
   HBITMAP glyph;
 };
 
-// Creates every control inside `form`. Throws fw::SystemError.
-SettingsControls CreateSettingsControls(HWND form, const Scaler& scale,
+// Creates every control inside `dialog`. Throws fw::SystemError.
+SettingsControls CreateSettingsControls(HWND dialog, const Scaler& scale,
                                         const LayoutResources& resources);
 
 // Draws a rule: an etched line two pixels high. False for other items.

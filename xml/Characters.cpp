@@ -79,8 +79,11 @@ std::string LeadingCharacters(std::string_view text, std::size_t count) {
 int LineAt(std::string_view text, std::size_t pos) {
   int line = 1;
   for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-      ++line;
+    const std::size_t end = LineEndLength(text, i);
+    // The LF of a CR LF is still on the line the CR ends.
+    if (end == 0 || i + end > pos) continue;
+    ++line;
+    i += end - 1;
   }
   return line;
 }

@@ -34,7 +34,17 @@ inline constexpr std::size_t kTextStartLength = 40;
 // short), each show as U+FFFD.
 std::string LeadingCharacters(std::string_view text, std::size_t count);
 
-// The line (from 1) holding text[pos]; LF, CR LF and a lone CR end a line.
+// The one rule of line ends: LF, CR LF and a lone CR each end a line, and
+// XML hands every one to applications as one LF. The length of the line end
+// that starts at text[pos]; 0 where none does.
+inline std::size_t LineEndLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (text[pos] == '\n') return 1;
+  if (text[pos] != '\r') return 0;
+  return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
+
+// The line (from 1) holding text[pos].
 int LineAt(std::string_view text, std::size_t pos);
 
 }  // namespace xml::detail

@@ -63,8 +63,6 @@ class Node {
 
   // The first child element whose name or local name equals name; null if none.
   Node* FindChildElement(std::string_view name) const;
-  // As FindChildElement, but a missing child is created (in memory only).
-  Node& ChildElement(std::string_view name);
 
   Node& AppendElement(std::string name);
   Node& AppendChild(std::unique_ptr<Node> child);
@@ -95,11 +93,6 @@ class Node {
   NodeKind kind_;
 };
 
-// True when a document can hold text as character data: well-formed UTF-8 of
-// characters XML 1.0 allows, which leaves out every control character but
-// tab, line feed and carriage return, and U+FFFE and U+FFFF.
-bool CanHoldText(std::string_view text);
-
 class Document {
  public:
   // From the declaration when parsed; written into the declaration.
@@ -119,7 +112,9 @@ class Document {
 
   // The file's bytes in UTF-8: declaration, CR LF, the tree on one line, CR LF.
   // Throws fw::Exception when encoding names anything but UTF-8, and when a
-  // node's character data is text CanHoldText refuses, so that nothing is
+  // node's character data is no text XML 1.0 allows (well-formed UTF-8
+  // without control characters but tab, line feed and carriage return, nor
+  // U+FFFE and U+FFFF), so that nothing is
   // written that Parse would refuse. The tree's structure (one root element,
   // names, comments without "--") is the builder's to keep well-formed.
   std::string Write() const;

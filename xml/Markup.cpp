@@ -3,6 +3,7 @@
 // DOCTYPE, which is checked for its shape and then skipped.
 #include <string>
 
+#include "xml/Characters.h"
 #include "xml/Encoding.h"
 #include "xml/Reader.h"
 
@@ -10,16 +11,15 @@ namespace xml::detail {
 
 namespace {
 
-// XML hands applications every line end as one LF.
 std::string WithLfLineEnds(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\r') {
-      out += raw[i];
-    } else {
+    if (const std::size_t end = LineEndLength(raw, i)) {
       out += '\n';
-      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+      i += end - 1;
+    } else {
+      out += raw[i];
     }
   }
   return out;

@@ -113,11 +113,6 @@ Node* Node::FindChildElement(std::string_view name) const {
   return nullptr;
 }
 
-Node& Node::ChildElement(std::string_view name) {
-  if (Node* found = FindChildElement(name)) return *found;
-  return AppendElement(std::string(name));
-}
-
 Node& Node::AppendElement(std::string name) {
   return AppendChild(std::make_unique<Node>(NodeKind::Element, std::move(name)));
 }

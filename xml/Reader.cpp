@@ -232,7 +232,7 @@ void Reader::ParseText() {
         AppendReference(value);
       } else {
         value += '\n';
-        pos_ += LookingAt("\r\n") ? 2 : 1;
+        pos_ += LineEndLength(text_, pos_);
       }
       runStart = pos_;
       continue;

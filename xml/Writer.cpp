@@ -103,10 +103,6 @@ void AppendChildren(std::string& out, const Node& parent) {
 
 }  // namespace
 
-bool CanHoldText(std::string_view text) {
-  return !detail::FindTextFault(text, detail::kUndeclaredNotUtf8Advice);
-}
-
 std::string Document::Write() const {
   if (!detail::IsUtf8Name(encoding))
     throw fw::Exception("Only UTF-8 can be written, not the encoding \"" + encoding + "\"");

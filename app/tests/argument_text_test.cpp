@@ -6,6 +6,11 @@
 
 namespace {
 
+using app::ArgumentText;
+using app::ChooseRunMode;
+using app::CutProgramName;
+using app::RunMode;
+
 struct CutCase {
   const char* commandLine;
   const char* argumentText;

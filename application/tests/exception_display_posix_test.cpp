@@ -26,7 +26,7 @@ void PrintTo(const GuardCase& c, std::ostream* out) {
 class GuardTest : public testing::TestWithParam<GuardCase> {};
 
 TEST_P(GuardTest, ShowsWhatEscapesOnce) {
-  fw::Application application;
+  application::Application application;
   application.SetTitle("Morvela Copy");
   application.Initialize();
   testing::internal::CaptureStderr();
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
 TEST(ApplicationTest, CountsEveryErrorShown) {
-  fw::Application application;
+  application::Application application;
   testing::internal::CaptureStderr();
   application.ShowException("first");
   application.Guard([] { throw fw::RangeError(); });
@@ -62,7 +62,7 @@ TEST(ApplicationTest, CountsEveryErrorShown) {
 }
 
 TEST(ApplicationTest, HandleExceptionOutsideACatchShowsNothing) {
-  fw::Application application;
+  application::Application application;
   testing::internal::CaptureStderr();
   application.HandleException();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -16,7 +16,7 @@ struct PeriodCase {
 class WithClosingPeriodTest : public testing::TestWithParam<PeriodCase> {};
 
 TEST_P(WithClosingPeriodTest, AppendsAPeriodAfterCharactersAboveIt) {
-  EXPECT_EQ(fw::WithClosingPeriod(GetParam().message), GetParam().shown);
+  EXPECT_EQ(application::WithClosingPeriod(GetParam().message), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,8 +38,8 @@ struct OutletCalls {
   std::vector<std::string> logs;   // "source|text"
 };
 
-fw::ErrorOutlets Recording(OutletCalls& calls, bool interactive) {
-  fw::ErrorOutlets outlets;
+application::ErrorOutlets Recording(OutletCalls& calls, bool interactive) {
+  application::ErrorOutlets outlets;
   outlets.sessionIsInteractive = [interactive] { return interactive; };
   outlets.showErrorBox = [&calls](os::WindowHandle, const std::string& text,
                                   const std::string& caption) {
@@ -64,7 +64,7 @@ class ErrorOutletTest : public testing::TestWithParam<OutletCase> {};
 // the same text, period and all, goes to the log, and still counts as shown.
 TEST_P(ErrorOutletTest, SendsEachErrorWhereItCanBeSeen) {
   OutletCalls calls;
-  fw::Application application(Recording(calls, GetParam().interactive));
+  application::Application application(Recording(calls, GetParam().interactive));
   application.SetTitle("Morvela Copy");
   application.Guard([] { throw fw::RangeError(); });
   application.ShowException("List index out of bounds (-2)");

@@ -34,7 +34,7 @@ class MessageLoopTest : public testing::Test {
 };
 
 TEST_F(MessageLoopTest, WithoutMainWindowReturnsAtOnceAndLeavesTheQueue) {
-  fw::Application application;
+  application::Application application;
   application.Initialize();
   // A loop that ran would take the marker, then stop at the quit message.
   ASSERT_TRUE(::PostThreadMessageA(::GetCurrentThreadId(), kMarker, 0, 0));
@@ -46,7 +46,7 @@ TEST_F(MessageLoopTest, WithoutMainWindowReturnsAtOnceAndLeavesTheQueue) {
 }
 
 TEST_F(MessageLoopTest, EndsWhenTheMainWindowIsClosed) {
-  fw::Application application;
+  application::Application application;
   application.Initialize();
   HWND main = ::CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                 nullptr, ::GetModuleHandleA(nullptr), nullptr);

@@ -12,10 +12,12 @@
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 #include "settings/ConfigValues.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 
 namespace {
 
+using copyjob::CopyJobOutcome;
+using copyjob::RunCopyJob;
 using settings::kOverwriteAlways;
 using settings::kOverwriteIfNewest;
 using settings::kOverwriteNever;
@@ -56,7 +58,7 @@ class CopyJobTest : public testing::Test {
     Put(source_ / "c.txt", "source c.txt", kNewest);
   }
 
-  CopyJobOutcome Run(std::vector<std::string> positions) {
+  CopyJobOutcome Run(std::vector<std::int32_t> positions) {
     settings_.positions = std::move(positions);
     return RunCopyJob(settings_);
   }
@@ -67,7 +69,7 @@ class CopyJobTest : public testing::Test {
 
   TempFolder source_;
   TempFolder target_;
-  SettingsStore settings_;
+  settings::Settings settings_;
 };
 
 void ExpectOutcome(const CopyJobOutcome& outcome, std::size_t attempted, std::size_t failed,
@@ -80,7 +82,7 @@ void ExpectOutcome(const CopyJobOutcome& outcome, std::size_t attempted, std::si
 // ---- Positions ------------------------------------------------------------
 
 struct PositionsCase {
-  std::vector<std::string> positions;
+  std::vector<std::int32_t> positions;
   Names copied;
 };
 
@@ -104,30 +106,32 @@ TEST_P(PositionsTest, CopiesTheFilesAtZeroBasedPositionsOldestFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PositionsTest,
-                         testing::Values(PositionsCase{{"1", "2"}, {"b.txt", "c.txt"}},
-                                         PositionsCase{{"3", "45"}, {}},
-                                         PositionsCase{{"2", "1"}, {"b.txt", "c.txt"}},
-                                         PositionsCase{{"0"}, {"a.txt"}}, PositionsCase{{}, {}}));
+                         testing::Values(PositionsCase{{1, 2}, {"b.txt", "c.txt"}},
+                                         PositionsCase{{3, 45}, {}},
+                                         PositionsCase{{2, 1}, {"b.txt", "c.txt"}},
+                                         PositionsCase{{0}, {"a.txt"}}, PositionsCase{{}, {}}));
 
 TEST_F(CopyJobTest, CopiesANameSelectedTwiceTwice) {
   PutThreeFiles();
   settings_.overwriteMode = kOverwriteAlways;
-  ExpectOutcome(Run({"1", "1"}), 2, 0);
+  ExpectOutcome(Run({1, 1}), 2, 0);
   EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
 }
 
 TEST_F(CopyJobTest, OrdersEqualStampsByNameWithoutRegardToCase) {
   for (const char* name : {"b.txt", "C.txt", "A.txt"}) Put(source_ / name, name, kMiddle);
   Put(source_ / "z.txt", "z.txt", kOldest);
-  Run({"1", "3"});
+  Run({1, 3});
   EXPECT_EQ(NamesIn(target_.Path()), (Names{"A.txt", "C.txt"}));
 }
 
-// Stamps show milliseconds; finer differences must not order files.
+// Times count whole milliseconds; finer differences must not order files.
 TEST_F(CopyJobTest, OrdersFilesWithinOneMillisecondByName) {
-  Put(source_ / "a.txt", "a.txt", kMiddle + 8'000);
-  Put(source_ / "B.txt", "B.txt", kMiddle + 2'000);
-  Run({"0"});
+  testing_fs::WriteFile(source_ / "a.txt", "a.txt");
+  testing_fs::SetLastWrite(source_ / "a.txt", kMiddle, 800'000);
+  testing_fs::WriteFile(source_ / "B.txt", "B.txt");
+  testing_fs::SetLastWrite(source_ / "B.txt", kMiddle, 200'000);
+  Run({0});
   EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
 }
 
@@ -135,7 +139,7 @@ TEST_F(CopyJobTest, NeverListsSubFoldersMatchingTheMask) {
   PutThreeFiles();
   testing_fs::MakeFolder(source_ / "folder.txt");
   testing_fs::SetLastWrite(source_ / "folder.txt", MakeFileTime(2000, 1, 1));
-  Run({"0", "3"});
+  Run({0, 3});
   EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
 }
 
@@ -144,7 +148,7 @@ TEST_F(CopyJobTest, ListsHiddenAndReadOnlyFiles) {
   testing_fs::SetHidden(source_ / ".hidden.txt");
   Put(source_ / "read-only.txt", "read-only", kMiddle);
   testing_fs::SetReadOnly(source_ / "read-only.txt", true);
-  ExpectOutcome(Run({"0", "1"}), 2, 0);
+  ExpectOutcome(Run({0, 1}), 2, 0);
   EXPECT_EQ(NamesIn(target_.Path()), (Names{".hidden.txt", "read-only.txt"}));
   // Windows: a copy never takes read-only, so that the next run can replace
   // it; POSIX: a new copy takes the source's permission bits.
@@ -156,7 +160,7 @@ TEST_F(CopyJobTest, TakesFoldersWithoutTheTrailingBackslash) {
   Put(source_ / "other.doc", "not matching", kOldest - 1);
   settings_.sourceFolder = source_.Path();
   settings_.targetFolder = target_.Path();
-  Run({"1"});
+  Run({1});
   EXPECT_EQ(NamesIn(target_.Path()), Names{"b.txt"});
   EXPECT_EQ(Target("b.txt"), "source b.txt");
 }
@@ -186,7 +190,7 @@ TEST_P(MaskFolderTest, CopiesTheFilesOfTheFolderItListed) {
   settings_.sourceFolder = source_.Path() + GetParam().sourceFolder;
   settings_.sourceMask = GetParam().mask;
 
-  const CopyJobOutcome outcome = Run({"0", "1"});
+  const CopyJobOutcome outcome = Run({0, 1});
 
   Names names;
   for (const auto& [name, content] : GetParam().copied) {
@@ -234,23 +238,27 @@ std::optional<os::FileTime> TargetTime(TargetState state) {
     case TargetState::kMissing:
       return std::nullopt;
     case TargetState::kOlder:
-      return kMiddle - 10'000;  // one millisecond
+      return kMiddle - 1;  // one millisecond
     case TargetState::kEqual:
-      return kMiddle;
     case TargetState::kEqualToTheMillisecond:
-      return kMiddle + 5'000;
+      return kMiddle;
     case TargetState::kNewer:
-      return kMiddle + 10'000;
+      return kMiddle + 1;
   }
   return std::nullopt;
 }
 
 TEST_P(OverwriteModeTest, FollowsTheOverwriteRule) {
   Put(source_ / "b.txt", "new", kMiddle);
-  if (const auto time = TargetTime(GetParam().target)) Put(target_ / "b.txt", "old", *time);
-  settings_.overwriteMode = GetParam().mode;
+  if (const auto time = TargetTime(GetParam().target)) {
+    testing_fs::WriteFile(target_ / "b.txt", "old");
+    // Half a millisecond later: still the same millisecond.
+    const unsigned later = GetParam().target == TargetState::kEqualToTheMillisecond ? 500'000 : 0;
+    testing_fs::SetLastWrite(target_ / "b.txt", *time, later);
+  }
+  settings_.overwriteMode = static_cast<settings::OverwriteMode>(GetParam().mode);
 
-  const CopyJobOutcome outcome = Run({"0"});
+  const CopyJobOutcome outcome = Run({0});
 
   EXPECT_EQ(Target("b.txt"), GetParam().copied ? "new" : "old");
   if (GetParam().copied) {
@@ -279,6 +287,36 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverwriteModeTest,
                                          ModeCase{7, TargetState::kOlder, false},
                                          ModeCase{-1, TargetState::kOlder, false}));
 
+#ifndef _WIN32
+// "If Newest" compares the times the listing orders by, of any year: before
+// 1601, after 9999, after 30827 (which a tmpfs alone holds).
+TEST(IfNewest, ComparesTimesOfAnyYear) {
+  const struct {
+    int sourceYear;
+    int targetYear;
+    bool copied;
+  } cases[] = {{10000, 9999, true}, {9999, 10000, false}, {1590, 1500, true},
+               {1500, 2020, false}, {33658, 30828, true}, {30828, 33658, false}};
+  for (const auto& c : cases) {
+    const TempFolder source(testing_fs::MemoryFileSystem());
+    const TempFolder target(testing_fs::MemoryFileSystem());
+    testing_fs::WriteFile(source / "a.txt", "new");
+    testing_fs::SetLastWrite(source / "a.txt", MakeFileTime(c.sourceYear, 6, 1));
+    testing_fs::WriteFile(target / "a.txt", "old");
+    testing_fs::SetLastWrite(target / "a.txt", MakeFileTime(c.targetYear, 6, 1));
+    settings::Settings settings;
+    settings.sourceFolder = source.Path();
+    settings.sourceMask = "*.txt";
+    settings.targetFolder = target.Path();
+    settings.overwriteMode = kOverwriteIfNewest;
+    settings.positions = {0};
+    RunCopyJob(settings);
+    EXPECT_EQ(ReadFile(target / "a.txt"), c.copied ? "new" : "old")
+        << c.sourceYear << " over " << c.targetYear;
+  }
+}
+#endif
+
 // ---- Target folder equal to the source folder ------------------------------
 
 class SameFolderTest : public CopyJobTest, public testing::WithParamInterface<std::int32_t> {};
@@ -286,9 +324,9 @@ class SameFolderTest : public CopyJobTest, public testing::WithParamInterface<st
 TEST_P(SameFolderTest, LeavesEveryFileAsItWas) {
   PutThreeFiles();
   settings_.targetFolder = source_.Path();
-  settings_.overwriteMode = GetParam();
+  settings_.overwriteMode = static_cast<settings::OverwriteMode>(GetParam());
 
-  const CopyJobOutcome outcome = Run({"0", "1", "2"});
+  const CopyJobOutcome outcome = Run({0, 1, 2});
 
   EXPECT_EQ(NamesIn(source_.Path()), (Names{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(ReadFile(source_ / "b.txt"), "source b.txt");
@@ -306,7 +344,7 @@ TEST_F(CopyJobTest, AnEmptySourceFolderSettingIsARangeError) {
   PutThreeFiles();
   settings_.sourceFolder = "";
   try {
-    Run({"0"});
+    Run({0});
     ADD_FAILURE() << "no error for an empty source folder setting";
   } catch (const fw::RangeError& error) {
     EXPECT_EQ(error.Message(), "Range check error");
@@ -332,7 +370,7 @@ TEST_F(CopyJobTest, FindingNothingEndsTheJobBeforeThePositions) {
     SCOPED_TRACE(c.folder + " " + c.mask);
     settings_.sourceFolder = c.folder;
     settings_.sourceMask = c.mask;
-    ExpectOutcome(Run({"-1", "0"}), 0, 0, c.unreadable);
+    ExpectOutcome(Run({-1, 0}), 0, 0, c.unreadable);
   }
   EXPECT_EQ(NamesIn(target_.Path()), Names{});
 }
@@ -340,7 +378,7 @@ TEST_F(CopyJobTest, FindingNothingEndsTheJobBeforeThePositions) {
 TEST_F(CopyJobTest, ANegativePositionStopsTheJobBeforeAnyCopy) {
   PutThreeFiles();
   try {
-    Run({"1", "-1", "2"});
+    Run({1, -1, 2});
     ADD_FAILURE() << "no error for a negative position";
   } catch (const fw::ListIndexError& error) {
     EXPECT_EQ(error.Message(), "List index out of bounds (-1)");
@@ -350,14 +388,14 @@ TEST_F(CopyJobTest, ANegativePositionStopsTheJobBeforeAnyCopy) {
 
 TEST_F(CopyJobTest, ANegativePositionCountsEvenWhenOnlyFoldersMatch) {
   testing_fs::MakeFolder(source_ / "folder.txt");
-  EXPECT_THROW(Run({"-3"}), fw::ListIndexError);
-  ExpectOutcome(Run({"0"}), 0, 0);
+  EXPECT_THROW(Run({-3}), fw::ListIndexError);
+  ExpectOutcome(Run({0}), 0, 0);
 }
 
 TEST_F(CopyJobTest, AMissingTargetFolderFailsEachCopyAndTheJobGoesOn) {
   PutThreeFiles();
   settings_.targetFolder = target_ / "missing";
-  ExpectOutcome(Run({"0", "2"}), 2, 2);
+  ExpectOutcome(Run({0, 2}), 2, 2);
   EXPECT_EQ(NamesIn(target_.Path()), Names{});
 }
 
@@ -368,7 +406,7 @@ TEST_F(CopyJobTest, AnUnreadableSourceKeepsTheOldTargetAndTheJobGoesOn) {
   settings_.overwriteMode = kOverwriteAlways;
   const auto blocker = testing_fs::MakeUnopenable(source_ / "a.txt");
 
-  ExpectOutcome(Run({"0", "1"}), 2, 1);
+  ExpectOutcome(Run({0, 1}), 2, 1);
 
   EXPECT_EQ(Target("a.txt"), "old");
   EXPECT_EQ(Target("b.txt"), "source b.txt");
@@ -400,7 +438,7 @@ TEST_P(UnopenableInIfNewestModeTest, KeepsTheTargetAndCountsWhatWasTried) {
   settings_.overwriteMode = kOverwriteIfNewest;
   const auto blocker = testing_fs::MakeUnopenable((c.sourceBlocked ? source_ : target_) / "a.txt");
 
-  ExpectOutcome(Run({"0"}), c.attempted, c.failed);
+  ExpectOutcome(Run({0}), c.attempted, c.failed);
 
   if (!c.sourceBlocked) {
     EXPECT_EQ(os::RecordedLastWrite(target_ / "a.txt"), kNewest);
@@ -426,7 +464,7 @@ TEST_F(CopyJobTest, ACopyFailingPartWayKeepsTheOldTargetAndLeavesNothingBehind) 
   const auto blocker = testing_fs::MakeWritesFailPartWay();
   if (!blocker) GTEST_SKIP() << "this system cannot make one process's writes fail";
 
-  const CopyJobOutcome outcome = Run({"0"});
+  const CopyJobOutcome outcome = Run({0});
 
   ExpectOutcome(outcome, 1, 1);
   EXPECT_EQ(Target("a.txt"), "old");
@@ -442,7 +480,7 @@ TEST_F(CopyJobTest, AFailedReplaceLeavesNothingBehind) {
   testing_fs::WriteFile(target_ / "a.txt\\inside", "kept");
   settings_.overwriteMode = kOverwriteAlways;
 
-  ExpectOutcome(Run({"0"}), 1, 1);
+  ExpectOutcome(Run({0}), 1, 1);
 
   EXPECT_EQ(NamesIn(target_.Path()), Names{"a.txt"});
   EXPECT_EQ(ReadFile(target_ / "a.txt\\inside"), "kept");
@@ -469,7 +507,7 @@ TEST_P(ProtectedTargetTest, IsReplacedOnLinuxAndKeptOnWindows) {
   GetParam().protect(target_ / "a.txt");
   settings_.overwriteMode = kOverwriteAlways;
 
-  const CopyJobOutcome outcome = Run({"0"});
+  const CopyJobOutcome outcome = Run({0});
 
 #ifdef _WIN32
   ExpectOutcome(outcome, 1, 1);
@@ -509,7 +547,7 @@ TEST_F(CopyJobTest, RemovesOnlyAbandonedTemporaryFilesFromTheTargetFolder) {
   testing_fs::MakeFolder(target_ / "~mvc1-1-1.tmp");
   const auto job = testing_fs::HoldLikeARunningJob(target_ / running);
 
-  ExpectOutcome(Run({"0"}), 1, 0);
+  ExpectOutcome(Run({0}), 1, 0);
 
   EXPECT_EQ(NamesIn(target_.Path()),
             (Names{"a.txt", "~MVC4242-1dc8f0a2b3c4d5e-3.tmp", "~mvc-notes.tmp", "~mvc1-1-1.tmp",
@@ -528,7 +566,7 @@ TEST_F(CopyJobTest, ALeftoverInTheSourceFolderTakesNoPosition) {
   settings_.overwriteMode = kOverwriteAlways;
 
   // Position 0 is a.txt, copied onto itself: done, nothing failed.
-  ExpectOutcome(Run({"0"}), 1, 0);
+  ExpectOutcome(Run({0}), 1, 0);
 
   EXPECT_EQ(NamesIn(source_.Path()), Names{"a.txt"});
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "copyjob/FilesInOrder.h"
+#include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
 
 namespace {
@@ -70,5 +71,41 @@ TEST_F(FilesInOrderTest, TellsWhyTheFolderCannotBeRead) {
   Put(source_ / "a.txt", 1);
   EXPECT_TRUE(copyjob::FilesInOrder(source_.Path(), "*.txt", 1).error.empty());
 }
+
+// Another run's temporary file is half a copy, held or left behind: it
+// takes no position, and a file that merely looks like one does.
+TEST_F(FilesInOrderTest, LeavesOutTemporaryFiles) {
+  Put(source_ / "~mvc1-a-1.tmp", 1);
+  Put(source_ / "~mvc1-a-2.tmp", 2);
+  Put(source_ / "~mvc-mine.tmp", 3);
+  const auto running = testing_fs::HoldLikeARunningJob(source_ / "~mvc1-a-1.tmp");
+  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(source_.Path(), "*.tmp", 3);
+  EXPECT_EQ(ordered.files.Matched(), 1u);
+  EXPECT_EQ(Leading(ordered, ordered.files.Size()), Names{"~mvc-mine.tmp"});
+}
+
+#ifndef _WIN32
+// A file stands where its time puts it, whatever the year: before 1601, after
+// 9999, after 30827 (the last a Windows time can hold). Only a tmpfs holds
+// them all. Named against their order, so that names cannot decide it.
+TEST(FilesInOrder, OrdersTimesOfAnyYear) {
+  testing_fs::TempFolder folder(testing_fs::MemoryFileSystem());
+  const struct {
+    const char* name;
+    int year;
+  } files[] = {{"g.txt", 1500}, {"f.txt", 1590},  {"e.txt", 1970}, {"d.txt", 2020},
+               {"c.txt", 9999}, {"b.txt", 30828}, {"a.txt", 33658}};
+  for (const auto& file : files) {
+    testing_fs::WriteFile(folder / file.name, "x");
+    testing_fs::SetLastWrite(folder / file.name, MakeFileTime(file.year, 12, 1));
+  }
+  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(folder.Path(), "*.txt", 7);
+  ASSERT_EQ(ordered.files.Size(), 7u);
+  for (std::size_t position = 0; position < 7; ++position) {
+    EXPECT_EQ(ordered.files.NameAt(position), files[position].name) << "position " << position;
+    EXPECT_EQ(ordered.files.LastWriteAt(position), MakeFileTime(files[position].year, 12, 1));
+  }
+}
+#endif
 
 }  // namespace

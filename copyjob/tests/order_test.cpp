@@ -1,6 +1,6 @@
 // The order of the listed files. The job keeps only the oldest files its
 // positions reach; that shortcut must pick exactly the files a full sort of
-// the whole folder picks, including among equal stamps and names that differ
+// the whole folder picks, including among equal times and names that differ
 // only in case.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 
 // The order built another way than the list builds it: one stable pass per
 // key, least significant first (exact bytes, then the name without regard to
-// case, then the stamp), instead of one comparison of all three.
+// case, then the time), instead of one comparison of all three.
 void FullSort(std::vector<ListedFile>& files) {
   std::sort(files.begin(), files.end(),
             [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });
@@ -31,11 +31,11 @@ void FullSort(std::vector<ListedFile>& files) {
     return os::CompareTextIgnoreCase(a.name, b.name) < 0;
   });
   std::stable_sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
-    return a.stampMilliseconds < b.stampMilliseconds;
+    return a.lastWrite < b.lastWrite;
   });
 }
 
-// Few letters and few stamps, so that equal stamps and names equal but for
+// Few letters and few times, so that equal times and names equal but for
 // case are the rule rather than the exception.
 std::vector<ListedFile> RandomFolder(std::mt19937& random, std::size_t count) {
   static const char* const kPieces[] = {"a", "A", "b", "B", "-", "_", "1", "\xC3\xA9", "\xC3\x89"};
@@ -43,31 +43,31 @@ std::vector<ListedFile> RandomFolder(std::mt19937& random, std::size_t count) {
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<std::size_t> extension(0, std::size(kExtensions) - 1);
   std::uniform_int_distribution<std::size_t> length(1, 6);
-  std::uniform_int_distribution<std::int64_t> stamp(0, 1 + static_cast<std::int64_t>(count / 8));
+  std::uniform_int_distribution<std::int64_t> time(0, 1 + static_cast<std::int64_t>(count / 8));
   std::set<std::string> taken;
   std::vector<ListedFile> files;
   while (files.size() < count) {
     std::string name;
     for (std::size_t n = length(random); n > 0; --n) name += kPieces[piece(random)];
     name += kExtensions[extension(random)];
-    if (taken.insert(name).second) files.push_back({stamp(random), name});
+    if (taken.insert(name).second) files.push_back({time(random), name});
   }
   return files;
 }
 
-std::vector<std::string> RandomPositions(std::mt19937& random) {
+std::vector<std::int32_t> RandomPositions(std::mt19937& random) {
   std::uniform_int_distribution<int> count(0, 12);
-  std::uniform_int_distribution<int> position(0, 60);
-  std::vector<std::string> positions;
-  for (int n = count(random); n > 0; --n) positions.push_back(std::to_string(position(random)));
+  std::uniform_int_distribution<std::int32_t> position(0, 60);
+  std::vector<std::int32_t> positions;
+  for (int n = count(random); n > 0; --n) positions.push_back(position(random));
   return positions;
 }
 
 Names ExpectedNames(const std::vector<ListedFile>& sorted,
-                    const std::vector<std::string>& positions) {
+                    const std::vector<std::int32_t>& positions) {
   Names names;
-  for (const std::string& text : positions) {
-    const auto index = static_cast<std::size_t>(std::stoi(text));
+  for (const std::int32_t position : positions) {
+    const auto index = static_cast<std::size_t>(position);
     if (index < sorted.size()) names.push_back(sorted[index].name);
   }
   return names;
@@ -75,16 +75,16 @@ Names ExpectedNames(const std::vector<ListedFile>& sorted,
 
 FileList ListOf(const std::vector<ListedFile>& files, std::size_t keep = SIZE_MAX) {
   FileList list = FileList::KeepingOldest(keep);
-  for (const ListedFile& file : files) list.Add(file.stampMilliseconds, file.name);
+  for (const ListedFile& file : files) list.Add(file.lastWrite, file.name);
   return list;
 }
 
 class OrderShortcutTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(OrderShortcutTest, PicksWhatAFullSortPicks) {
-  const std::vector<std::string> allDialogPositions = [] {
-    std::vector<std::string> positions;
-    for (int n = 1; n <= 45; ++n) positions.push_back(std::to_string(n));
+  const std::vector<std::int32_t> allDialogPositions = [] {
+    std::vector<std::int32_t> positions;
+    for (std::int32_t n = 1; n <= 45; ++n) positions.push_back(n);
     return positions;
   }();
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -110,7 +110,7 @@ TEST_P(OrderShortcutTest, OrdersTheWholeListLikeAFullSort) {
   ASSERT_EQ(list.Size(), folder.size());
   for (std::size_t i = 0; i < folder.size(); ++i) {
     EXPECT_EQ(list.NameAt(i), folder[i].name) << "at " << i;
-    EXPECT_EQ(list.StampAt(i), folder[i].stampMilliseconds) << "at " << i;
+    EXPECT_EQ(list.LastWriteAt(i), folder[i].lastWrite) << "at " << i;
   }
 }
 
@@ -153,27 +153,25 @@ INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
 
 namespace {
 
-std::int64_t Milliseconds(int year, unsigned month = 1, unsigned day = 1,
+os::FileTime Milliseconds(int year, unsigned month = 1, unsigned day = 1,
                           unsigned millisecond = 0) {
-  return static_cast<std::int64_t>(
-      testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond) / os::kTicksPerMillisecond);
+  return testing_fs::MakeFileTime(year, month, day, 12, 0, 0, millisecond);
 }
 
 }  // namespace
 
-// Orders written out by hand: the stamp decides; equal stamps go by name
+// Orders written out by hand: the time decides; equal times go by name
 // without regard to case, and names equal but for case by their bytes, so
-// upper case first. Each name comes out whole at its position, whatever the
-// length of the stamp before it.
-TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
+// upper case first.
+TEST(OrderOldestFirst, FollowsTheTimeThenTheNameThenItsBytes) {
   const struct {
     const char* what;
     std::vector<ListedFile> folder;
     Names expected;
   } cases[] = {
-      {"stamps decide", {{30, "a"}, {10, "c"}, {20, "b"}}, {"c", "b", "a"}},
-      {"stamps before names", {{2, "a"}, {1, "z"}}, {"z", "a"}},
-      {"equal stamps by name",
+      {"times decide", {{30, "a"}, {10, "c"}, {20, "b"}}, {"c", "b", "a"}},
+      {"times before names", {{2, "a"}, {1, "z"}}, {"z", "a"}},
+      {"equal times by name",
        {{5, "b.txt"}, {5, "C.txt"}, {5, "a.txt"}},
        {"a.txt", "b.txt", "C.txt"}},
       {"case only breaks ties", {{5, "b"}, {5, "B"}, {5, "a"}, {5, "A"}}, {"A", "a", "B", "b"}},
@@ -209,7 +207,7 @@ TEST(OrderOldestFirst, FollowsTheStampThenTheNameThenItsBytes) {
     Names order;
     for (std::size_t i = 0; i < list.Size(); ++i) order.emplace_back(list.NameAt(i));
     EXPECT_EQ(order, c.expected) << c.what;
-    const std::string last = std::to_string(c.expected.size() - 1);
+    const auto last = static_cast<std::int32_t>(c.expected.size() - 1);
     EXPECT_EQ(copyjob::NamesAtPositions(list, {last}), Names{c.expected.back()}) << c.what;
   }
 }
@@ -245,14 +243,14 @@ TEST(FileListNames, ComeBackWholeAcrossThePoolsBlocks) {
   ASSERT_EQ(list.Size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     ASSERT_EQ(list.NameAt(i), names[i]) << "at " << i;
-    ASSERT_EQ(list.StampAt(i), i);
+    ASSERT_EQ(list.LastWriteAt(i), i);
   }
 }
 
 // The oldest files but one listed first, then the rest newest first: every
 // later file replaces the newest one kept, and the names dropped pile up in
 // the pool until it is compacted, which the names kept from the start must
-// come through whole. Equal stamps and names equal but for case among them.
+// come through whole. Equal times and names equal but for case among them.
 TEST(FileListKeepingOldest, KeepsItsNamesWholeThroughCompaction) {
   constexpr std::size_t kFiles = 200'000;
   std::vector<ListedFile> sorted;
@@ -263,10 +261,8 @@ TEST(FileListKeepingOldest, KeepsItsNamesWholeThroughCompaction) {
   FullSort(sorted);
   for (const std::size_t keep : {std::size_t{46}, std::size_t{5'000}}) {
     FileList list = FileList::KeepingOldest(keep);
-    for (std::size_t i = 0; i + 1 < keep; ++i)
-      list.Add(sorted[i].stampMilliseconds, sorted[i].name);
-    for (std::size_t i = kFiles; i-- > keep - 1;)
-      list.Add(sorted[i].stampMilliseconds, sorted[i].name);
+    for (std::size_t i = 0; i + 1 < keep; ++i) list.Add(sorted[i].lastWrite, sorted[i].name);
+    for (std::size_t i = kFiles; i-- > keep - 1;) list.Add(sorted[i].lastWrite, sorted[i].name);
     EXPECT_EQ(OrderedNames(list), LeadingNames(sorted, keep)) << "keeping " << keep;
   }
 }

@@ -2,6 +2,7 @@
 // oldest files the positions reach, ordered, on lists made up in the test.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ FileList ThreeFiles() {
 }
 
 struct SelectCase {
-  std::vector<std::string> positions;
+  std::vector<std::int32_t> positions;
   Names selected;
 };
 
@@ -30,9 +31,9 @@ std::ostream& operator<<(std::ostream& out, const SelectCase& c) {
 }
 
 // The job's path: keep the files the positions reach, order them, pick.
-Names Selected(const std::vector<ListedFile>& folder, const std::vector<std::string>& positions) {
+Names Selected(const std::vector<ListedFile>& folder, const std::vector<std::int32_t>& positions) {
   FileList kept = FileList::KeepingOldest(copyjob::ListingReach(positions));
-  for (const ListedFile& file : folder) kept.Add(file.stampMilliseconds, file.name);
+  for (const ListedFile& file : folder) kept.Add(file.lastWrite, file.name);
   kept.SortOldestFirst();
   return copyjob::NamesAtPositions(kept, positions);
 }
@@ -52,46 +53,35 @@ TEST_P(SelectNamesTest, PicksTheSameFromTheFilesThePositionsReach) {
             GetParam().selected);
 }
 
-// Positions that are no position reach nothing: the job refuses them later.
+// Negative positions reach nothing: the job refuses them later.
 TEST(ListingReach, ReachesOnePastTheFarthestPosition) {
-  EXPECT_EQ(copyjob::ListingReach({"3", "1", "x", "-7", "44"}), 45u);
+  EXPECT_EQ(copyjob::ListingReach({3, 1, -7, 44}), 45u);
+  EXPECT_EQ(copyjob::ListingReach({INT32_MAX}), std::size_t{INT32_MAX} + 1);
   EXPECT_EQ(copyjob::ListingReach({}), 0u);
-  EXPECT_EQ(copyjob::ListingReach({"0"}), 1u);
+  EXPECT_EQ(copyjob::ListingReach({0}), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, SelectNamesTest,
-    testing::Values(SelectCase{{"1", "2"}, {"b.txt", "c.txt"}}, SelectCase{{"3", "45"}, {}},
-                    SelectCase{{"$1", "0x2"}, {"b.txt", "c.txt"}},
-                    SelectCase{{"1", " 2"}, {"b.txt", "c.txt"}},
-                    SelectCase{{"2", "1"}, {"c.txt", "b.txt"}}, SelectCase{{"0"}, {"a.txt"}},
-                    SelectCase{{"1", "1"}, {"b.txt", "b.txt"}},
-                    SelectCase{{"2147483647", "0"}, {"a.txt"}}, SelectCase{{}, {}}));
+    testing::Values(SelectCase{{1, 2}, {"b.txt", "c.txt"}}, SelectCase{{3, 45}, {}},
+                    SelectCase{{2, 1}, {"c.txt", "b.txt"}}, SelectCase{{0}, {"a.txt"}},
+                    SelectCase{{1, 1}, {"b.txt", "b.txt"}}, SelectCase{{2147483647, 0}, {"a.txt"}},
+                    SelectCase{{}, {}}));
 
 TEST(NamesAtPositions, RefusesANegativePositionWhereverItStands) {
-  for (const std::vector<std::string>& positions :
-       {std::vector<std::string>{"-1"}, {"1", "2", "-7"}, {"-2147483648", "0"}}) {
+  for (const std::vector<std::int32_t>& positions :
+       {std::vector<std::int32_t>{-1}, {1, 2, -7}, {INT32_MIN, 0}}) {
     FileList files = ThreeFiles();
     try {
       copyjob::NamesAtPositions(files, positions);
       ADD_FAILURE() << "no error for a negative position";
     } catch (const fw::ListIndexError& error) {
-      const std::string& negative = positions.back() == "0" ? positions.front() : positions.back();
-      EXPECT_EQ(error.Message(), "List index out of bounds (" + negative + ")");
+      const std::int32_t negative = positions.back() == 0 ? positions.front() : positions.back();
+      EXPECT_EQ(error.Message(), "List index out of bounds (" + std::to_string(negative) + ")");
     }
   }
   FileList none;
-  EXPECT_THROW(copyjob::NamesAtPositions(none, {"-1"}), fw::ListIndexError);
-}
-
-TEST(NamesAtPositions, RefusesAPositionThatIsNoNumber) {
-  FileList files = ThreeFiles();
-  try {
-    copyjob::NamesAtPositions(files, {"1", "x"});
-    ADD_FAILURE() << "no error for a position that is no number";
-  } catch (const fw::Exception& error) {
-    EXPECT_EQ(error.Message(), "'x' is not a valid integer value");
-  }
+  EXPECT_THROW(copyjob::NamesAtPositions(none, {-1}), fw::ListIndexError);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,11 +99,24 @@ fs::path TemporaryFolder() {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  const fs::path folder = TemporaryFolder() / ("morvela-test" + os::TemporaryName());
+TempFolder::TempFolder() : TempFolder(TemporaryFolder()) {}
+
+TempFolder::TempFolder(const fs::path& parent) {
+  const fs::path folder = parent / ("morvela-test" + os::TemporaryName());
   fs::create_directory(folder);
   path_ = Utf8Of(folder);
 }
+
+#ifndef _WIN32
+fs::path MemoryFileSystem() {
+  const fs::path folder = "/dev/shm";
+  struct statfs status {};
+  if (::statfs(folder.c_str(), &status) != 0 || status.f_type != TMPFS_MAGIC) {
+    throw std::runtime_error("test fixture needs a tmpfs at /dev/shm");
+  }
+  return folder;
+}
+#endif
 
 TempFolder::~TempFolder() {
   RemoveTree(path_);
@@ -152,13 +168,14 @@ void MakeFolder(const std::string& path) {
 #endif
 
 #ifdef _WIN32
-void SetLastWrite(const std::string& path, os::FileTime time) {
+void SetLastWrite(const std::string& path, os::FileTime time, unsigned nanoseconds) {
   const os::UniqueFile file(::CreateFileW(os::SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                           nullptr));
   if (!file) throw std::runtime_error("test fixture cannot open " + path);
-  const FILETIME fileTime{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  const auto ticks = static_cast<std::uint64_t>(time * 10'000 + nanoseconds / 100);
+  const FILETIME fileTime{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   if (!::SetFileTime(file.Get(), nullptr, nullptr, &fileTime))
     throw std::runtime_error("test fixture cannot set the time of " + path);
 }
@@ -173,12 +190,15 @@ void SetHidden(const std::string& path) {
 #else
 void SetHidden(const std::string&) {}
 
-void SetLastWrite(const std::string& path, os::FileTime time) {
-  constexpr os::FileTime kTicksPerSecond = 10'000'000;
-  constexpr long long kSecondsFrom1601To1970 = 11'644'473'600;
-  const timespec mtime{
-      static_cast<time_t>(static_cast<long long>(time / kTicksPerSecond) - kSecondsFrom1601To1970),
-      static_cast<long>(time % kTicksPerSecond * 100)};
+void SetLastWrite(const std::string& path, os::FileTime time, unsigned nanoseconds) {
+  constexpr os::FileTime kMillisecondsFrom1601To1970 = 11'644'473'600'000;
+  const os::FileTime sinceUnix = time - kMillisecondsFrom1601To1970;
+  // Rounded down: a time before 1970 is a negative second and a positive
+  // part of one.
+  const os::FileTime seconds = sinceUnix / 1000 - (sinceUnix % 1000 < 0 ? 1 : 0);
+  const os::FileTime milliseconds = sinceUnix - seconds * 1000;
+  const timespec mtime{static_cast<time_t>(seconds),
+                       static_cast<long>(milliseconds * 1'000'000 + nanoseconds)};
   const timespec times[2] = {mtime, mtime};
   if (::utimensat(AT_FDCWD, Native(path).c_str(), times, 0) != 0) {
     throw std::runtime_error("test fixture cannot set the time of " + path);
@@ -207,15 +227,20 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 
 os::FileTime MakeFileTime(int year, unsigned month, unsigned day, unsigned hour, unsigned minute,
                           unsigned second, unsigned millisecond) {
-  // Days since 1 January 1601 by counting whole years and months.
+  // Days since 1 January 1601 by counting whole years and months, 400 years
+  // (146097 days) at a time far from it.
   const auto isLeap = [](long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
   long long days = 0;
-  for (long long y = 1601; y < year; ++y) days += isLeap(y) ? 366 : 365;
+  long long y = 1601;
+  for (; year - y >= 400; y += 400) days += 146'097;
+  for (; y - year >= 400; y -= 400) days -= 146'097;
+  for (; y < year; ++y) days += isLeap(y) ? 366 : 365;
+  for (; y > year; --y) days -= isLeap(y - 1) ? 366 : 365;
   constexpr unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (unsigned m = 1; m < month; ++m) days += kMonthDays[m - 1] + (m == 2 && isLeap(year));
   days += day - 1;
   const long long seconds = ((days * 24 + hour) * 60 + minute) * 60 + second;
-  return static_cast<os::FileTime>(seconds) * 10'000'000 + millisecond * 10'000ULL;
+  return seconds * 1000 + millisecond;
 }
 
 }  // namespace testing_fs

@@ -19,6 +19,9 @@ namespace testing_fs {
 class TempFolder {
  public:
   TempFolder();
+  // The same under `parent`, for a file system the system's temporary folder
+  // is not on.
+  explicit TempFolder(const std::filesystem::path& parent);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -31,6 +34,12 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+#ifndef _WIN32
+// A tmpfs, which holds every second of a 64-bit count, where ext4 holds the
+// years 1901 to 2446 alone; throws where there is none.
+std::filesystem::path MemoryFileSystem();
+#endif
 
 // Makes a folder the working directory while the object lives, for code
 // that resolves names against it (the configuration file's, relative folders).
@@ -50,7 +59,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // a check tells a missing file from an empty one.
 std::optional<std::string> ReadFile(const std::string& path);
 void MakeFolder(const std::string& path);
-void SetLastWrite(const std::string& path, os::FileTime time);
+// Sets the last-write time, `nanoseconds` (below a millisecond; whole
+// 100-nanosecond ticks on Windows) after `time`.
+void SetLastWrite(const std::string& path, os::FileTime time, unsigned nanoseconds = 0);
 void SetReadOnly(const std::string& path, bool readOnly);
 bool IsReadOnly(const std::string& path);
 // Sets the hidden attribute on Windows; elsewhere a leading dot in the name is
@@ -59,7 +70,7 @@ void SetHidden(const std::string& path);
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> NamesIn(const std::string& folder);
 
-// 100-nanosecond ticks since 1601 of a UTC date and time.
+// The time of a UTC date and time of any year (proleptic Gregorian).
 os::FileTime MakeFileTime(int year, unsigned month, unsigned day, unsigned hour = 0,
                           unsigned minute = 0, unsigned second = 0, unsigned millisecond = 0);
 

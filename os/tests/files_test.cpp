@@ -224,6 +224,25 @@ TEST(IsTemporaryName, AcceptsExactlyTheNamesTemporaryNameGives) {
   for (const auto& c : cases) EXPECT_EQ(os::IsTemporaryName(c.name), c.isTemporary) << c.name;
 }
 
+// The cleanup finds the leftovers by the mask: every name TemporaryName
+// gives matches it, on the system's own search too.
+TEST_F(FilesTest, TemporaryNameMaskListsEveryTemporaryName) {
+  const std::string first = os::TemporaryName();
+  const std::string second = os::TemporaryName();
+  WriteFile(folder_ / first, "1");
+  WriteFile(folder_ / second, "2");
+  WriteFile(folder_ / "mvc1-a-1.tmp", "not one");
+  Names listed;
+  os::ListFolder(folder_ / os::TemporaryNameMask(), [&](const os::FolderEntry& entry) {
+    if (!entry.isDirectory) listed.emplace_back(entry.name);
+    return true;
+  });
+  std::sort(listed.begin(), listed.end());
+  Names expected{first, second};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+}
+
 TEST_F(FilesTest, RemoveAbandonedTemporaryLeavesHeldFilesAlone) {
   WriteFile(folder_ / "~mvc1-a-1.tmp", "left by a killed run");
   WriteFile(folder_ / "~mvc1-a-2.tmp", "left read-only");

@@ -131,18 +131,17 @@ TEST_F(ListFolderTest, ListsOnlyFoldersAndRegularFilesLinksFollowed) {
             (std::vector<std::string>{"file", "folder", "to-file", "to-folder"}));
 }
 
-// Another run's temporary file takes no position while that run writes it;
-// once left behind by a killed run, it is a file like any other.
-TEST_F(ListFolderTest, LeavesOutTemporaryFilesARunningJobHolds) {
-  const TempFolder other;
-  for (const char* name : {"~mvc1-a-1.tmp", "~mvc1-a-2.tmp", "~mvc-mine.tmp"}) {
-    testing_fs::WriteFile(other / name, name);
-  }
-  const auto running = testing_fs::HoldLikeARunningJob(other / "~mvc1-a-1.tmp");
-  const auto users = testing_fs::HoldLikeARunningJob(other / "~mvc-mine.tmp");
-  EXPECT_EQ(ListedNames(other / "*"), (std::vector<std::string>{"~mvc-mine.tmp", "~mvc1-a-2.tmp"}));
-}
 #endif
+
+// One contract on both systems: a temporary file is listed like any other,
+// held by a running job or left by a killed one; the job decides.
+TEST_F(ListFolderTest, ListsTemporaryFilesLikeAnyOther) {
+  const TempFolder other;
+  for (const char* name : {"~mvc1-a-1.tmp", "~mvc1-a-2.tmp"})
+    testing_fs::WriteFile(other / name, name);
+  const auto running = testing_fs::HoldLikeARunningJob(other / "~mvc1-a-1.tmp");
+  EXPECT_EQ(ListedNames(other / "*"), (std::vector<std::string>{"~mvc1-a-1.tmp", "~mvc1-a-2.tmp"}));
+}
 
 // A scheduler must tell a folder with nothing to copy from one that could
 // not be looked into; what the system says for each was measured on Linux

@@ -1,76 +1,83 @@
-// Breaking file times down into UTC calendar fields.
+// A file's last-write time as the listing and a look at the file give it:
+// the same number, of any year the file system holds, rounded down.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
+#include <vector>
 
 #include "os/os.h"
 #include "os/tests/TempFolder.h"
 
 namespace {
 
-struct BreakDownCase {
-  os::FileTime time;
-  os::UtcFields fields;
+using testing_fs::MakeFileTime;
+
+struct TimeCase {
+  const char* what;
+  os::FileTime set;
+  unsigned nanoseconds;  // beyond `set`
+  os::FileTime read;
 };
 
-std::ostream& operator<<(std::ostream& out, const BreakDownCase& c) {
-  return out << c.time;
+std::ostream& operator<<(std::ostream& out, const TimeCase& c) {
+  return out << c.what;
 }
 
-class BreakDownUtcTest : public testing::TestWithParam<BreakDownCase> {};
+class LastWriteTimeTest : public testing::TestWithParam<TimeCase> {};
 
-TEST_P(BreakDownUtcTest, GivesTheCalendarFields) {
-  os::UtcFields fields;
-  ASSERT_TRUE(os::BreakDownUtc(GetParam().time, fields));
-  const os::UtcFields& want = GetParam().fields;
-  EXPECT_EQ(fields.year, want.year);
-  EXPECT_EQ(fields.month, want.month);
-  EXPECT_EQ(fields.day, want.day);
-  EXPECT_EQ(fields.hour, want.hour);
-  EXPECT_EQ(fields.minute, want.minute);
-  EXPECT_EQ(fields.second, want.second);
-  EXPECT_EQ(fields.millisecond, want.millisecond);
+// Every way the backend reads a time gives the same one.
+TEST_P(LastWriteTimeTest, IsTheSameInTheListingAndOnTheFile) {
+#ifdef _WIN32
+  testing_fs::TempFolder folder;
+#else
+  testing_fs::TempFolder folder(testing_fs::MemoryFileSystem());
+#endif
+  testing_fs::WriteFile(folder / "a.txt", "a");
+  testing_fs::SetLastWrite(folder / "a.txt", GetParam().set, GetParam().nanoseconds);
+
+  std::vector<os::FileTime> listed;
+  os::ListFolder(folder / "*.txt", [&](const os::FolderEntry& entry) {
+    listed.push_back(entry.lastWrite);
+    return true;
+  });
+  EXPECT_EQ(listed, std::vector<os::FileTime>{GetParam().read});
+  EXPECT_EQ(os::RecordedLastWrite(folder / "a.txt"), GetParam().read);
+  EXPECT_EQ(os::OpenedFileLastWrite(folder / "a.txt"), GetParam().read);
 }
+
+const os::FileTime k2008 = MakeFileTime(2008, 10, 14, 0, 10, 23, 45);
 
 INSTANTIATE_TEST_SUITE_P(
-    Times, BreakDownUtcTest,
-    testing::Values(BreakDownCase{0, {1601, 1, 1, 0, 0, 0, 0}},
-                    BreakDownCase{128684166230450000, {2008, 10, 14, 0, 10, 23, 45}},
-                    // Ticks below a millisecond are dropped, never rounded up.
-                    BreakDownCase{128684166230459999, {2008, 10, 14, 0, 10, 23, 45}},
-                    BreakDownCase{125963423999990000, {2000, 2, 29, 23, 59, 59, 999}},
-                    BreakDownCase{116444736000000000, {1970, 1, 1, 0, 0, 0, 0}},
-                    BreakDownCase{2650467743999990000, {9999, 12, 31, 23, 59, 59, 999}},
-                    BreakDownCase{2650467744000000000, {10000, 1, 1, 0, 0, 0, 0}},
-                    BreakDownCase{0x7FFF'FFFF'FFFF'FFFF, {30828, 9, 14, 2, 48, 5, 477}}));
+    Times, LastWriteTimeTest,
+    testing::Values(TimeCase{"2008", k2008, 0, k2008},
+                    TimeCase{"2008 and 0.9 ms, rounded down", k2008, 900'000, k2008},
+                    TimeCase{"1980", MakeFileTime(1980, 1, 1), 0, MakeFileTime(1980, 1, 1)},
+                    TimeCase{"2100", MakeFileTime(2100, 2, 28, 23, 59, 59, 999), 0,
+                             MakeFileTime(2100, 2, 28, 23, 59, 59, 999)}
+#ifndef _WIN32
+                    ,
+                    TimeCase{"1500", MakeFileTime(1500, 6, 1), 0, MakeFileTime(1500, 6, 1)},
+                    TimeCase{"1601", 0, 0, 0},
+                    TimeCase{"0.1 ms before 1601, rounded down", -1, 900'000, -1},
+                    TimeCase{"0.1 ms after 1601, rounded down", 0, 100'000, 0},
+                    TimeCase{"10000", MakeFileTime(10000, 1, 1), 0, MakeFileTime(10000, 1, 1)},
+                    TimeCase{"30828", MakeFileTime(30828, 9, 14, 2, 48, 5, 478), 0,
+                             MakeFileTime(30828, 9, 14, 2, 48, 5, 478)},
+                    TimeCase{"33658", MakeFileTime(33658, 1, 1), 0, MakeFileTime(33658, 1, 1)}
+#endif
+                    ));
 
-TEST(BreakDownUtc, RefusesTimesBeyondTheSystemsRange) {
-  os::UtcFields fields;
-  EXPECT_FALSE(os::BreakDownUtc(0x8000'0000'0000'0000, fields));
-  EXPECT_FALSE(os::BreakDownUtc(~os::FileTime{0}, fields));
-}
-
-// Every month's first and last day over four centuries, leap rules included,
-// against a plain day count.
-TEST(BreakDownUtc, AgreesWithADayCountOverFourCenturies) {
-  constexpr unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int year = 1601; year <= 2401; ++year) {
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    for (unsigned month = 1; month <= 12; ++month) {
-      const unsigned last = kMonthDays[month - 1] + (month == 2 && leap);
-      for (const unsigned day : {1u, last}) {
-        os::UtcFields fields;
-        ASSERT_TRUE(
-            os::BreakDownUtc(testing_fs::MakeFileTime(year, month, day, 23, 59, 58, 7), fields));
-        ASSERT_EQ(fields.year, static_cast<unsigned>(year));
-        ASSERT_EQ(fields.month, month);
-        ASSERT_EQ(fields.day, day) << year << "-" << month;
-        ASSERT_EQ(fields.hour, 23u);
-        ASSERT_EQ(fields.second, 58u);
-        ASSERT_EQ(fields.millisecond, 7u);
-      }
-    }
-  }
+// The days the times count, against the calendar: what a file dated by a
+// test says is what the date says.
+TEST(MakeFileTime, CountsDaysOfTheCalendar) {
+  EXPECT_EQ(MakeFileTime(1601, 1, 1), 0);
+  EXPECT_EQ(MakeFileTime(1970, 1, 1), 11'644'473'600'000);
+  EXPECT_EQ(MakeFileTime(2008, 10, 14, 0, 10, 23, 45), 12'868'416'623'045);
+  EXPECT_EQ(MakeFileTime(1600, 12, 31, 23, 59, 59, 999), -1);
+  EXPECT_EQ(MakeFileTime(1600, 3, 1) - MakeFileTime(1600, 2, 28), 2 * 86'400'000);
+  EXPECT_EQ(MakeFileTime(2001, 1, 1) - MakeFileTime(1601, 1, 1), 146'097LL * 86'400'000);
+  EXPECT_EQ(MakeFileTime(1201, 1, 1) - MakeFileTime(1601, 1, 1), -146'097LL * 86'400'000);
 }
 
 }  // namespace

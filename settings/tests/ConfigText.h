@@ -1,4 +1,4 @@
-// The configuration file's text for every test that hands one to the store,
+// The configuration file's text for every test that hands one to Load,
 // the job or the program: the one place that knows how the program lays the
 // file out, so that a change to that layout shows in every suite at once.
 #pragma once

@@ -35,7 +35,9 @@ struct ModeCase {
 class OverwriteKeywordTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(OverwriteKeywordTest, GivesTheFileKeywordOrNothing) {
-  EXPECT_EQ(settings::OverwriteKeyword(GetParam().mode), GetParam().keyword) << GetParam().mode;
+  EXPECT_EQ(settings::OverwriteKeyword(static_cast<settings::OverwriteMode>(GetParam().mode)),
+            GetParam().keyword)
+      << GetParam().mode;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OverwriteKeywordTest,
@@ -45,24 +47,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverwriteKeywordTest,
 
 struct PositionCase {
   std::string_view text;
-  std::string_view canonical;
+  std::int32_t position;
 };
 
-class CanonicalPositionTest : public testing::TestWithParam<PositionCase> {};
+class PositionFromTextTest : public testing::TestWithParam<PositionCase> {};
 
-TEST_P(CanonicalPositionTest, KeepsOnlyThePlainDecimalValue) {
-  EXPECT_EQ(settings::CanonicalPosition(GetParam().text), GetParam().canonical)
+// What the file's item says is read once, here; written back it is the
+// plain decimal text of that number.
+TEST_P(PositionFromTextTest, ReadsTheIntegerValueAndWritesItPlain) {
+  EXPECT_EQ(settings::PositionFromText(GetParam().text), GetParam().position)
       << '"' << GetParam().text << '"';
+  EXPECT_EQ(settings::PositionFromText(settings::PositionText(GetParam().position)),
+            GetParam().position);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CanonicalPositionTest,
-                         testing::Values(PositionCase{"5", "5"}, PositionCase{" 7", "7"},
-                                         PositionCase{"7 ", "0"}, PositionCase{"x", "0"},
-                                         PositionCase{"-2", "-2"}, PositionCase{"046", "46"},
-                                         PositionCase{"$1F", "31"}, PositionCase{"", "0"},
-                                         PositionCase{"+45", "45"}, PositionCase{"$FFFFFFFF", "-1"},
-                                         PositionCase{"2147483648", "0"},
-                                         PositionCase{"-2147483648", "-2147483648"}));
+INSTANTIATE_TEST_SUITE_P(Texts, PositionFromTextTest,
+                         testing::Values(PositionCase{"5", 5}, PositionCase{" 7", 7},
+                                         PositionCase{"7 ", 0}, PositionCase{"x", 0},
+                                         PositionCase{"-2", -2}, PositionCase{"046", 46},
+                                         PositionCase{"$1F", 31}, PositionCase{"", 0},
+                                         PositionCase{"+45", 45}, PositionCase{"$FFFFFFFF", -1},
+                                         PositionCase{"2147483648", 0},
+                                         PositionCase{"-2147483648", INT32_MIN}));
+
+TEST(PositionText, IsPlainDecimal) {
+  EXPECT_EQ(settings::PositionText(46), "46");
+  EXPECT_EQ(settings::PositionText(0), "0");
+  EXPECT_EQ(settings::PositionText(-2), "-2");
+  EXPECT_EQ(settings::PositionText(INT32_MIN), "-2147483648");
+}
 
 struct FolderCase {
   std::string_view folder;

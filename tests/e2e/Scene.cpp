@@ -30,7 +30,7 @@ ConfigWriter Bytes(std::function<std::string(const std::string&)> change) {
 void WriteFileAt(const fs::path& path, const std::string& bytes, std::time_t seconds) {
   testing_fs::WriteFile(path.string(), bytes);
   testing_fs::SetLastWrite(path.string(), testing_fs::MakeFileTime(1970, 1, 1) +
-                                              static_cast<os::FileTime>(seconds) * 10'000'000);
+                                              static_cast<os::FileTime>(seconds) * 1000);
 }
 
 Scene::Scene() : root_(folder_.Path()) {

@@ -25,7 +25,7 @@
 
 #include "framework/Exceptions.h"
 #include "os/unique_handles.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 #include "tests/e2e/Scene.h"
 
 namespace {
@@ -411,12 +411,11 @@ TEST_F(FaultTest, SavingOnAFullDiskKeepsTheOldFile) {
     while (filler.write(block.data(), block.size()) && filler.flush()) {
     }
   }
-  SettingsStore settings;
-  settings.configFileName = file.string();
+  settings::Settings settings;
   settings.sourceFolder = (scene_.In()).string();
   settings.sourceMask = std::string(8192, 'm');
   settings.targetFolder = (scene_.Out()).string();
-  EXPECT_THROW(settings.Save(), fw::FileCreateError);
+  EXPECT_THROW(settings::Save(file.string(), settings), fw::FileCreateError);
   EXPECT_EQ(ReadFile(file), old);
   EXPECT_EQ(LastWrite(file), 1000000000);
   EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});

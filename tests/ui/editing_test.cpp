@@ -98,6 +98,14 @@ constexpr wchar_t kWidePolish[] =
     L"\x0141\x00F3"
     L"d\x017A-\x0151";
 
+// The configuration file, dated long ago: writing it again would date it now,
+// which shows without waiting for the clock to move on. Its time.
+FILETIME WriteDatedLongAgo(const TestFolder& folder, const std::string& bytes) {
+  folder.Write(kConfigName, bytes);
+  testing_fs::SetLastWrite(folder.PathOf(kConfigName), testing_fs::MakeFileTime(2001, 1, 1));
+  return folder.LastWriteTime(kConfigName);
+}
+
 void ExpectWideText(const Session& session, int edit, const std::wstring& text) {
   EXPECT_EQ(WideTextOf(session.Control(edit)), text) << edit;
 }
@@ -242,8 +250,10 @@ const EditCase kCases[] = {
        for (wchar_t unit : std::wstring(kWideGreekEmoji) + kWidePolish + L"*") {
          EXPECT_TRUE(::PostMessageW(s.Control(ui::kIdSourceMask), WM_CHAR, unit, 1));
        }
-       ::Sleep(500);
-       ExpectWideText(s, ui::kIdSourceMask, std::wstring(kWideGreekEmoji) + kWidePolish + L"*");
+       const std::wstring typed = std::wstring(kWideGreekEmoji) + kWidePolish + L"*";
+       EXPECT_TRUE(win32_test::WaitFor(
+           [&] { return WideTextOf(s.Control(ui::kIdSourceMask)) == typed; }, 5000));
+       ExpectWideText(s, ui::kIdSourceMask, typed);
      },
      Ending::Ok,
      ConfigBytes("C:\\in\\", std::string(kGreekEmoji) + kPolish + "*", "D:\\out\\", "no", {"3"})},
@@ -285,11 +295,8 @@ class EditingTest : public testing::TestWithParam<EditCase> {};
 TEST_P(EditingTest, EndsInTheExpectedFile) {
   const EditCase& c = GetParam();
   TestFolder folder;
-  if (c.config) folder.Write(kConfigName, *c.config);
   FILETIME written{};
-  if (c.config) written = folder.LastWriteTime(kConfigName);
-  // Let the clock move on, so that writing the file again would show in its time.
-  if (!c.saved) ::Sleep(20);
+  if (c.config) written = WriteDatedLongAgo(folder, *c.config);
 
   Session session(folder.Path());
   ASSERT_NE(session.Dialog(), nullptr);
@@ -405,9 +412,7 @@ class SaveErrorTest : public testing::TestWithParam<SaveErrorCase> {};
 TEST_P(SaveErrorTest, ShowsTheErrorAndKeepsTheInput) {
   const SaveErrorCase& c = GetParam();
   TestFolder folder;
-  folder.Write(kConfigName, kBase);
-  const FILETIME written = folder.LastWriteTime(kConfigName);
-  ::Sleep(20);  // so that writing the file again would show in its time
+  const FILETIME written = WriteDatedLongAgo(folder, kBase);
   Session session(folder.Path());
   ASSERT_NE(session.Dialog(), nullptr);
   session.SetText(ui::kIdSourceMask, "*.new");

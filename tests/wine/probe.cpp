@@ -11,7 +11,7 @@
 //                                  that boxwatch sees such windows
 //   probe.exe manifest EXE         prints the manifest resource of EXE
 //   probe.exe event-text EXE TEXT  prints, as UTF-8, what Event Viewer shows
-//                                  for event 1 of EXE's message table with
+//                                  for the error event of EXE's message table with
 //                                  TEXT as its one insertion string
 //
 // The exit code is the number of errors the exception display showed.
@@ -29,6 +29,7 @@
 
 #include "application/Application.h"
 #include "framework/Exceptions.h"
+#include "os/resource_ids.h"
 #include "os/unique_handles.h"
 
 namespace {
@@ -60,7 +61,7 @@ int PrintManifest(const char* exe) {
 }
 
 int Throw(int argc, char** argv) {
-  fw::Application application;
+  application::Application application;
   application.SetTitle("Morvela Copy");
   application.Initialize();
   const std::string kind = argc > 2 ? argv[2] : "";
@@ -76,7 +77,7 @@ int Throw(int argc, char** argv) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kThrowNow) {
     auto* application =
-        reinterpret_cast<fw::Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        reinterpret_cast<application::Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     application->Guard([] { throw fw::Exception("Raised in a handler"); });
     ::DestroyWindow(window);
     return 0;
@@ -85,7 +86,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 int HandlerThrows() {
-  fw::Application application;
+  application::Application application;
   application.SetTitle("Morvela Copy");
   application.Initialize();
   WNDCLASSA windowClass = {};
@@ -126,8 +127,8 @@ int PrintEventText(const char* exe) {
   const DWORD_PTR strings[] = {reinterpret_cast<DWORD_PTR>(wide.c_str())};
   wchar_t message[4096];
   const DWORD length =
-      ::FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module.Get(), 1,
-                       0, message, static_cast<DWORD>(std::size(message)),
+      ::FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module.Get(),
+                       MORVELA_ERROR_EVENT, 0, message, static_cast<DWORD>(std::size(message)),
                        reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(strings)));
   if (length == 0) return 73;
   char utf8[16384];

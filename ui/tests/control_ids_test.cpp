@@ -1,39 +1,38 @@
-// Which position box an entry of the stored positions ticks: the entry must
-// be the canonical decimal text of a box's number.
+// The dialog and the tools that drive it find each control by its id: no two
+// controls may share one, and none may be IDOK (1) or IDCANCEL (2), which
+// the dialog keys send for Enter and Escape.
 #include "ui/ControlIds.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
+#include <set>
 
 namespace {
 
-struct EntryCase {
-  const char* entry;
-  std::optional<int> box;
-};
-
-class PositionBoxNamedTest : public testing::TestWithParam<EntryCase> {};
-
-TEST_P(PositionBoxNamedTest, TicksOnlyTheBoxItsCanonicalNumberNames) {
-  EXPECT_EQ(ui::PositionBoxNamed(GetParam().entry), GetParam().box) << GetParam().entry;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Entries, PositionBoxNamedTest,
-    testing::Values(EntryCase{"1", 1}, EntryCase{"3", 3}, EntryCase{"10", 10}, EntryCase{"45", 45},
-                    EntryCase{"0", std::nullopt}, EntryCase{"46", std::nullopt},
-                    EntryCase{"03", std::nullopt}, EntryCase{"-3", std::nullopt},
-                    EntryCase{"+3", std::nullopt}, EntryCase{" 3", std::nullopt},
-                    EntryCase{"3 ", std::nullopt}, EntryCase{"3a", std::nullopt},
-                    EntryCase{"", std::nullopt}, EntryCase{"100", std::nullopt},
-                    EntryCase{"2147483648", std::nullopt}));
-
-TEST(PositionBoxId, EveryBoxHasItsOwnIdAfterTheOtherControls) {
-  EXPECT_EQ(ui::PositionBoxId(1), ui::kIdFirstCheckBox + 1);
-  EXPECT_LT(ui::PositionBoxId(ui::kPositionBoxes), ui::kIdSourceHeading);
-  EXPECT_GT(ui::PositionBoxId(1), ui::kIdFirstOverwriteItem + 2);
+TEST(ControlIds, EveryControlHasAnIdOfItsOwn) {
+  std::set<int> ids = {ui::kIdOk,
+                       ui::kIdCancel,
+                       ui::kIdSelectSourceFolder,
+                       ui::kIdSelectTargetFolder,
+                       ui::kIdSourceHeading,
+                       ui::kIdTargetHeading,
+                       ui::kIdOptionsHeading,
+                       ui::kIdSourceRule,
+                       ui::kIdTargetRule,
+                       ui::kIdOptionsRule,
+                       ui::kIdButtonsRule,
+                       ui::kIdSourceFolder,
+                       ui::kIdSourceMask,
+                       ui::kIdTargetFolder,
+                       ui::kIdOverwriteGroup,
+                       ui::kIdPositionsGroup};
+  std::size_t controls = ids.size();
+  for (int item = 0; item < 3; ++item) ids.insert(ui::kIdFirstOverwriteItem + item);
+  for (int box = 1; box <= ui::kPositionBoxes; ++box) ids.insert(ui::PositionBoxId(box));
+  controls += 3 + ui::kPositionBoxes;
+  EXPECT_EQ(ids.size(), controls);
+  EXPECT_EQ(ids.count(1), 0u);
+  EXPECT_EQ(ids.count(2), 0u);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct File {
 
 // The time as a test can tell it apart: the minute of the hour.
 std::string MinuteText(os::FileTime time) {
-  return "minute " + std::to_string((time - MakeFileTime(2024, 5, 1, 10)) / 600'000'000);
+  return "minute " + std::to_string((time - MakeFileTime(2024, 5, 1, 10)) / 60'000);
 }
 
 struct PreviewCase {

@@ -90,14 +90,6 @@ TEST(FindRootElement, MatchesLocalNameAndCreatesNothing) {
   EXPECT_EQ(document.TopLevel().ChildCount(), 2u);
 }
 
-TEST(ChildElement, FindsOrCreatesInMemory) {
-  Document document = Document::Parse("<Config><Source><Folder>f</Folder></Source></Config>");
-  Node& config = *document.FindRootElement("Config");
-  EXPECT_EQ(config.ChildElement("Source").ChildElement("Folder").Text(), "f");
-  EXPECT_EQ(config.ChildElement("Options").ChildElement("Overwrite").Text(), "");
-  EXPECT_EQ(Picture(document), "Config{Source{Folder{'f'}} Options{Overwrite{}}}");
-}
-
 TEST(LocalName, IsTheNameAfterThePrefix) {
   EXPECT_EQ(Node(NodeKind::Element, "p:Item").LocalName(), "Item");
   EXPECT_EQ(Node(NodeKind::Element, "Item").LocalName(), "Item");

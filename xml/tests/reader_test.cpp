@@ -254,35 +254,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The error message --------------------------------------------------------
 
-std::string MessageOf(std::string_view input) {
-  return ParseFailure(input).Message();
-}
-
+// The reason, CR LF, "Line: " and the number, CR LF, and the first 40
+// characters (not bytes) of the text, where bytes that are no UTF-8 and
+// characters XML forbids show as U+FFFD.
 TEST(ParseErrorMessage, IsReasonLineAndTextStart) {
-  EXPECT_EQ(MessageOf("<Config>\r\n<Source>\r\n</Target>"),
-            "The end tag </Target> does not match: </Source> was expected\r\nLine: 3\r\n"
-            "<Config>\r\n<Source>\r\n</Target>");
-}
-
-TEST(ParseErrorMessage, ShowsFortyCharactersNotBytes) {
-  std::string input = "<a>";
-  for (int i = 0; i < 50; ++i) input += "é";
-  std::string textStart = "<a>";
-  for (int i = 0; i < 37; ++i) textStart += "é";
-  EXPECT_EQ(MessageOf(input),
-            "Unexpected end of file: the end tag </a> is missing\r\nLine: 1\r\n" + textStart);
-}
-
-TEST(ParseErrorMessage, ShowsInvalidBytesAsReplacementCharacters) {
-  EXPECT_EQ(MessageOf("<a>\xE9</a>"),
-            "Invalid UTF-8 byte 0xE9 (a file in another encoding must name it in the XML "
-            "declaration)\r\nLine: 1\r\n<a>\xEF\xBF\xBD</a>");
-}
-
-TEST(ParseErrorMessage, ShowsCharactersXmlForbidsAsReplacementCharacters) {
-  EXPECT_EQ(MessageOf("<a>\0</a>"s),
-            "The character U+0000 is not allowed in an XML document\r\nLine: 1\r\n"
-            "<a>\xEF\xBF\xBD</a>");
+  const std::string fiftyAcute = [] {
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += "é";
+    return text;
+  }();
+  const struct {
+    const char* what;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"reason, line and text", "<Config>\r\n<Source>\r\n</Target>",
+       "The end tag </Target> does not match: </Source> was expected\r\nLine: 3\r\n"
+       "<Config>\r\n<Source>\r\n</Target>"},
+      {"forty characters, not bytes", "<a>" + fiftyAcute,
+       "Unexpected end of file: the end tag </a> is missing\r\nLine: 1\r\n<a>" +
+           fiftyAcute.substr(0, 37 * 2)},
+      {"invalid bytes", "<a>\xE9</a>",
+       "Invalid UTF-8 byte 0xE9 (a file in another encoding must name it in the XML "
+       "declaration)\r\nLine: 1\r\n<a>\xEF\xBF\xBD</a>"},
+      {"characters XML forbids", "<a>\0</a>"s,
+       "The character U+0000 is not allowed in an XML document\r\nLine: 1\r\n"
+       "<a>\xEF\xBF\xBD</a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseFailure(c.input).Message(), c.message) << c.what;
 }
 
 // ---- Depth ----------------------------------------------------------------------

@@ -219,19 +219,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ControlCharacterInInstruction",
                     [](Node& root) { root.AppendChild(std::make_unique<Node>("pi", "\x01")); },
                     kU0001},
+        RefusedCase{"UnitSeparatorInText",
+                    [](Node& root) { root.AppendElement("Folder").SetText("D:\\out\x1F"); },
+                    "The character U+001F is not allowed in an XML document"},
+        RefusedCase{"NonCharacterInText",
+                    [](Node& root) { root.AppendElement("Mask").SetText("\xEF\xBF\xBF"); },
+                    "The character U+FFFF is not allowed in an XML document"},
         RefusedCase{"NotUtf8",
                     [](Node& root) { root.AppendElement("Folder").SetText("C:\\\xE9\\"); },
                     "Invalid UTF-8 byte 0xE9 (a file in another encoding must name it in the XML "
                     "declaration)"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
-TEST(CanHoldText, TakesWhatTheWriterWritesAndNothingElse) {
-  EXPECT_TRUE(xml::CanHoldText(""));
-  EXPECT_TRUE(xml::CanHoldText("C:\\x y\t\r\n\xC3\xA9\xEF\xBF\xBD"));
-  EXPECT_FALSE(xml::CanHoldText("*\x01.txt"));
-  EXPECT_FALSE(xml::CanHoldText("\x1F"));
-  EXPECT_FALSE(xml::CanHoldText("\xEF\xBF\xBF"));  // U+FFFF
-  EXPECT_FALSE(xml::CanHoldText("\xE9"));
+// Tab, line ends, letters beyond ASCII and U+FFFD are text XML allows.
+TEST(Write, TakesEveryTextXmlAllows) {
+  Document document;
+  Node& root = document.AppendRootElement("Config");
+  root.AppendElement("Empty").SetText("");
+  root.AppendElement("Mask").SetText("C:\\x y\t\r\n\xC3\xA9\xEF\xBF\xBD");
+  EXPECT_NO_THROW(document.Write());
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include "os/os.h"
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 #include "settings/tests/ConfigText.h"
+#include "xml/Document.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Fields {
   std::string sourceMask;
   std::string targetFolder;
   std::int32_t overwriteMode = 0;
-  Strings positions;
+  std::vector<std::int32_t> positions;
 
   bool operator==(const Fields&) const = default;
 };
@@ -46,50 +47,53 @@ struct Fields {
 std::ostream& operator<<(std::ostream& out, const Fields& f) {
   out << "{source '" << f.sourceFolder << "', mask '" << f.sourceMask << "', target '"
       << f.targetFolder << "', mode " << f.overwriteMode << ", positions";
-  for (const std::string& p : f.positions) out << " '" << p << "'";
+  for (const std::int32_t p : f.positions) out << ' ' << p;
   return out << "}";
 }
 
-Fields FieldsOf(const SettingsStore& store) {
-  return {store.sourceFolder, store.sourceMask, store.targetFolder, store.overwriteMode,
-          store.positions};
+Fields FieldsOf(const settings::Settings& settings) {
+  return {settings.sourceFolder, settings.sourceMask, settings.targetFolder, settings.overwriteMode,
+          settings.positions};
 }
 
-void Assign(SettingsStore& store, const Fields& fields) {
-  store.sourceFolder = fields.sourceFolder;
-  store.sourceMask = fields.sourceMask;
-  store.targetFolder = fields.targetFolder;
-  store.overwriteMode = fields.overwriteMode;
-  store.positions = fields.positions;
+void Assign(settings::Settings& settings, const Fields& fields) {
+  settings.sourceFolder = fields.sourceFolder;
+  settings.sourceMask = fields.sourceMask;
+  settings.targetFolder = fields.targetFolder;
+  settings.overwriteMode = static_cast<settings::OverwriteMode>(fields.overwriteMode);
+  settings.positions = fields.positions;
 }
 
-// What the store holds before a load, so that kept values are told apart
+// What the settings hold before a load, so that kept values are told apart
 // from values the file set.
-const Fields kBeforeLoad{"old-source", "old-mask", "old-target", 1, {"9"}};
+const Fields kBeforeLoad{"old-source", "old-mask", "old-target", 1, {9}};
 
 const std::string kExampleContent =
     "<Source><Folder>C:\\in\\</Folder><Mask>*.txt</Mask></Source>"
     "<Target><Folder>D:\\out\\</Folder></Target>"
     "<Options><Overwrite>ifnewest</Overwrite>"
     "<Position><Item>3</Item><Item>12</Item></Position></Options>";
-const Fields kExampleFields{"C:\\in\\", "*.txt", "D:\\out\\", 2, {"3", "12"}};
+const Fields kExampleFields{"C:\\in\\", "*.txt", "D:\\out\\", 2, {3, 12}};
 
 // Only the Options element, all else missing.
 std::string OptionsOnly(const std::string& optionsContent) {
   return TwoLineFile("<Options>" + optionsContent + "</Options>");
 }
-Fields OptionsFields(std::int32_t mode, Strings positions) {
+Fields OptionsFields(std::int32_t mode, std::vector<std::int32_t> positions) {
   return {"", "", "", mode, std::move(positions)};
 }
 
 // A fresh temporary folder made the working directory for each test, since
 // the configuration file lives in the working directory.
-class SettingsStoreTest : public testing::Test {
+class SettingsFileTest : public testing::Test {
  protected:
   // The names in the working folder, sorted.
   Strings FolderNames() const { return testing_fs::NamesIn(folder_.Path()); }
 
-  SettingsStore store;
+  bool Load() { return settings::Load(settings::kConfigFileName, store); }
+  void Save() const { settings::Save(settings::kConfigFileName, store); }
+
+  settings::Settings store;
 
  private:
   testing_fs::TempFolder folder_;
@@ -108,14 +112,13 @@ std::ostream& operator<<(std::ostream& out, const LoadCase& c) {
   return out << c.name;
 }
 
-class LoadSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
+class LoadSettingsTest : public SettingsFileTest, public testing::WithParamInterface<LoadCase> {};
 
 TEST_P(LoadSettingsTest, ReplacesTheSettingsFromTheFile) {
   WriteFile("Kelvra.Config", GetParam().file);
   Assign(store, kBeforeLoad);
-  EXPECT_TRUE(store.Load());
+  EXPECT_TRUE(Load());
   EXPECT_EQ(FieldsOf(store), GetParam().loaded);
-  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u) << "the document stays filled after a load";
 }
 
 std::vector<LoadCase> OverwriteCases() {
@@ -142,15 +145,15 @@ std::vector<LoadCase> PositionCases() {
       {"ItemTexts",
        position("<Item>5</Item><Item> 7</Item><Item>7 </Item><Item>x</Item><Item>-2</Item>"
                 "<Item>046</Item><Item>$1F</Item><Item></Item>"),
-       OptionsFields(0, {"5", "7", "0", "0", "-2", "46", "31", "0"})},
+       OptionsFields(0, {5, 7, 0, 0, -2, 46, 31, 0})},
       {"ElementOfAnotherNameCounts", position("<Item>3</Item><Other>4</Other>"),
-       OptionsFields(0, {"3", "4"})},
+       OptionsFields(0, {3, 4})},
       {"CommentCounts", position("<Item>3</Item><!--8--><Item>4</Item>"),
-       OptionsFields(0, {"3", "8", "4"})},
+       OptionsFields(0, {3, 8, 4})},
       {"RepeatsLargeAndWrappedValues",
        position("<Item>45</Item><Item>45</Item><Item>2147483648</Item><Item>$FFFFFFFF</Item>"
                 "<Item>0x2D</Item>"),
-       OptionsFields(0, {"45", "45", "0", "-1", "45"})},
+       OptionsFields(0, {45, 45, 0, -1, 45})},
       {"EmptyPositionEmptiesTheList", position(""), OptionsFields(0, {})},
       {"MissingPositionEmptiesTheList", OptionsOnly(""), OptionsFields(0, {})},
   };
@@ -237,13 +240,13 @@ std::ostream& operator<<(std::ostream& out, const NoFileCase& c) {
   return out << c.name;
 }
 
-class LoadFindingNoFileTest : public SettingsStoreTest,
+class LoadFindingNoFileTest : public SettingsFileTest,
                               public testing::WithParamInterface<NoFileCase> {};
 
 TEST_P(LoadFindingNoFileTest, KeepsEverythingAndSaysSo) {
   GetParam().arrange();
   Assign(store, kBeforeLoad);
-  EXPECT_FALSE(store.Load());
+  EXPECT_FALSE(Load());
   EXPECT_EQ(FieldsOf(store), kBeforeLoad);
 }
 
@@ -254,11 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { testing_fs::MakeFolder("Kelvra.Config"); }}),
     [](const testing::TestParamInfo<NoFileCase>& info) { return info.param.name; });
 
-TEST_F(SettingsStoreTest, ConfigFileNameIsResolvedAgainstTheWorkingFolder) {
+TEST_F(SettingsFileTest, ConfigFileNameIsResolvedAgainstTheWorkingFolder) {
   testing_fs::MakeFolder("sub");
   WriteFile("sub/other.xml", TwoLineFile(kExampleContent));
-  store.configFileName = "sub\\other.xml";
-  EXPECT_TRUE(store.Load());
+  EXPECT_TRUE(settings::Load("sub\\other.xml", store));
   EXPECT_EQ(FieldsOf(store), kExampleFields);
 }
 
@@ -274,21 +276,19 @@ std::ostream& operator<<(std::ostream& out, const LoadErrorCase& c) {
   return out << c.name;
 }
 
-class LoadSettingsErrorTest : public SettingsStoreTest,
+class LoadSettingsErrorTest : public SettingsFileTest,
                               public testing::WithParamInterface<LoadErrorCase> {};
 
 TEST_P(LoadSettingsErrorTest, StopsAtTheElementThatHoldsMoreThanText) {
   WriteFile("Kelvra.Config", GetParam().file);
   Assign(store, kBeforeLoad);
   try {
-    store.Load();
+    Load();
     ADD_FAILURE() << "no error raised";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(), "Element does not contain a single text node");
   }
   EXPECT_EQ(FieldsOf(store), GetParam().afterwards);
-  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u)
-      << "the document stays filled after an error";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,26 +299,26 @@ INSTANTIATE_TEST_SUITE_P(
                       kBeforeLoad},
         LoadErrorCase{"MaskHoldsElement",
                       TwoLineFile("<Source><Folder>C:\\in</Folder><Mask>a<b/></Mask></Source>"),
-                      {"C:\\in", "old-mask", "old-target", 1, {"9"}}},
+                      {"C:\\in", "old-mask", "old-target", 1, {9}}},
         LoadErrorCase{"OverwriteSplitByComment",
                       TwoLineFile("<Source><Mask>m</Mask></Source><Options>"
                                   "<Overwrite>if<!--x-->newest</Overwrite></Options>"),
-                      {"", "m", "", 1, {"9"}}},
+                      {"", "m", "", 1, {9}}},
         LoadErrorCase{"SecondItemHoldsElement",
                       OptionsOnly("<Overwrite>no</Overwrite>"
                                   "<Position><Item>5</Item><Item><Item>6</Item></Item>"
                                   "<Item>7</Item></Position>"),
-                      {"", "", "", 0, {"5"}}}),
+                      {"", "", "", 0, {5}}}),
     [](const testing::TestParamInfo<LoadErrorCase>& info) { return info.param.name; });
 
-TEST_F(SettingsStoreTest, MalformedFileRaisesTheParseErrorAndChangesNothing) {
+TEST_F(SettingsFileTest, MalformedFileRaisesTheParseErrorAndChangesNothing) {
   WriteFile("Kelvra.Config", kDeclaration + "<Config><Source></Config>\r\n");
   Assign(store, kBeforeLoad);
-  EXPECT_THROW(store.Load(), xml::ParseError);
+  EXPECT_THROW(Load(), xml::ParseError);
   EXPECT_EQ(FieldsOf(store), kBeforeLoad);
 }
 
-TEST_F(SettingsStoreTest, FileThatCannotBeOpenedGivesFullPathAndSystemText) {
+TEST_F(SettingsFileTest, FileThatCannotBeOpenedGivesFullPathAndSystemText) {
   auto blocker = testing_fs::MakeUnopenable("Kelvra.Config");
   std::string systemText;
   try {
@@ -330,7 +330,7 @@ TEST_F(SettingsStoreTest, FileThatCannotBeOpenedGivesFullPathAndSystemText) {
 
   Assign(store, kBeforeLoad);
   try {
-    store.Load();
+    Load();
     ADD_FAILURE() << "no error raised";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(),
@@ -352,17 +352,16 @@ std::ostream& operator<<(std::ostream& out, const SaveCase& c) {
   return out << c.name;
 }
 
-class SaveSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<SaveCase> {};
+class SaveSettingsTest : public SettingsFileTest, public testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveSettingsTest, WritesExactBytesThatLoadBack) {
   Assign(store, GetParam().saved);
-  store.Save();
+  Save();
   EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(GetParam().configContent));
-  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u) << "the document stays filled after a save";
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
 
-  SettingsStore reader;
-  EXPECT_TRUE(reader.Load());
+  settings::Settings reader;
+  EXPECT_TRUE(settings::Load(settings::kConfigFileName, reader));
   EXPECT_EQ(FieldsOf(reader), GetParam().loadedBack);
 }
 
@@ -373,17 +372,14 @@ std::vector<SaveCase> SaveCases() {
            target + "</Folder></Target>" + emptyOptions + "</Options>";
   };
   return {
-      {"Example",
-       {"C:\\in", "*.txt", "D:\\out\\", 2, {"3", "12"}},
-       kExampleContent,
-       kExampleFields},
+      {"Example", {"C:\\in", "*.txt", "D:\\out\\", 2, {3, 12}}, kExampleContent, kExampleFields},
       {"RoundTripAddsBackslashes",
-       {"C:\\in", "*.*", "D:\\out", 2, {"1", "45"}},
+       {"C:\\in", "*.*", "D:\\out", 2, {1, 45}},
        "<Source><Folder>C:\\in\\</Folder><Mask>*.*</Mask></Source>"
        "<Target><Folder>D:\\out\\</Folder></Target>"
        "<Options><Overwrite>ifnewest</Overwrite>"
        "<Position><Item>1</Item><Item>45</Item></Position></Options>",
-       {"C:\\in\\", "*.*", "D:\\out\\", 2, {"1", "45"}}},
+       {"C:\\in\\", "*.*", "D:\\out\\", 2, {1, 45}}},
       {"EmptySettings", {"", "", "", 0, {}}, withFolders("\\", "\\"), {"\\", "", "\\", 0, {}}},
       {"FolderRule",
        {"C:\\", "", "C:\\data\\\\", 0, {}},
@@ -399,13 +395,13 @@ std::vector<SaveCase> SaveCases() {
        "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"
        "<Options><Overwrite></Overwrite><Position></Position></Options>",
        {"a\\", "", "b\\", 0, {}}},
-      {"PositionsWrittenAsTheyAre",
-       {"a", "", "b", 0, {"01", "x", "-3", "3"}},
+      {"PositionsWrittenInPlainDecimal",
+       {"a", "", "b", 0, {1, 0, -3, 46, 3}},
        "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"
        "<Options><Overwrite>no</Overwrite>"
-       "<Position><Item>01</Item><Item>x</Item><Item>-3</Item><Item>3</Item></Position>"
-       "</Options>",
-       {"a\\", "", "b\\", 0, {"1", "0", "-3", "3"}}},
+       "<Position><Item>1</Item><Item>0</Item><Item>-3</Item><Item>46</Item><Item>3</Item>"
+       "</Position></Options>",
+       {"a\\", "", "b\\", 0, {1, 0, -3, 46, 3}}},
       {"MarkupCharactersAsReferences",
        {"C:\\R&D", "a&b\"c'd<e>f.txt", "D:\\", 0, {}},
        "<Source><Folder>C:\\R&#38;D\\</Folder><Mask>a&#38;b&#34;c&#39;d&#60;e&#62;f.txt</Mask>"
@@ -436,24 +432,17 @@ INSTANTIATE_TEST_SUITE_P(Settings, SaveSettingsTest, testing::ValuesIn(SaveCases
                            return info.param.name;
                          });
 
-TEST_F(SettingsStoreTest, SaveReplacesAnOlderFileCompletely) {
+TEST_F(SettingsFileTest, SaveReplacesAnOlderFileCompletely) {
   WriteFile("Kelvra.Config", std::string(5000, 'x'));
   Assign(store, kExampleFields);
-  store.Save();
+  Save();
   EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(kExampleContent));
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"});
 }
 
-TEST_F(SettingsStoreTest, SaveDiscardsWhatTheDocumentHeldBefore) {
-  store.document.AppendRootElement("Leftover");
-  Assign(store, kExampleFields);
-  store.Save();
-  EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(kExampleContent));
-}
-
 // ---- Files of the code page's characters -------------------------------------
 
-// What the store read from files in the code page's characters and wrote
+// What the settings store of old read from files in the code page's characters and wrote
 // back, byte for byte, while it kept its texts in the ANSI code page
 // (windows-1252 here): the bytes were captured from that store, so a save
 // without any change keeps such a file exactly as it was.
@@ -468,14 +457,14 @@ std::ostream& operator<<(std::ostream& out, const CodePageFileCase& c) {
   return out << c.name;
 }
 
-class CodePageFileTest : public SettingsStoreTest,
+class CodePageFileTest : public SettingsFileTest,
                          public testing::WithParamInterface<CodePageFileCase> {};
 
 TEST_P(CodePageFileTest, ReadsAsBeforeAndSavesTheSameBytes) {
   WriteFile("Kelvra.Config", GetParam().file);
-  ASSERT_TRUE(store.Load());
+  ASSERT_TRUE(Load());
   EXPECT_EQ(FieldsOf(store), GetParam().loaded);
-  store.Save();
+  Save();
   EXPECT_EQ(ReadFile("Kelvra.Config"), TwoLineFile(GetParam().savedContent));
 }
 
@@ -498,7 +487,7 @@ const Fields kCodePageFields{"C:\\" + kCafe + "\\" + kEuro + "\\",
                              kResume + kTradeMark + "*.txt",
                              "D:\\" + kGroesse + "\\" + kOeuvre + "\\",
                              2,
-                             {"2", "7"}};
+                             {2, 7}};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CodePageFileTest,
@@ -517,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
              kResume + kTradeMark + "*.txt",
              "D:\\" + kGroesse + "\\" + kOeuvre,
              2,
-             {"2", "7"}},
+             {2, 7}},
             kCodePageContent},
         CodePageFileCase{
             "Windows1252",
@@ -541,37 +530,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Failures while saving --------------------------------------------------
 
-TEST_F(SettingsStoreTest, SaveIntoMissingFolderGivesFullPathAndSystemText) {
-  store.configFileName = "missing\\Kelvra.Config";
+TEST_F(SettingsFileTest, SaveIntoMissingFolderGivesFullPathAndSystemText) {
+  const std::string fileName = "missing\\Kelvra.Config";
   std::string systemText;
   try {
-    os::WriteFileAtomically(store.configFileName, "x");
+    os::WriteFileAtomically(fileName, "x");
   } catch (const fw::SystemError& error) {
     systemText = error.Message();
   }
   ASSERT_FALSE(systemText.empty()) << "a file could be written into a missing folder";
 
   try {
-    store.Save();
+    settings::Save(fileName, store);
     ADD_FAILURE() << "no error raised";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(),
-              "Cannot create file \"" + os::FullPath(store.configFileName) + "\". " + systemText);
+              "Cannot create file \"" + os::FullPath(fileName) + "\". " + systemText);
   }
   EXPECT_TRUE(FolderNames().empty());
-  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u)
-      << "the document stays filled after an error";
 }
 
-TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFileByteForByte) {
+TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFileByteForByte) {
   const std::string previous = TwoLineFile(kExampleContent);
   WriteFile("Kelvra.Config", previous);
-  Assign(store, {"C:\\new", "*.new", "D:\\new", 1, {"1", "2", "3"}});
+  Assign(store, {"C:\\new", "*.new", "D:\\new", 1, {1, 2, 3}});
   std::string message;
   {
     auto blocker = testing_fs::MakeUnreplaceable("Kelvra.Config");
     try {
-      store.Save();
+      Save();
     } catch (const fw::Exception& error) {
       message = error.Message();
     }
@@ -597,7 +584,7 @@ std::ostream& operator<<(std::ostream& out, const RefusedSaveCase& c) {
   return out << c.name;
 }
 
-class RefusedSaveTest : public SettingsStoreTest,
+class RefusedSaveTest : public SettingsFileTest,
                         public testing::WithParamInterface<RefusedSaveCase> {};
 
 // The system's text for writing the file the way a save does.
@@ -623,7 +610,7 @@ TEST_P(RefusedSaveTest, KeepsThePreviousFileAsItWas) {
   Assign(store, c.saved);
 
   try {
-    store.Save();
+    Save();
     ADD_FAILURE() << "saved";
   } catch (const fw::Exception& error) {
     EXPECT_EQ(error.Message(), expected);
@@ -632,12 +619,10 @@ TEST_P(RefusedSaveTest, KeepsThePreviousFileAsItWas) {
   EXPECT_EQ(ReadFile("Kelvra.Config"), previous);
   EXPECT_EQ(testing_fs::IsReadOnly("Kelvra.Config"), c.readOnlyFile);
   EXPECT_EQ(FolderNames(), Strings{"Kelvra.Config"}) << "a temporary file was left behind";
-  EXPECT_EQ(store.document.TopLevel().ChildCount(), 0u)
-      << "the document stays filled after an error";
   testing_fs::SetReadOnly("Kelvra.Config", false);
 }
 
-const Fields kNewFields{"C:\\new", "*.new", "D:\\new", 1, {"1", "2"}};
+const Fields kNewFields{"C:\\new", "*.new", "D:\\new", 1, {1, 2}};
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedSaveTest,
@@ -652,11 +637,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     "The character U+001F is not allowed in an XML document"}),
     [](const testing::TestParamInfo<RefusedSaveCase>& info) { return info.param.name; });
 
-TEST(FileCanHold, EveryTextButOnesWithControlCharacters) {
-  EXPECT_TRUE(settings::FileCanHold(""));
-  EXPECT_TRUE(settings::FileCanHold(" C:\\R&D\\a\tb<" + kEAcute + kCyrillicCjk + kEmoji));
-  EXPECT_FALSE(settings::FileCanHold("*\x01.txt"));
-  EXPECT_FALSE(settings::FileCanHold("D:\\out\x1F"));
+// Every text XML allows is saved and read back as it was.
+TEST_F(SettingsFileTest, SavesEveryTextButOnesWithControlCharacters) {
+  const Fields fields{
+      " C:\\R&D\\a\tb<" + kEAcute + kCyrillicCjk + kEmoji + "\\", "*&'\".txt", "D:\\out\\", 0, {}};
+  Assign(store, fields);
+  Save();
+  store = {};
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(FieldsOf(store), fields);
 }
 
 // ---- Life cycle -------------------------------------------------------------
@@ -673,13 +662,13 @@ std::ostream& operator<<(std::ostream& out, const CreationCase& c) {
   return out << c.name;
 }
 
-class CreationTest : public SettingsStoreTest, public testing::WithParamInterface<CreationCase> {};
+class CreationTest : public SettingsFileTest, public testing::WithParamInterface<CreationCase> {};
 
 TEST_P(CreationTest, SetsTheDefaultsAndLoadsTheWorkingFolderFile) {
   if (GetParam().file) WriteFile("Kelvra.Config", *GetParam().file);
-  SettingsStore created;
-  created.Load();
-  EXPECT_EQ(created.configFileName, "Kelvra.Config");
+  settings::Settings created;
+  settings::Load("Kelvra.Config", created);
+  EXPECT_STREQ(settings::kConfigFileName, "Kelvra.Config");
   EXPECT_EQ(FieldsOf(created), GetParam().loaded);
 }
 
@@ -690,10 +679,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CreationCase{"NoFileLeavesTheDefaults", std::nullopt, Fields{}}),
     [](const testing::TestParamInfo<CreationCase>& info) { return info.param.name; });
 
-TEST_F(SettingsStoreTest, CreationPassesLoadErrorsToItsCaller) {
+TEST_F(SettingsFileTest, CreationPassesLoadErrorsToItsCaller) {
   WriteFile("Kelvra.Config", TwoLineFile("<Source><Folder><x/></Folder></Source>"));
-  SettingsStore created;
-  EXPECT_THROW(created.Load(), fw::Exception);
+  settings::Settings created;
+  EXPECT_THROW(settings::Load(settings::kConfigFileName, created), fw::Exception);
 }
 
 }  // namespace
