@@ -60,6 +60,9 @@ using UniqueEventSource = fw::UniqueResource<fw::CloseWith<HANDLE, ::DeregisterE
 using UniqueWindowStation = fw::UniqueResource<fw::CloseWith<HWINSTA, ::CloseWindowStation>>;
 using UniqueDesktop = fw::UniqueResource<fw::CloseWith<HDESK, ::CloseDesktop>>;
 using UniqueWinEventHook = fw::UniqueResource<fw::CloseWith<HWINEVENTHOOK, ::UnhookWinEvent>>;
+// Memory the system hands out with LocalAlloc (a SID's text, a descriptor
+// made from SDDL).
+using UniqueLocalMemory = fw::UniqueResource<fw::CloseWith<HLOCAL, ::LocalFree>>;
 
 // The device context of `window` (of the screen when null); empty when the
 // system gives none.
