@@ -36,21 +36,19 @@ enum class Kind { kFolder, kFile, kLink };
 std::string Named(Kind kind, const std::wstring& path, const std::string& named) {
   static constexpr const char* kKinds[] = {"the folder ", "the file ", "the link "};
   std::string text = kKinds[static_cast<int>(kind)] + Quoted(path);
-  if (Shown(path) != named) text += " (on the way to \"" + named + "\")";
+  std::string_view end = named;
+  if (end.size() > 3 && end.back() == '\\') end.remove_suffix(1);
+  if (Shown(path) != end) text += " (on the way to \"" + std::string(end) + "\")";
   return text;
 }
 
-[[noreturn]] void Refuse(const std::string& what) {
-  throw fw::Refusal(
-      "Run with administrator or SYSTEM rights, the job refuses to read or write "
-      "anything: " +
-      what + ".");
-}
+const std::string kRefused =
+    "Run with administrator or SYSTEM rights, the job refuses to read or write anything: ";
 
 [[noreturn]] void RefuseUnreadable(Kind kind, const std::wstring& path, const std::string& named,
                                    DWORD error) {
-  Refuse("it cannot tell who may change " + Named(kind, path, named) + ": " +
-         Win32ErrorText(error));
+  throw fw::Refusal(kRefused + "it cannot tell who may change " + Named(kind, path, named) + ": " +
+                    Win32ErrorText(error));
 }
 
 // The icacls line that takes the right away, for an administrator's prompt.
@@ -85,9 +83,10 @@ bool IsOneAccount(const OtherControl& control) {
   }
   const std::string fix = "take the right away, in a command prompt started as administrator: " +
                           Fix(control, path, kind);
-  Refuse(Named(kind, path, named) + why + ". Run the task as " +
-         (IsOneAccount(control) ? "that account instead, or " : "an account of its own, and ") +
-         fix);
+  // The command line comes last, with nothing after it to copy by mistake.
+  throw fw::Refusal(kRefused + Named(kind, path, named) + why + ". " +
+                    (IsOneAccount(control) ? "Run the task as that account instead, or " + fix
+                                           : "To run the task, " + fix));
 }
 
 // The descriptor of what path names; of the link itself where ofLink is set.
@@ -253,10 +252,19 @@ void RefuseListedLinkOthersControl(const std::string& path) {
   if (!RunsPrivileged()) return;
   const std::wstring full = FullFolder(path);
   const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  Walk walk(Shown(full));
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    walk.JudgeLink(full, kFileRights, Kind::kFile, 0);
     return;
   }
-  Walk(Shown(full)).JudgeLink(full, kFileRights, Kind::kFile, 0);
+  // A link the system does not show as one (Wine's view of a Unix link to a
+  // file) still leads elsewhere: the way to where it leads is judged.
+  DWORD error = ERROR_SUCCESS;
+  const std::optional<std::wstring> final = FinalPath(full, error);
+  if (final && ::CompareStringOrdinal(final->c_str(), -1, full.c_str(), -1, TRUE) != CSTR_EQUAL) {
+    walk.Judge(*final, kFileRights, Kind::kFile, 1);
+  }
 }
 
 // RtlGenRandom, found at run time: advapi32 hands it on to cryptbase, which
