@@ -136,6 +136,29 @@ std::optional<std::wstring> FinalPath(const std::wstring& path, DWORD& error) {
   return final;
 }
 
+// The part of the way from here on is not there, or cannot be: the job finds
+// nothing to read there, and whatever would create it is judged instead.
+bool IsNotThere(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+    case ERROR_INVALID_DRIVE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 class Walk {
  public:
   explicit Walk(std::string named) : named_(std::move(named)), trusted_(TrustedAccounts()) {}
@@ -150,13 +173,14 @@ class Walk {
       const DWORD found = ::GetFileAttributesW(SystemPath(Shown(prefix)).c_str());
       if (found == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) break;
+        if (IsNotThere(error)) break;
         RefuseUnreadable(Kind::kFolder, prefix, named_, error);
       }
       attributes.push_back(found);
     }
-    if (attributes.empty())
-      RefuseUnreadable(Kind::kFolder, way.front(), named_, ERROR_PATH_NOT_FOUND);
+    // Not even the volume is there (a share offline): nothing of it can be
+    // read or written either, and the job says so as it always has.
+    if (attributes.empty()) return;
     const bool whole = attributes.size() == way.size();
     for (std::size_t i = 0; i < attributes.size(); ++i) {
       const bool last = i + 1 == attributes.size();
@@ -179,6 +203,12 @@ class Walk {
     DWORD error = ERROR_SUCCESS;
     const std::optional<std::wstring> final = FinalPath(link, error);
     if (!final) RefuseUnreadable(Kind::kLink, link, named_, error);
+    // A mount point leads to where it stands; its own descriptor, read
+    // through it, is that of the volume's root.
+    if (SamePath(*final, link)) {
+      JudgeOne(link, rights, kind, false);
+      return;
+    }
     if (links >= kMostLinks)
       RefuseUnreadable(Kind::kLink, link, named_, ERROR_CANT_RESOLVE_FILENAME);
     Judge(*final, rights, kind, links + 1);
@@ -262,7 +292,7 @@ void RefuseListedLinkOthersControl(const std::string& path) {
   // file) still leads elsewhere: the way to where it leads is judged.
   DWORD error = ERROR_SUCCESS;
   const std::optional<std::wstring> final = FinalPath(full, error);
-  if (final && ::CompareStringOrdinal(final->c_str(), -1, full.c_str(), -1, TRUE) != CSTR_EQUAL) {
+  if (final && !SamePath(*final, full)) {
     walk.Judge(*final, kFileRights, Kind::kFile, 1);
   }
 }
