@@ -135,6 +135,24 @@ void MoveFileReplacingPatiently(const std::string& from, const std::string& to) 
   MoveFileReplacing(from, to);
 }
 
+// Whether ReplaceFileW is the call for the file at path: a plain file, there
+// already, that this process may delete now. Anything else (no file yet, a
+// folder or a link under the name, a file another program holds) goes the
+// way of a rename, which fails where it must with the system's own text;
+// some emulations of ReplaceFileW leave a file of their own behind when
+// they fail.
+bool MayBeReplacedInPlace(const std::wstring& systemPath) {
+  const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return false;
+  }
+  const UniqueFile opened(::CreateFileW(
+      systemPath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return opened.IsValid();
+}
+
 // ReplaceFileW gives the new file what was set on the old one: its
 // permissions, owner and attributes (an administrator who let one user edit
 // the settings, or nobody, keeps that). It opens the new file for writing,
@@ -152,7 +170,7 @@ void ReplaceKeepingSecurity(UniqueFile& held, const std::string& temporary,
   if (!keeper) ThrowLastWin32Error();
   CloseOrThrow(held);
   held = std::move(keeper);
-  if (::GetFileAttributesW(systemPath.c_str()) != INVALID_FILE_ATTRIBUTES &&
+  if (MayBeReplacedInPlace(systemPath) &&
       ::ReplaceFileW(systemPath.c_str(), systemTemporary.c_str(), nullptr,
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     return;
