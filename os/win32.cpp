@@ -96,10 +96,10 @@ DWORD waitLeft = 2000;
 
 // Whether waiting could help: another program holds the target (a virus
 // scanner, the search indexer, another run). The system refuses a rename
-// over a file held open with access denied as well as with a sharing
-// violation; opening the target for deleting tells that case from the
-// lasting ones (a folder under its name, a permission that denies it, a
-// read-only file), which fail at once.
+// over a file held open with access denied, even where the holder shares
+// deleting, as well as with a sharing violation. The lasting refusals fail
+// at once: a folder under the name, a read-only file, and a permission that
+// denies deleting it (opening it for deleting is refused too).
 bool MayPassSoon(DWORD error, const std::wstring& systemTo) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
   if (error != ERROR_ACCESS_DENIED) return false;
@@ -111,7 +111,7 @@ bool MayPassSoon(DWORD error, const std::wstring& systemTo) {
   const UniqueFile opened(::CreateFileW(
       systemTo.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  return !opened && ::GetLastError() == ERROR_SHARING_VIOLATION;
+  return opened || ::GetLastError() != ERROR_ACCESS_DENIED;
 }
 
 // Single-threaded, the run sleeps between attempts while its budget lasts,
