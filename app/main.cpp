@@ -4,5 +4,7 @@
 #include "os/desktop.h"
 
 int main(int argc, char** argv) {
+  // Before anything can load a DLL or follow a link.
+  os::LimitWhatTheProcessTrusts();
   return app::RunProgram(os::ProcessCommandLine(argc, argv));
 }

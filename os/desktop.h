@@ -12,6 +12,16 @@
 
 namespace os {
 
+// ---- Start ------------------------------------------------------------------
+
+// The program's first call. On Windows: every DLL loaded from then on, by the
+// program or by the system's own DLLs, comes from the system's folder, never
+// from the program's or the working folder; and a run with administrator or
+// SYSTEM rights (os.h, "What others control") follows no junction or link
+// that a non-administrator made, where Windows offers that (the redirection
+// trust policy; an older system without it is no error). Nothing on Linux.
+void LimitWhatTheProcessTrusts();
+
 // ---- Command line -----------------------------------------------------------
 
 // The process's command line as the system hands it over. On Windows that is

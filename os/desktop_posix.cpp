@@ -23,6 +23,8 @@ std::string OnOneLine(const std::string& text) {
 
 }  // namespace
 
+void LimitWhatTheProcessTrusts() {}
+
 CommandLine ProcessCommandLine(int argc, const char* const* argv) {
   CommandLine commandLine;
   for (int i = 1; i < argc; ++i) {

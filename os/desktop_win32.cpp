@@ -11,6 +11,7 @@
 #include "os/resource_ids.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
+#include "os/win32_security.h"
 #include "os/win32_wide.h"
 
 namespace os {
@@ -37,7 +38,34 @@ LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARA
 // The event the log shows for every error; its text is the one string.
 constexpr DWORD kErrorEventId = MORVELA_ERROR_EVENT;
 
+// A kernel32 function that older systems lack, found at run time so that
+// the program still starts there; null where it is missing.
+template <typename Function>
+Function Kernel32Function(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
 }  // namespace
+
+void LimitWhatTheProcessTrusts() {
+  // Windows 7 has it only with update KB2533623; without it, only the
+  // working folder is taken out of the search.
+  using SetDirectories = BOOL(WINAPI*)(DWORD);
+  if (const auto set = Kernel32Function<SetDirectories>("SetDefaultDllDirectories")) {
+    set(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  } else {
+    ::SetDllDirectoryW(L"");
+  }
+  if (!RunsPrivileged()) return;
+  using SetPolicy = BOOL(WINAPI*)(PROCESS_MITIGATION_POLICY, PVOID, SIZE_T);
+  if (const auto set = Kernel32Function<SetPolicy>("SetProcessMitigationPolicy")) {
+    PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy{};
+    policy.EnforceRedirectionTrust = 1;
+    // Refused by systems before Windows 10 2004, which do not know the policy.
+    set(ProcessRedirectionTrustPolicy, &policy, sizeof policy);
+  }
+}
 
 CommandLine ProcessCommandLine(int, const char* const*) {
   return CommandLine{::GetCommandLineA(), true};

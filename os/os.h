@@ -55,7 +55,8 @@ void RefuseFoldersOthersControl(const std::vector<std::string>& folders);
 
 // Judges the way to a listed file that is a link (or reparse point) before
 // it is copied: every folder and link it passes must pass the rules of the
-// folders. Nothing is done for a listed name that is no link. The job counts
+// folders. Nothing is done for a listed name that is no link (on Windows: that
+// is no reparse point and whose final path is its own). The job counts
 // a refusal here as a failed copy and reports its message.
 void RefuseListedLinkOthersControl(const std::string& path);
 
@@ -89,13 +90,16 @@ struct FolderListing {
 // matching every name). Calls visit once per entry, in the order the file
 // system delivers them, "." and ".." and directories included; when the
 // folder fails part-way, the entries visited so far stay visited. An empty
-// mask matches nothing. The POSIX backend leaves out what Windows could
-// never list: a name holding a backslash, which no path of the core can name
-// (it would read as folders), and anything that is neither a folder nor a
-// regular file once links are followed (pipes, sockets, devices). Temporary
-// files (IsTemporaryName) are listed like any other on both systems: what
-// the job makes of them is the job's to say. A visit that returns false ends
-// the search there, as kStopped.
+// mask matches nothing. On Windows a mask's final blanks and dots are read as
+// the system's search reads them on a plain path: blanks dropped, a dot kept
+// as one final dot ("*.txt " lists what "*.txt" lists). The POSIX backend
+// leaves out what Windows could never list: a name holding a backslash,
+// which no path of the core can name (it would read as folders), and
+// anything that is neither a folder nor a regular file once links are
+// followed (pipes, sockets, devices). Temporary files (IsTemporaryName) are
+// listed like any other on both systems: what the job makes of them is the
+// job's to say. A visit that returns false ends the search there, as
+// kStopped.
 FolderListing ListFolder(const std::string& pattern,
                          const std::function<bool(const FolderEntry&)>& visit);
 
@@ -123,9 +127,11 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // and last-write time go into a temporary file beside `to` (see
 // TemporaryName), which then moves over `to` in one step. On Windows the
 // copy does not take the source's read-only, hidden or system attribute, so
-// that the next run can replace it, and the move waits about two seconds in
-// all while another program holds `to` (a sharing violation or access
-// denied) before it gives up. The process holds
+// that the next run can replace it, and the move waits while another
+// program holds `to` open (a sharing violation, a lock, or access denied on
+// a file that may be deleted), at most about two seconds in one run over all
+// its copies; a lasting refusal (a folder under the name, a read-only file,
+// a permission that denies deleting it) fails at once. The process holds
 // the temporary file from its creation until it is moved or removed, so that
 // RemoveAbandonedTemporary in another run leaves it alone. On failure `to` is
 // as it was, the temporary file is removed, and fw::SystemError carries the
@@ -183,6 +189,8 @@ std::string ReadWholeFile(const std::string& path);
 // fw::SystemError carries the failing call's text. A file at `path` that may
 // not be written, a read-only one above all, is refused as writing into it
 // would be, with the system's text for that, though a rename could replace it.
+// On Windows a plain file at `path` is replaced keeping its permissions,
+// owner and attributes (ReplaceFileW); anything else there is renamed over.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // ---- Text -------------------------------------------------------------------

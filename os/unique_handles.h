@@ -63,6 +63,9 @@ using UniqueWinEventHook = fw::UniqueResource<fw::CloseWith<HWINEVENTHOOK, ::Unh
 // A window of the dialog's (the application's hidden window, which the
 // portable layers hold, is desktop.h's UniqueWindowHandle).
 using UniqueWindow = fw::UniqueResource<fw::CloseWith<HWND, ::DestroyWindow>>;
+// Memory the system hands out with LocalAlloc (a SID's text, a descriptor
+// made from SDDL).
+using UniqueLocalMemory = fw::UniqueResource<fw::CloseWith<HLOCAL, ::LocalFree>>;
 
 // The device context of `window` (of the screen when null); empty when the
 // system gives none.

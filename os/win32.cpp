@@ -97,15 +97,32 @@ void MoveFileReplacing(const std::string& from, const std::string& to) {
   }
 }
 
-bool IsMomentaryRefusal(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+// What one run may spend, in all, waiting for other programs to let go of
+// targets: 45 targets held for good cost two seconds, not 45 times that.
+DWORD waitLeft = 2000;
+
+// Whether waiting could help: another program holds the target (a virus
+// scanner, the search indexer, another run). The system refuses a rename
+// over a file held open with access denied, even where the holder shares
+// deleting, as well as with a sharing violation. The lasting refusals fail
+// at once: a folder under the name, a read-only file, and a permission that
+// denies deleting it (opening it for deleting is refused too).
+bool MayPassSoon(DWORD error, const std::wstring& systemTo) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = ::GetFileAttributesW(systemTo.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return false;
+  }
+  const UniqueFile opened(::CreateFileW(
+      systemTo.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return opened || ::GetLastError() != ERROR_ACCESS_DENIED;
 }
 
-// A virus scanner, the search indexer or another run may hold the target for
-// a moment just when it is replaced (and the system refuses a rename over an
-// open file with access denied as well as with a sharing violation); backup
-// tools wait for them. The run stays single-threaded: it sleeps, for about
-// two seconds in all, then reports what the last attempt met.
+// Single-threaded, the run sleeps between attempts while its budget lasts,
+// then reports what the last attempt met.
 void MoveFileReplacingPatiently(const std::string& from, const std::string& to) {
   constexpr DWORD kPauses[] = {10, 20, 40, 80, 150, 250, 400, 500, 550};
   const std::wstring systemFrom = SystemPath(from);
@@ -115,10 +132,57 @@ void MoveFileReplacingPatiently(const std::string& from, const std::string& to) 
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return;
     }
-    if (!IsMomentaryRefusal(::GetLastError())) ThrowLastWin32Error();
-    ::Sleep(pause);
+    const DWORD error = ::GetLastError();
+    if (waitLeft == 0 || !MayPassSoon(error, systemTo))
+      throw fw::SystemError(Win32ErrorText(error));
+    const DWORD sleep = std::min(pause, waitLeft);
+    waitLeft -= sleep;
+    ::Sleep(sleep);
   }
   MoveFileReplacing(from, to);
+}
+
+// Whether ReplaceFileW is the call for the file at path: a plain file, there
+// already, that this process may delete now. Anything else (no file yet, a
+// folder or a link under the name, a file another program holds) goes the
+// way of a rename, which fails where it must with the system's own text;
+// some emulations of ReplaceFileW leave a file of their own behind when
+// they fail.
+bool MayBeReplacedInPlace(const std::wstring& systemPath) {
+  const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return false;
+  }
+  const UniqueFile opened(::CreateFileW(
+      systemPath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return opened.IsValid();
+}
+
+// ReplaceFileW gives the new file what was set on the old one: its
+// permissions, owner and attributes (an administrator who let one user edit
+// the settings, or nobody, keeps that). It opens the new file for writing,
+// which the writer's handle would not share: a handle that asks only for the
+// attributes, and shares everything, holds the file from here on instead.
+// Where the replace cannot be done so (no file there yet, a file system
+// without the call), the file moves over the old one as a new file.
+void ReplaceKeepingSecurity(UniqueFile& held, const std::string& temporary,
+                            const std::string& path) {
+  const std::wstring systemTemporary = SystemPath(temporary);
+  const std::wstring systemPath = SystemPath(path);
+  UniqueFile keeper(::CreateFileW(systemTemporary.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!keeper) ThrowLastWin32Error();
+  CloseOrThrow(held);
+  held = std::move(keeper);
+  if (MayBeReplacedInPlace(systemPath) &&
+      ::ReplaceFileW(systemPath.c_str(), systemTemporary.c_str(), nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    return;
+  }
+  MoveFileReplacing(temporary, path);
 }
 
 // A copy the job made must stay one its next run can replace: a read-only,
@@ -216,6 +280,24 @@ FolderListing NothingFound(const std::string& pattern, DWORD error) {
   return {FolderSearch::kNothingMatched, {}};
 }
 
+// The search of 1.0 went through the system's reading of a path, which drops
+// a final run of blanks and dots from the last name: "*.txt " searched for
+// "*.txt", as it does for the system's own search today. The \\?\ form
+// keeps every name exactly (the folders must keep theirs), so the mask is cut
+// here. A dot in the run stays as one final dot, which matches a dot or the
+// end of a name, as the system's search reads it: "*." still means the names
+// without an extension.
+std::string PatternAsSearched(std::string_view pattern) {
+  const std::size_t maskStart = FolderPartLength(pattern);
+  std::size_t end = pattern.size();
+  bool dot = false;
+  while (end > maskStart && (pattern[end - 1] == ' ' || pattern[end - 1] == '.')) {
+    dot = dot || pattern[end - 1] == '.';
+    --end;
+  }
+  return std::string(pattern.substr(0, end)) + (dot ? "." : "");
+}
+
 bool TakenByCleanup(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_SHARING_VIOLATION ||
          error == ERROR_ACCESS_DENIED;
@@ -228,8 +310,9 @@ bool TakenByCleanup(DWORD error) {
 // The classic search (FindFirstFileW, not FindFirstFileExW with
 // FindExInfoBasic): a mask still matches the 8.3 short names (README, "How
 // the job decides, in detail").
-FolderListing ListFolder(const std::string& pattern,
+FolderListing ListFolder(const std::string& asked,
                          const std::function<bool(const FolderEntry&)>& visit) {
+  const std::string pattern = PatternAsSearched(asked);
   // "C:\in\" searched in the \\?\ form is an error of its own, not "no match".
   if (pattern.size() == FolderPartLength(pattern)) {
     const DWORD folderError = FolderError(pattern);
@@ -384,7 +467,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   try {
     WriteAll(file.Get(), bytes);
     if (!::FlushFileBuffers(file.Get())) ThrowLastWin32Error();
-    MoveFileReplacing(temporary, path);
+    ReplaceKeepingSecurity(file, temporary, path);
   } catch (...) {
     file.Reset();
     ::DeleteFileW(SystemPath(temporary).c_str());

@@ -18,18 +18,6 @@ bool IsSeparator(wchar_t c) {
   return c == L'\\' || c == L'/';
 }
 
-// The length of the part no ".." climbs above: "C:\" or "\\server\share\";
-// zero for a form this file does not take apart (a server without a share).
-std::size_t VolumeRootLength(std::wstring_view full) {
-  if (full.size() >= 3 && full[1] == L':' && IsSeparator(full[2])) return 3;
-  if (full.size() < 3 || !IsSeparator(full[0]) || !IsSeparator(full[1])) return 0;
-  const std::size_t server = full.find_first_of(L"\\/", 2);
-  if (server == std::wstring_view::npos || server == 2) return 0;
-  const std::size_t share = full.find_first_of(L"\\/", server + 1);
-  if (share == server + 1) return 0;
-  return share == std::wstring_view::npos ? full.size() : share + 1;
-}
-
 // The path with the working directory (of its drive) put before it where it
 // is relative, drive-relative ("C:in") or rooted ("\in"). Only that prefix
 // goes through GetFullPathNameW, which would also cut a final dot or blank
@@ -80,6 +68,16 @@ std::wstring LongForm(std::wstring full) {
 }
 
 }  // namespace
+
+std::size_t VolumeRootLength(std::wstring_view full) {
+  if (full.size() >= 3 && full[1] == L':' && IsSeparator(full[2])) return 3;
+  if (full.size() < 3 || !IsSeparator(full[0]) || !IsSeparator(full[1])) return 0;
+  const std::size_t server = full.find_first_of(L"\\/", 2);
+  if (server == std::wstring_view::npos || server == 2) return 0;
+  const std::size_t share = full.find_first_of(L"\\/", server + 1);
+  if (share == server + 1) return 0;
+  return share == std::wstring_view::npos ? full.size() : share + 1;
+}
 
 std::optional<std::wstring> FullPathOf(const std::wstring& path) {
   std::vector<wchar_t> buffer(MAX_PATH);

@@ -37,6 +37,10 @@ std::wstring SystemPath(const std::string& path);
 // system cannot make a full path of it.
 std::optional<std::wstring> ExactFullPathOf(const std::wstring& path);
 
+// The length of the part no ".." climbs above: "C:\" or "\\server\share\";
+// zero for a form this file does not take apart (a server without a share).
+std::size_t VolumeRootLength(std::wstring_view full);
+
 // GetFullPathNameW; empty when the system cannot make a full path of it.
 std::optional<std::wstring> FullPathOf(const std::wstring& path);
 

@@ -42,8 +42,10 @@ void DrawGlyph(HWND button, HDC dc, const RECT& client, int offset) {
   if (!selected) return;
   int left = (client.right - size) / 2 + offset;
   int top = (client.bottom - size) / 2 + offset;
-  ::TransparentBlt(dc, left, top, size, size, source.Get(), 0, 0, kGlyphSize, kGlyphSize,
-                   kGlyphTransparent);
+  // gdi32's own entry, not msimg32's TransparentBlt: msimg32 is no DLL the
+  // system always takes from its own folder.
+  ::GdiTransparentBlt(dc, left, top, size, size, source.Get(), 0, 0, kGlyphSize, kGlyphSize,
+                      kGlyphTransparent);
 }
 
 void Paint(HWND button) {

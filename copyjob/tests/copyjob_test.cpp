@@ -69,6 +69,11 @@ class CopyJobTest : public testing::Test {
 
   TempFolder source_;
   TempFolder target_;
+  // The job judges the working folder, which it would write into with no
+  // target folder set; under Wine, whose programs all run as an
+  // administrator, a build folder below /tmp would be refused.
+  TempFolder work_;
+  testing_fs::WorkingFolder inWork_{work_.Path()};
   settings::Settings settings_;
 };
 

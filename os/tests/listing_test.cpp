@@ -22,6 +22,7 @@
 #include "os/unique_handles.h"
 #ifdef _WIN32
 #include "os/win32_error.h"
+#include "os/win32_wide.h"
 #endif
 
 namespace {
@@ -191,6 +192,35 @@ TEST_F(ListFolderTest, TellsTheErrorTheSearchMet) {
 }
 
 // A visit that returns false ends the search at that entry.
+#ifdef _WIN32
+// The system's own search on the plain path, which the search of 1.0 was:
+// the path goes through the system's reading, which drops final blanks and
+// dots of the last name, where the backend's \\?\ form keeps them.
+std::vector<std::string> SystemSearchNames(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data{};
+  os::UniqueFind search(::FindFirstFileW(os::WideFromUtf8(pattern).c_str(), &data));
+  if (!search) return names;
+  do {
+    const std::string name = os::Utf8FromWide(data.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileW(search.Get(), &data));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ListFolderTest, MaskEndsAsTheSystemsSearchOnAPlainPathReadIt) {
+  ASSERT_LT(folder_.Path().size(), 200u) << "the plain path must stay short";
+  for (const char* mask :
+       {"*.txt", "*.txt ", "*.txt.", "*.txt. ", "*.txt .", "a.txt ", "noext  "}) {
+    SCOPED_TRACE(std::string("mask [") + mask + "]");
+    const std::vector<std::string> expected = SystemSearchNames(folder_ / mask);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(ListedNames(folder_ / mask), expected);
+  }
+}
+#endif
+
 TEST_F(ListFolderTest, AVisitEndsTheSearchByItsAnswer) {
   std::size_t visits = 0;
   const os::FolderListing listing =

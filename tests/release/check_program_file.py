@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Reads a built MorvelaCopy.exe the way Windows does and checks what a user
 depends on: a GUI program (no console window), the i386 or x86-64 machine it
-claims, only DLLs every Windows has, the manifest (themed common controls, the
-invoking user's rights, DPI awareness), the version information of the
-Properties page and the program icon in 16, 32 and 48 pixels.
+claims, only DLLs Windows always takes from its own folder (the KnownDLLs, and
+comctl32 through the manifest; delay-loaded ones included), the manifest
+(themed common controls, the invoking user's rights, DPI awareness), the
+version information of the Properties page and the program icon in 16, 32 and
+48 pixels.
 
 Usage: check_program_file.py PROGRAM MACHINE VERSION
   MACHINE  i386 or x86-64
@@ -22,6 +24,7 @@ MACHINES = {"i386": 0x014C, "x86-64": 0x8664}
 SUBSYSTEM_WINDOWS_GUI = 2
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 IMAGE_DIRECTORY_ENTRY_IMPORT, IMAGE_DIRECTORY_ENTRY_RESOURCE = 1, 2
+IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT = 13
 SYSTEM_DLLS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "system_dlls.txt")
 ICON_SIZES = {16, 32, 48}
 COPYRIGHT = "Copyright (C) 2026 Morvela Copy developers"
@@ -76,6 +79,20 @@ class PeFile:
                 break
             names.append(self.c_string(descriptor[3]))
             at += 20
+        return names + self.delay_loaded_dlls()
+
+    def delay_loaded_dlls(self):
+        """A DLL loaded on first use is looked for like any other."""
+        if len(self.directories) <= IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT:
+            return []
+        rva, size = self.directories[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT]
+        names, at = [], self.offset(rva) if size else None
+        while at is not None:
+            descriptor = struct.unpack_from("<8I", self.data, at)
+            if not any(descriptor):
+                break
+            names.append(self.c_string(descriptor[1]))
+            at += 32
         return names
 
     def resources(self):

@@ -4,7 +4,8 @@
 # ones without, another run's temporary file in the source, times before 1601
 # and after 9999, a full disk, read-only and hidden sources copied again, and
 # two runs at once over the same folders. The job must touch exactly the
-# files it listed. Needs root for its small file systems (tmpfs).
+# files it listed. Needs root for its small file systems (tmpfs), mounted
+# mode 0755: a tmpfs is 1777 by default, which a privileged job refuses.
 source "$(dirname "$0")/lib.sh"
 
 program="$(winpath "$PROGRAM")"
@@ -65,7 +66,7 @@ report "temporary name in the source: position 0 is the oldest other file" \
 # an order by name shows.
 root="$scratch/dated"
 mkdir -p "$root"
-mount -t tmpfs -o size=4m tmpfs "$root" && mounts+=("$root")
+mount -t tmpfs -o size=4m,mode=0755 tmpfs "$root" && mounts+=("$root")
 mkdir -p "$root/work" "$root/in"
 dates=(1500 1600 2020 9999 10000)
 names=(e.txt d.txt c.txt b.txt a.txt)
@@ -86,7 +87,7 @@ done
 # next selected file still fits.
 root="$scratch/full"
 mkdir -p "$root/work" "$root/in" "$root/out"
-mount -t tmpfs -o size=1m tmpfs "$root/out" && mounts+=("$root/out")
+mount -t tmpfs -o size=1m,mode=0755 tmpfs "$root/out" && mounts+=("$root/out")
 head -c 3000000 /dev/zero >"$root/in/big.txt"
 touch -d "2001-01-01 UTC" "$root/in/big.txt"
 echo "small" >"$root/in/small.txt"

@@ -11,8 +11,35 @@ fi
 
 failures=0
 cases=0
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvela-wine-XXXXXX")"
+
+# Wine runs every program as an administrator, so the job refuses what other
+# users control, down the whole way, and Wine shows /tmp (mode 1777) as a
+# folder where everyone may delete what is in it. The folders of the tests,
+# and the program they run, therefore live in a folder only this user
+# controls, outside /tmp: under $HOME, wherever the clone is (CI's may lie
+# under /tmp). A base any other user could change would make every job
+# refuse; that is said at once rather than seen as a hundred failures.
+private_base="${MORVELA_PRIVATE_BASE:-$HOME}"
+check_private_base() {
+  local at="$private_base" owner mode
+  while :; do
+    owner="$(stat -L -c %u "$at")" mode="$(stat -L -c %a "$at")"
+    if { [ "$owner" != 0 ] && [ "$owner" != "$(id -u)" ]; } || (( 8#$mode & 8#002 )); then
+      echo "FAIL $at (owner uid $owner, mode $mode) is a folder another user controls:" \
+        "the Wine tests need a private base folder (set MORVELA_PRIVATE_BASE)" >&2
+      exit 1
+    fi
+    [ "$at" = / ] && return
+    at="$(dirname "$at")"
+  done
+}
+check_private_base
+scratch="$(mktemp -d "$private_base/morvela-wine-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
+# The job judges the folder that holds the program too.
+mkdir "$scratch/program"
+cp "$PROGRAM" "$scratch/program/MorvelaCopy.exe"
+PROGRAM="$scratch/program/MorvelaCopy.exe"
 
 # The Windows form of a Linux path as Wine shows it.
 winpath() {
