@@ -76,6 +76,14 @@ int Throw(int argc, char** argv) {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kThrowNow) {
+    // The box goes to the active window; on a loaded machine the window
+    // manager may not have activated the new window yet, so wait for it
+    // (a bounded number of turns) rather than test what activation raced.
+    if (::GetActiveWindow() != window && wParam < 500) {
+      ::Sleep(10);
+      ::PostMessageA(window, kThrowNow, wParam + 1, 0);
+      return 0;
+    }
     auto* application =
         reinterpret_cast<application::Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
     application->Guard([] { throw fw::Exception("Raised in a handler"); });
