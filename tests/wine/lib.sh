@@ -19,7 +19,7 @@ cases=0
 # controls, outside /tmp: under $HOME, wherever the clone is (CI's may lie
 # under /tmp). A base any other user could change would make every job
 # refuse; that is said at once rather than seen as a hundred failures.
-private_base="${MORVELA_PRIVATE_BASE:-$HOME}"
+private_base="${MORVELA_PRIVATE_BASE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}}"
 check_private_base() {
   local at="$private_base" owner mode
   while :; do
