@@ -10,17 +10,6 @@ program="$(winpath "$PROGRAM")"
 expect_lines "watcher sees a window that flashes" \
   "$(watch "$scratch" -- "\"$(winpath "$PROBE")\" flash")" "window *" "exit 0"
 
-# A source folder with files of known ages (a oldest, c newest), an empty
-# target folder, and a working folder for the configuration.
-layout() {
-  local root="$1"
-  mkdir -p "$root/work" "$root/in" "$root/out"
-  echo oldest >"$root/in/a.txt" && touch -d '2001-01-01 10:00:00 UTC' "$root/in/a.txt"
-  echo newest >"$root/in/c.txt" && touch -d '2003-01-01 10:00:00 UTC' "$root/in/c.txt"
-  echo middle >"$root/in/b.txt" && touch -d '2002-01-01 10:00:00 UTC' "$root/in/b.txt"
-  echo other >"$root/in/z.log" && touch -d '2000-01-01 10:00:00 UTC' "$root/in/z.log"
-}
-
 # config ROOT OVERWRITE ITEMS [TARGET [SOURCE]]: the two-line configuration file.
 config() {
   local root="$1" target="${4:-$root/out}" source="${5:-$root/in}"

@@ -12,16 +12,6 @@ source "$(dirname "$0")/lib.sh"
 program="$(winpath "$PROGRAM")"
 refused='Run with administrator or SYSTEM rights, the job refuses to read or write anything: '
 
-# layout ROOT: a source folder with a (oldest), b, c (newest), an empty
-# target folder, a working folder; all private.
-layout() {
-  local root="$1"
-  mkdir -p "$root/work" "$root/in" "$root/out"
-  echo oldest >"$root/in/a.txt" && touch -d '2001-01-01 10:00:00 UTC' "$root/in/a.txt"
-  echo middle >"$root/in/b.txt" && touch -d '2002-01-01 10:00:00 UTC' "$root/in/b.txt"
-  echo newest >"$root/in/c.txt" && touch -d '2003-01-01 10:00:00 UTC' "$root/in/c.txt"
-}
-
 # config ROOT SOURCE TARGET POSITIONS [MASK [OVERWRITE]]: Kelvra.Config in ROOT/work.
 config() {
   local items="" position

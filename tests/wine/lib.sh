@@ -80,6 +80,18 @@ expect_lines() {
 actual:$(printf '\n  %s' "${lines[@]}")"
 }
 
+# layout ROOT: a source folder with files of known ages (a oldest, c newest,
+# and z.log, older still, which *.txt leaves out), an empty target folder,
+# and a working folder for the configuration.
+layout() {
+  local root="$1"
+  mkdir -p "$root/work" "$root/in" "$root/out"
+  echo oldest >"$root/in/a.txt" && touch -d '2001-01-01 10:00:00 UTC' "$root/in/a.txt"
+  echo newest >"$root/in/c.txt" && touch -d '2003-01-01 10:00:00 UTC' "$root/in/c.txt"
+  echo middle >"$root/in/b.txt" && touch -d '2002-01-01 10:00:00 UTC' "$root/in/b.txt"
+  echo other >"$root/in/z.log" && touch -d '2000-01-01 10:00:00 UTC' "$root/in/z.log"
+}
+
 # report NAME OK DETAILS
 report() {
   cases=$((cases + 1))
