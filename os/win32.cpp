@@ -101,6 +101,16 @@ void MoveFileReplacing(const std::string& from, const std::string& to) {
 // targets: 45 targets held for good cost two seconds, not 45 times that.
 DWORD waitLeft = 2000;
 
+// What the system says to opening the file at systemPath (a link as itself)
+// for deleting it, whoever else has it open: ERROR_SUCCESS when it may be
+// deleted now.
+DWORD ErrorOpeningForDeleting(const std::wstring& systemPath) {
+  const UniqueFile opened(::CreateFileW(
+      systemPath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return opened ? ERROR_SUCCESS : ::GetLastError();
+}
+
 // Whether waiting could help: another program holds the target (a virus
 // scanner, the search indexer, another run). The system refuses a rename
 // over a file held open with access denied, even where the holder shares
@@ -115,10 +125,7 @@ bool MayPassSoon(DWORD error, const std::wstring& systemTo) {
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
     return false;
   }
-  const UniqueFile opened(::CreateFileW(
-      systemTo.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  return opened || ::GetLastError() != ERROR_ACCESS_DENIED;
+  return ErrorOpeningForDeleting(systemTo) != ERROR_ACCESS_DENIED;
 }
 
 // Single-threaded, the run sleeps between attempts while its budget lasts,
@@ -154,10 +161,7 @@ bool MayBeReplacedInPlace(const std::wstring& systemPath) {
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
     return false;
   }
-  const UniqueFile opened(::CreateFileW(
-      systemPath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  return opened.IsValid();
+  return ErrorOpeningForDeleting(systemPath) == ERROR_SUCCESS;
 }
 
 // ReplaceFileW gives the new file what was set on the old one: its

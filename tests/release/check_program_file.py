@@ -71,28 +71,23 @@ class PeFile:
         return self.data[start : self.data.index(b"\0", start)].decode("ascii")
 
     def imported_dlls(self):
-        rva, size = self.directories[IMAGE_DIRECTORY_ENTRY_IMPORT]
-        names, at = [], self.offset(rva) if size else None
-        while at is not None:
-            descriptor = struct.unpack_from("<IIIII", self.data, at)
-            if not any(descriptor):
-                break
-            names.append(self.c_string(descriptor[3]))
-            at += 20
-        return names + self.delay_loaded_dlls()
+        # A DLL loaded on first use (delay-loaded) is looked for like any other.
+        return self.dll_names(IMAGE_DIRECTORY_ENTRY_IMPORT, "<5I", 3) + self.dll_names(
+            IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT, "<8I", 1
+        )
 
-    def delay_loaded_dlls(self):
-        """A DLL loaded on first use is looked for like any other."""
-        if len(self.directories) <= IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT:
+    def dll_names(self, directory, descriptor_form, name_field):
+        """The DLL names of an import table: descriptors up to an all-zero one."""
+        if len(self.directories) <= directory:
             return []
-        rva, size = self.directories[IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT]
+        rva, size = self.directories[directory]
         names, at = [], self.offset(rva) if size else None
         while at is not None:
-            descriptor = struct.unpack_from("<8I", self.data, at)
+            descriptor = struct.unpack_from(descriptor_form, self.data, at)
             if not any(descriptor):
                 break
-            names.append(self.c_string(descriptor[1]))
-            at += 32
+            names.append(self.c_string(descriptor[name_field]))
+            at += struct.calcsize(descriptor_form)
         return names
 
     def resources(self):
