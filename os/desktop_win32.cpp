@@ -49,21 +49,18 @@ Function Kernel32Function(const char* name) {
 }  // namespace
 
 void LimitWhatTheProcessTrusts() {
-  // Windows 7 has it only with update KB2533623; without it, only the
-  // working folder is taken out of the search.
+  // Windows 7 has it only with update KB2533623; without it, or where it is
+  // refused, at least the working folder is taken out of the search.
   using SetDirectories = BOOL(WINAPI*)(DWORD);
-  if (const auto set = Kernel32Function<SetDirectories>("SetDefaultDllDirectories")) {
-    set(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  } else {
-    ::SetDllDirectoryW(L"");
-  }
+  const auto set = Kernel32Function<SetDirectories>("SetDefaultDllDirectories");
+  if (!set || !set(LOAD_LIBRARY_SEARCH_SYSTEM32)) ::SetDllDirectoryW(L"");
   if (!RunsPrivileged()) return;
   using SetPolicy = BOOL(WINAPI*)(PROCESS_MITIGATION_POLICY, PVOID, SIZE_T);
-  if (const auto set = Kernel32Function<SetPolicy>("SetProcessMitigationPolicy")) {
+  if (const auto setPolicy = Kernel32Function<SetPolicy>("SetProcessMitigationPolicy")) {
     PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy{};
     policy.EnforceRedirectionTrust = 1;
     // Refused by systems before Windows 10 2004, which do not know the policy.
-    set(ProcessRedirectionTrustPolicy, &policy, sizeof policy);
+    setPolicy(ProcessRedirectionTrustPolicy, &policy, sizeof policy);
   }
 }
 
