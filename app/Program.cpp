@@ -15,14 +15,14 @@ namespace {
 
 const char kTitle[] = "Morvela Copy";
 
-ExitCode ExitCodeOf(const application::Application& application,
-                    const copyjob::CopyJobOutcome& outcome, bool settingsDialogShown) {
+ExitCode ExitCodeOf(const application::Application& application, const copyjob::RunRecord& record,
+                    bool settingsDialogShown) {
   // Settings mode is a person at the dialog who has seen every message box;
   // the exit code speaks to schedulers, which only ever start the job.
   if (settingsDialogShown) return kExitOk;
   if (application.ErrorsShown() > 0) return kExitErrorShown;
-  if (outcome.sourceUnreadable) return kExitSourceUnreadable;
-  if (outcome.copiesFailed > 0) return kExitCopyFailed;
+  if (record.SourceUnreadable()) return kExitSourceUnreadable;
+  if (record.CopiesFailed() > 0) return kExitCopyFailed;
   return kExitOk;
 }
 
@@ -38,7 +38,7 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
   // shown where the others are.
   settings::Settings settings;
   const std::string configFileName = settings::kConfigFileName;
-  copyjob::CopyJobOutcome outcome;
+  copyjob::RunRecord record;
   bool settingsDialogShown = false;
 
   application.Guard([&] {
@@ -57,11 +57,13 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
       RunSettingsDialog(application, settings, configFileName);
       settingsDialogShown = true;
     } else {
-      outcome = copyjob::RunCopyJob(settings);
-      for (const std::string& refusal : outcome.refusals) os::LogError(refusal, kTitle);
+      record = copyjob::RunCopyJob(settings);
+      for (const copyjob::PositionStep& step : record.steps) {
+        if (step.decision == copyjob::Decision::kRefused) os::LogError(step.detail, kTitle);
+      }
     }
   });
-  return ExitCodeOf(application, outcome, settingsDialogShown);
+  return ExitCodeOf(application, record, settingsDialogShown);
 }
 
 }  // namespace app

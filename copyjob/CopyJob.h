@@ -1,10 +1,10 @@
 // The copy job: list the source folder, order oldest first, pick the files at
-// the configured positions and copy them into the target folder.
+// the configured positions and copy them into the target folder. It decides
+// first and acts second, so that a dry run shows exactly what a real run
+// would do.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
+#include "copyjob/RunRecord.h"
 
 namespace settings {
 struct Settings;
@@ -12,19 +12,19 @@ struct Settings;
 
 namespace copyjob {
 
-struct CopyJobOutcome {
-  std::size_t copiesAttempted = 0;
-  std::size_t copiesFailed = 0;
-  // The source folder could not be listed (missing, refused, offline): the
-  // job ended there, as silently as when nothing matches.
-  bool sourceUnreadable = false;
-  // Why copies were refused (fw::Refusal): each also counts as failed.
-  // Nothing else would tell which listed file was passed over, and why.
-  std::vector<std::string> refusals;
-};
+// Decides the run without changing anything: lists and orders the files,
+// and for every configured position judges what stands there and what the
+// overwrite rule makes of it. Throws fw::RangeError for an empty source
+// folder setting, fw::ListIndexError for a negative position and the
+// refusal of a folder a privileged run may not touch.
+RunRecord PlanCopyJob(const settings::Settings& settings);
 
-// Runs the job once. Throws fw::RangeError for an empty source folder setting
-// and fw::ListIndexError for a negative position (before any copy).
-CopyJobOutcome RunCopyJob(const settings::Settings& settings);
+// Carries out a plan: removes the leftovers of killed runs from the target
+// folder, makes each copy the plan calls for and records what it came to,
+// then makes the renames durable. A failed copy never stops the others.
+void CarryOut(RunRecord& record);
+
+// Plans and carries out one run.
+RunRecord RunCopyJob(const settings::Settings& settings);
 
 }  // namespace copyjob

@@ -9,15 +9,13 @@ namespace {
 
 constexpr std::size_t kLongestName = 0xFFFF;
 
-// Every position checked before any is used: a negative one ends the job
-// before a single copy.
-void RefuseNegative(const std::vector<std::int32_t>& positions) {
+}  // namespace
+
+void RefuseNegativePositions(const std::vector<std::int32_t>& positions) {
   for (const std::int32_t position : positions) {
     if (position < 0) throw fw::ListIndexError(position);
   }
 }
-
-}  // namespace
 
 FileList::FileList(std::initializer_list<ListedFile> files) {
   for (const ListedFile& file : files) Add(file.lastWrite, file.name);
@@ -114,7 +112,7 @@ std::size_t ListingReach(const std::vector<std::int32_t>& positions) {
 
 std::vector<std::string> NamesAtPositions(const FileList& ordered,
                                           const std::vector<std::int32_t>& positions) {
-  RefuseNegative(positions);
+  RefuseNegativePositions(positions);
   std::vector<std::string> names;
   for (const std::int32_t position : positions) {
     const auto index = static_cast<std::size_t>(position);

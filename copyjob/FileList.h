@@ -82,6 +82,11 @@ class FileList {
 // the listing to keep; a negative one makes NamesAtPositions throw.
 std::size_t ListingReach(const std::vector<std::int32_t>& positions);
 
+// Throws fw::ListIndexError for the first negative position: every position
+// is checked before any is used, so that a negative one ends the job before
+// a single file is judged or copied.
+void RefuseNegativePositions(const std::vector<std::int32_t>& positions);
+
 // The names at the positions (zero-based), in the order given, duplicates
 // kept, positions beyond the list skipped. The list must be ordered
 // (SortOldestFirst) and hold at least the ListingReach oldest files. Throws

@@ -16,8 +16,8 @@
 
 namespace {
 
-using copyjob::CopyJobOutcome;
 using copyjob::RunCopyJob;
+using copyjob::RunRecord;
 using settings::kOverwriteAlways;
 using settings::kOverwriteIfNewest;
 using settings::kOverwriteNever;
@@ -58,7 +58,7 @@ class CopyJobTest : public testing::Test {
     Put(source_ / "c.txt", "source c.txt", kNewest);
   }
 
-  CopyJobOutcome Run(std::vector<std::int32_t> positions) {
+  RunRecord Run(std::vector<std::int32_t> positions) {
     settings_.positions = std::move(positions);
     return RunCopyJob(settings_);
   }
@@ -77,11 +77,11 @@ class CopyJobTest : public testing::Test {
   settings::Settings settings_;
 };
 
-void ExpectOutcome(const CopyJobOutcome& outcome, std::size_t attempted, std::size_t failed,
+void ExpectOutcome(const RunRecord& record, std::size_t attempted, std::size_t failed,
                    bool sourceUnreadable = false) {
-  EXPECT_EQ(outcome.copiesAttempted, attempted);
-  EXPECT_EQ(outcome.copiesFailed, failed);
-  EXPECT_EQ(outcome.sourceUnreadable, sourceUnreadable);
+  EXPECT_EQ(record.CopiesAttempted(), attempted);
+  EXPECT_EQ(record.CopiesFailed(), failed);
+  EXPECT_EQ(record.SourceUnreadable(), sourceUnreadable);
 }
 
 // ---- Positions ------------------------------------------------------------
@@ -101,7 +101,7 @@ class PositionsTest : public CopyJobTest, public testing::WithParamInterface<Pos
 
 TEST_P(PositionsTest, CopiesTheFilesAtZeroBasedPositionsOldestFirst) {
   PutThreeFiles();
-  const CopyJobOutcome outcome = Run(GetParam().positions);
+  const RunRecord outcome = Run(GetParam().positions);
   EXPECT_EQ(NamesIn(target_.Path()), GetParam().copied);
   for (const std::string& name : GetParam().copied) {
     EXPECT_EQ(Target(name), "source " + name);
@@ -195,7 +195,7 @@ TEST_P(MaskFolderTest, CopiesTheFilesOfTheFolderItListed) {
   settings_.sourceFolder = source_.Path() + GetParam().sourceFolder;
   settings_.sourceMask = GetParam().mask;
 
-  const CopyJobOutcome outcome = Run({0, 1});
+  const RunRecord outcome = Run({0, 1});
 
   Names names;
   for (const auto& [name, content] : GetParam().copied) {
@@ -263,7 +263,7 @@ TEST_P(OverwriteModeTest, FollowsTheOverwriteRule) {
   }
   settings_.overwriteMode = static_cast<settings::OverwriteMode>(GetParam().mode);
 
-  const CopyJobOutcome outcome = Run({0});
+  const RunRecord outcome = Run({0});
 
   EXPECT_EQ(Target("b.txt"), GetParam().copied ? "new" : "old");
   if (GetParam().copied) {
@@ -322,6 +322,81 @@ TEST(IfNewest, ComparesTimesOfAnyYear) {
 }
 #endif
 
+// ---- The plan: decided first, touching nothing -------------------------------
+
+struct PlanCase {
+  const char* name;
+  std::int32_t mode;
+  std::vector<std::int32_t> positions;
+  std::vector<copyjob::Decision> decisions;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PlanTest : public CopyJobTest, public testing::WithParamInterface<PlanCase> {};
+
+// a.txt oldest, b.txt, c.txt newest; the target holds a.txt older than the
+// source and c.txt newer.
+TEST_P(PlanTest, DecidesEveryPositionAndChangesNothing) {
+  using copyjob::Decision;
+  PutThreeFiles();
+  Put(target_ / "a.txt", "old a", kOldest - 1);
+  Put(target_ / "c.txt", "newer c", kNewest + 1);
+  settings_.overwriteMode = static_cast<settings::OverwriteMode>(GetParam().mode);
+  settings_.positions = GetParam().positions;
+
+  const RunRecord plan = copyjob::PlanCopyJob(settings_);
+
+  std::vector<Decision> decisions;
+  for (const copyjob::PositionStep& step : plan.steps) {
+    decisions.push_back(step.decision);
+    EXPECT_EQ(step.result, copyjob::Result::kNotDone);
+  }
+  EXPECT_EQ(decisions, GetParam().decisions);
+  EXPECT_EQ(NamesIn(target_.Path()), (Names{"a.txt", "c.txt"}));
+  EXPECT_EQ(Target("a.txt"), "old a");
+  EXPECT_EQ(plan.CopiesFailed(), 0U);
+}
+
+using enum copyjob::Decision;
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PlanTest,
+    testing::Values(
+        PlanCase{"No",
+                 kOverwriteNever,
+                 {0, 1, 2, 3},
+                 {kKeepNever, kCopyNoTarget, kKeepNever, kBeyondListing}},
+        PlanCase{"Allways",
+                 kOverwriteAlways,
+                 {2, 0, 1},
+                 {kReplaceAlways, kReplaceAlways, kCopyNoTarget}},
+        PlanCase{"IfNewest",
+                 kOverwriteIfNewest,
+                 {0, 1, 2},
+                 {kReplaceSourceNewer, kCopyNoTarget, kKeepNotNewer}},
+        // A name copied by an earlier position finds the copy there.
+        PlanCase{"NoTwice", kOverwriteNever, {1, 1}, {kCopyNoTarget, kKeepNever}},
+        PlanCase{"IfNewestTwice", kOverwriteIfNewest, {1, 1}, {kCopyNoTarget, kKeepNotNewer}},
+        PlanCase{"AllwaysTwice", kOverwriteAlways, {1, 1}, {kCopyNoTarget, kReplaceAlways}}),
+    [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CopyJobTest, CarryingOutRecordsEachCopyWithTheSystemsText) {
+  PutThreeFiles();
+  settings_.targetFolder = target_ / "missing";
+  settings_.positions = {0, 5};
+  RunRecord record = copyjob::PlanCopyJob(settings_);
+  copyjob::CarryOut(record);
+
+  ASSERT_EQ(record.steps.size(), 2U);
+  EXPECT_EQ(record.steps[0].result, copyjob::Result::kFailed);
+  EXPECT_NE(record.steps[0].error, "");
+  EXPECT_EQ(record.steps[0].source, source_.Path() + "\\a.txt");
+  EXPECT_EQ(record.steps[1].result, copyjob::Result::kNotDone);
+  ExpectOutcome(record, 1, 1);
+}
+
 // ---- Target folder equal to the source folder ------------------------------
 
 class SameFolderTest : public CopyJobTest, public testing::WithParamInterface<std::int32_t> {};
@@ -331,7 +406,7 @@ TEST_P(SameFolderTest, LeavesEveryFileAsItWas) {
   settings_.targetFolder = source_.Path();
   settings_.overwriteMode = static_cast<settings::OverwriteMode>(GetParam());
 
-  const CopyJobOutcome outcome = Run({0, 1, 2});
+  const RunRecord outcome = Run({0, 1, 2});
 
   EXPECT_EQ(NamesIn(source_.Path()), (Names{"a.txt", "b.txt", "c.txt"}));
   EXPECT_EQ(ReadFile(source_ / "b.txt"), "source b.txt");
@@ -469,7 +544,7 @@ TEST_F(CopyJobTest, ACopyFailingPartWayKeepsTheOldTargetAndLeavesNothingBehind) 
   const auto blocker = testing_fs::MakeWritesFailPartWay();
   if (!blocker) GTEST_SKIP() << "this system cannot make one process's writes fail";
 
-  const CopyJobOutcome outcome = Run({0});
+  const RunRecord outcome = Run({0});
 
   ExpectOutcome(outcome, 1, 1);
   EXPECT_EQ(Target("a.txt"), "old");
@@ -512,7 +587,7 @@ TEST_P(ProtectedTargetTest, IsReplacedOnLinuxAndKeptOnWindows) {
   GetParam().protect(target_ / "a.txt");
   settings_.overwriteMode = kOverwriteAlways;
 
-  const CopyJobOutcome outcome = Run({0});
+  const RunRecord outcome = Run({0});
 
 #ifdef _WIN32
   ExpectOutcome(outcome, 1, 1);

@@ -1,0 +1,142 @@
+// Deciding a run, touching nothing: what stands at each position and what
+// the overwrite rule makes of it.
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "copyjob/CopyJob.h"
+#include "copyjob/Failure.h"
+#include "copyjob/FileList.h"
+#include "copyjob/FilesInOrder.h"
+#include "copyjob/LastWrite.h"
+#include "framework/Exceptions.h"
+#include "os/os.h"
+#include "os/path.h"
+#include "settings/ConfigValues.h"
+#include "settings/Settings.h"
+
+namespace copyjob {
+namespace {
+
+using os::JoinPath;
+
+// Which of the two times "If Newest" needs could not be read: without
+// either there is no way to know which file is newer, and copying might
+// put an older file over a newer one.
+std::string UnreadTimes(bool sourceRead, bool targetRead) {
+  if (!sourceRead && !targetRead) return "neither the source's nor the target's time could be read";
+  return sourceRead ? "the target's time could not be read" : "the source's time could not be read";
+}
+
+void DecideIfNewest(PositionStep& step) {
+  const std::optional<os::FileTime> targetTime = LastWrite(step.target);
+  const std::optional<os::FileTime> sourceTime = LastWrite(step.source);
+  if (!targetTime || !sourceTime) {
+    step.decision = Decision::kUndecided;
+    step.detail = UnreadTimes(sourceTime.has_value(), targetTime.has_value());
+    return;
+  }
+  step.decision =
+      *sourceTime > *targetTime ? Decision::kReplaceSourceNewer : Decision::kKeepNotNewer;
+}
+
+// A name an earlier position already copies finds its target made by then,
+// holding the source and its time: the rule is applied to that target, as a
+// run that copies one position after the other would.
+Decision DecideAfterOwnCopy(settings::OverwriteMode mode) {
+  if (mode == settings::kOverwriteAlways) return Decision::kReplaceAlways;
+  if (mode == settings::kOverwriteIfNewest) return Decision::kKeepNotNewer;
+  return Decision::kKeepNever;
+}
+
+void DecideByRule(PositionStep& step, settings::OverwriteMode mode) {
+  if (!os::FileExists(step.target)) {
+    step.decision = Decision::kCopyNoTarget;
+  } else if (mode == settings::kOverwriteAlways) {
+    step.decision = Decision::kReplaceAlways;
+  } else if (mode == settings::kOverwriteIfNewest) {
+    DecideIfNewest(step);
+  } else {
+    step.decision = Decision::kKeepNever;
+  }
+  // Source and target are one file (the target folder is the source folder,
+  // or a link leads there): the target already holds exactly what the copy
+  // is for. Rewriting the file over itself would gain nothing, and counting
+  // it as failed would end a job whose every target is as wanted with exit
+  // code 2.
+  if (CallsForCopy(step.decision) && os::IsSameFile(step.source, step.target)) {
+    step.decision = Decision::kKeepOneFile;
+  }
+}
+
+class Planner {
+ public:
+  Planner(const settings::Settings& settings, RunRecord& record)
+      : settings_(settings), record_(record) {}
+
+  PositionStep Step(std::int32_t position) {
+    PositionStep step;
+    step.position = position;
+    const auto index = static_cast<std::size_t>(position);
+    if (index >= record_.reached.Size()) return step;
+    step.name = record_.reached.NameAt(index);
+    // The name was listed in listedFolder, which a mask with a folder part
+    // of its own takes away from the source folder: the file copied is the
+    // one that was listed.
+    step.source = record_.listedFolder + step.name;
+    step.target = JoinPath(record_.targetFolder, step.name);
+    // A listed link is judged before anything looks at what it leads to.
+    if (std::optional<std::string> refusal =
+            FailureOf([&] { os::RefuseListedLinkOthersControl(step.source); })) {
+      step.decision = Decision::kRefused;
+      step.detail = std::move(*refusal);
+      return step;
+    }
+    if (copied_.contains(step.name)) {
+      step.decision = DecideAfterOwnCopy(settings_.overwriteMode);
+    } else {
+      DecideByRule(step, settings_.overwriteMode);
+    }
+    if (CallsForCopy(step.decision)) copied_.insert(step.name);
+    return step;
+  }
+
+ private:
+  const settings::Settings& settings_;
+  RunRecord& record_;
+  std::set<std::string> copied_;
+};
+
+// The folders the job reads and writes: the one the mask lists (which a
+// folder part of the mask takes elsewhere), the target folder (the working
+// directory when none is set) and the working directory that holds the
+// settings.
+std::vector<std::string> FoldersTouched(const settings::Settings& settings) {
+  return {std::string(os::FolderPart(JoinPath(settings.sourceFolder, settings.sourceMask))),
+          settings.targetFolder, ""};
+}
+
+}  // namespace
+
+RunRecord PlanCopyJob(const settings::Settings& settings) {
+  if (settings.sourceFolder.empty()) throw fw::RangeError();
+  os::RefuseFoldersOthersControl(FoldersTouched(settings));
+  OrderedFiles ordered =
+      FilesInOrder(settings.sourceFolder, settings.sourceMask, ListingReach(settings.positions));
+  RunRecord record;
+  record.listedFolder = std::move(ordered.folder);
+  record.targetFolder = settings.targetFolder;
+  record.search = ordered.search;
+  record.searchError = std::move(ordered.error);
+  record.matched = ordered.files.Matched();
+  record.reached = std::move(ordered.files);
+  if (record.search != os::FolderSearch::kFound) return record;
+  RefuseNegativePositions(settings.positions);
+  Planner planner(settings, record);
+  for (const std::int32_t position : settings.positions)
+    record.steps.push_back(planner.Step(position));
+  return record;
+}
+
+}  // namespace copyjob
