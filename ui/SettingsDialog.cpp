@@ -11,8 +11,8 @@
 #include "framework/Exceptions.h"
 #include "os/resource_ids.h"
 #include "os/win32_error.h"
-#include "os/win32_wide.h"
 #include "settings/Settings.h"
+#include "settings/TextFault.h"
 #include "ui/FolderGlyph.h"
 #include "ui/FolderPicker.h"
 
@@ -100,11 +100,6 @@ class InputBlocked {
   HWND window_;
 };
 
-// What a user sees as an empty edit.
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(" \t") == std::string::npos;
-}
-
 }  // namespace
 
 namespace ui {
@@ -165,49 +160,34 @@ void SettingsDialog::OnOk() {
   Close();
 }
 
-// The fault that keeps an edit's text from being saved; null for none. A
-// control character, pasted unseen (a Tab or line break from a spreadsheet
-// cell, DEL, the C1 controls), would make a mask that matches nothing or a
-// folder no run finds, every run, or a file that later runs refuse; half of a
-// UTF-16 pair has no UTF-8 form and would be saved as U+FFFD.
 namespace {
 
-const char* UnsavableTextFault(HWND edit) {
+// The edit's text as it holds it, halves of UTF-16 pairs included.
+std::u16string Utf16TextOf(HWND edit) {
   const int length = ::GetWindowTextLengthW(edit);
   std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
   text.resize(
       static_cast<std::size_t>(std::max(::GetWindowTextW(edit, text.data(), length + 1), 0)));
-  for (const wchar_t c : text) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-      return " holds a control character, which cannot be saved";
-    }
-  }
-  if (!os::Utf8FromWideExactly(text)) {
-    return " holds half of a character (a lone surrogate), which cannot be saved";
-  }
-  return nullptr;
+  return std::u16string(text.begin(), text.end());
 }
 
 }  // namespace
 
-// An empty folder would be saved as "\", which the job takes for the root of
-// the current drive, and nobody means that; an unsavable text
-// (UnsavableTextFault) is no better. Either is refused before the settings are
-// touched, like a failed save, and the edit gets the focus back.
+// A text that cannot be saved (settings::UnsavableTextFault) is refused
+// before the settings are touched, like a failed save, and the edit gets the
+// focus back.
 void SettingsDialog::RefuseUnsavableInput() {
   const struct {
     ui::Edit& edit;
     const char* field;  // by the heading it stands under
-    bool isFolder;
-  } fields[] = {{controls_.sourceFolderEdit, "The \"Source\" folder", true},
-                {controls_.sourceMaskEdit, "The \"Source\" mask", false},
-                {controls_.targetFolderEdit, "The \"Terget\" folder", true}};
-  for (const auto& [edit, field, isFolder] : fields) {
-    const char* fault =
-        isFolder && IsBlank(edit.Text()) ? " is empty" : UnsavableTextFault(edit.Handle());
-    if (fault) {
+  } fields[] = {{controls_.sourceFolderEdit, "The \"Source\" folder"},
+                {controls_.sourceMaskEdit, "The \"Source\" mask"},
+                {controls_.targetFolderEdit, "The \"Terget\" folder"}};
+  for (const auto& [edit, field] : fields) {
+    if (const std::optional<std::string> fault =
+            settings::UnsavableTextFault(Utf16TextOf(edit.Handle()))) {
       ::SetFocus(edit.Handle());
-      throw fw::Exception(std::string(field) + fault);
+      throw fw::Exception(field + *fault);
     }
   }
 }

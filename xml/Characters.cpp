@@ -20,10 +20,14 @@ std::string Hex(unsigned value, int digits) {
 
 }  // namespace
 
-bool IsXmlChar(char32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || InRange(c, 0x20, 0xD7FF) ||
-         InRange(c, 0xE000, 0xFFFD) || InRange(c, 0x10000, 0x10FFFF);
+}  // namespace xml::detail
+
+bool xml::IsXmlChar(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || detail::InRange(c, 0x20, 0xD7FF) ||
+         detail::InRange(c, 0xE000, 0xFFFD) || detail::InRange(c, 0x10000, 0x10FFFF);
 }
+
+namespace xml::detail {
 
 bool IsNameStartChar(char32_t c) {
   return InRange(c, 'a', 'z') || InRange(c, 'A', 'Z') || c == '_' || c == ':' ||

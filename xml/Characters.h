@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "xml/Document.h"
+
 namespace xml::detail {
 
-// Char, NameStartChar and NameChar of XML 1.0 (fifth edition).
-bool IsXmlChar(char32_t c);
+// NameStartChar and NameChar of XML 1.0 (fifth edition); Char is the
+// public IsXmlChar (xml/Document.h).
 bool IsNameStartChar(char32_t c);
 bool IsNameChar(char32_t c);
 inline bool IsXmlSpace(char c) {

@@ -35,6 +35,12 @@ class NotSingleTextNodeError : public fw::Exception {
   NotSingleTextNodeError() : fw::Exception("Element does not contain a single text node") {}
 };
 
+// The characters XML 1.0 can hold (its Char production: tab, line feed,
+// carriage return and U+0020 to U+10FFFF but the surrogates, U+FFFE and
+// U+FFFF). A document with any other is neither read nor written, so whoever
+// takes in text to be written checks it by this same rule.
+bool IsXmlChar(char32_t c);
+
 enum class NodeKind : std::uint8_t { Element, Text, CData, Comment, ProcessingInstruction };
 
 class Node {

@@ -121,6 +121,7 @@ void TypeCharacters(const Session& session, int edit, const std::wstring& text) 
 }
 
 constexpr char kSourceEmpty[] = "The \"Source\" folder is empty.";
+constexpr char kMaskEmpty[] = "The \"Source\" mask is empty.";
 constexpr char kTargetEmpty[] = "The \"Terget\" folder is empty.";
 
 const EditCase kCases[] = {
@@ -147,6 +148,11 @@ const EditCase kCases[] = {
     {"BlankSourceFolderIsRefused", kBase,
      [](const Session& s) { s.SetText(ui::kIdSourceFolder, "  \t "); }, Ending::Refused,
      std::nullopt, kSourceEmpty, ui::kIdSourceFolder},
+    // An empty mask matches no file: every run would copy nothing.
+    {"EmptyMaskIsRefused", kBase, [](const Session& s) { s.SetText(ui::kIdSourceMask, ""); },
+     Ending::Refused, std::nullopt, kMaskEmpty, ui::kIdSourceMask},
+    {"BlankMaskIsRefused", kBase, [](const Session& s) { s.SetText(ui::kIdSourceMask, " \t "); },
+     Ending::Refused, std::nullopt, kMaskEmpty, ui::kIdSourceMask},
     {"TypedBackslashIsSavedAsItIs", kBase,
      [](const Session& s) { s.SetText(ui::kIdTargetFolder, "\\"); }, Ending::Ok,
      ConfigBytes("C:\\in\\", "*.txt", "\\", "no", {"3"})},
@@ -189,12 +195,19 @@ const EditCase kCases[] = {
        ExpectOnlyChecked(s, {});
      },
      Ending::Refused, std::nullopt, kSourceEmpty, ui::kIdSourceFolder},
-    {"NoFileSavesTheDefaultsWithTheTypedFolders", std::nullopt,
+    {"NoFileWithTheFoldersTypedAsksForTheMask", std::nullopt,
      [](const Session& s) {
        s.SetText(ui::kIdSourceFolder, "C:\\in");
        s.SetText(ui::kIdTargetFolder, "D:\\out");
      },
-     Ending::Ok, ConfigBytes("C:\\in\\", "", "D:\\out\\", "no", {})},
+     Ending::Refused, std::nullopt, kMaskEmpty, ui::kIdSourceMask},
+    {"NoFileSavesTheDefaultsWithTheTypedTexts", std::nullopt,
+     [](const Session& s) {
+       s.SetText(ui::kIdSourceFolder, "C:\\in");
+       s.SetText(ui::kIdSourceMask, "*.txt");
+       s.SetText(ui::kIdTargetFolder, "D:\\out");
+     },
+     Ending::Ok, ConfigBytes("C:\\in\\", "*.txt", "D:\\out\\", "no", {})},
     {"CancelAfterEditsLeavesTheFile", kBase,
      [](const Session& s) {
        s.SetText(ui::kIdSourceFolder, "C:\\elsewhere");
@@ -322,10 +335,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditingTest, testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
-// Every kind of control character (C0 with Tab and line feed, DEL, C1) and
-// either half of a UTF-16 pair alone, typed into each edit: Ok names the box
-// and saves nothing. A Tab pasted from a spreadsheet cell after a mask made a
-// mask that matched nothing, every run.
+// Every kind of control character (C0 with Tab and line feed, DEL, C1),
+// either half of a UTF-16 pair alone and the characters XML cannot hold,
+// typed into each edit: Ok names the box and saves nothing. A Tab pasted from
+// a spreadsheet cell after a mask made a mask that matched nothing, every
+// run; U+FFFE or U+FFFF let through made the save fail after the settings
+// were taken.
 std::vector<EditCase> UnsavableTextCases() {
   const char* const kControl = " holds a control character, which cannot be saved.";
   const char* const kHalf = " holds half of a character (a lone surrogate), which cannot be saved.";
@@ -350,6 +365,12 @@ std::vector<EditCase> UnsavableTextCases() {
        kHalf},
       {"LoneLowSurrogateInTargetFolderIsRefused", ui::kIdTargetFolder, "\"Terget\" folder",
        L"D:\\out\xDE00", kHalf},
+      {"FffeInMaskIsRefused", ui::kIdSourceMask, "\"Source\" mask", L"*\xFFFE.txt",
+       " holds the character U+FFFE, which cannot be saved."},
+      {"FfffInSourceFolderIsRefused", ui::kIdSourceFolder, "\"Source\" folder", L"C:\\in\xFFFF",
+       " holds the character U+FFFF, which cannot be saved."},
+      {"FffeInTargetFolderIsRefused", ui::kIdTargetFolder, "\"Terget\" folder", L"D:\\out\xFFFE",
+       " holds the character U+FFFE, which cannot be saved."},
   };
   static std::vector<std::string> refusals;
   refusals.clear();
