@@ -53,7 +53,7 @@ constexpr std::size_t kBatchesPerWorker = 2;
 std::optional<FolderEntry> StatedEntry(int folderFd, const char* cName, std::string_view name) {
   // An entry that vanished since it was read, or a dangling link, has no
   // attributes to report: leave it out as if it had gone a moment earlier.
-  struct stat status {};
+  struct stat status;  // filled by the call, read only when it succeeded
   if (::fstatat(folderFd, cName, &status, 0) != 0) return std::nullopt;
   // Pipes, sockets and devices are no files to copy, whatever links lead
   // there: reading one may wait for ever or never end.
@@ -69,10 +69,10 @@ class Batch {
     starts_.reserve(kBatchNames);
   }
 
+  // `name` ends where its NUL stands, which goes along.
   void Add(std::string_view name) {
     starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-    bytes_.append(name);
-    bytes_.push_back('\0');
+    bytes_.append(name.data(), name.size() + 1);
   }
   void Clear() {
     bytes_.clear();
@@ -224,7 +224,7 @@ class Lister {
     // the parent's etc). Windows never lists such a name; neither does this.
     if (name.find('\\') != std::string_view::npos || !mask_.Matches(name)) return true;
     if (!handoff_ && !StartWorkers()) return visitors_.front().Visit(folderFd_, cName, name);
-    current_->Add(name);
+    current_->Add(name);  // a name read from the folder, its NUL after it
     return !current_->IsFull() || HandOn();
   }
 
