@@ -45,6 +45,11 @@ void FileList::Add(os::FileTime lastWrite, std::string_view name) {
   }
 }
 
+void FileList::Merge(const FileList& other) {
+  for (const Entry& entry : other.entries_) Add(entry.lastWrite, other.NameOf(entry));
+  matched_ += other.matched_ - other.entries_.size();
+}
+
 void FileList::ReplaceNewestKept(os::FileTime lastWrite, std::string_view name) {
   const auto before = [this](const Entry& a, const Entry& b) { return Before(a, b); };
   std::pop_heap(entries_.begin(), entries_.end(), before);

@@ -35,6 +35,10 @@ class FileList {
   static FileList KeepingOldest(std::size_t count);
 
   void Add(os::FileTime lastWrite, std::string_view name);
+  // Adds the files another list kept and counts every file it was given, so
+  // that lists kept apart over parts of one folder end as one list kept over
+  // all of it would.
+  void Merge(const FileList& other);
   std::size_t Size() const { return entries_.size(); }
   // Every file added, kept or not.
   std::size_t Matched() const { return matched_; }

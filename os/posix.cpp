@@ -1,6 +1,5 @@
 // The POSIX (Linux) backend of the OS seam. Paths arrive in Windows form; every
 // backslash is read as a slash. Texts are UTF-8.
-#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -16,8 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
-#include <memory>
 #include <vector>
 
 #include "framework/AsciiCase.h"
@@ -25,11 +22,12 @@
 #include "framework/UniqueResource.h"
 #include "framework/Utf8.h"
 #include "os/backend.h"
+#include "os/listing.h"
 #include "os/native_path_posix.h"
 #include "os/os.h"
 #include "os/path.h"
+#include "os/posix_shared.h"
 #include "os/unique_handles.h"
-#include "os/wildcard.h"
 
 namespace os {
 namespace {
@@ -41,15 +39,6 @@ namespace {
 }
 [[noreturn]] void ThrowErrno() {
   ThrowErrno(errno);
-}
-
-// The folder part of a native path (FolderPart), without its final slash
-// but for the root; "." for a bare name.
-std::string FolderOf(const std::string& nativePath) {
-  std::string_view folder = FolderPart(nativePath);
-  if (folder.empty()) return ".";
-  if (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-  return std::string(folder);
 }
 
 UniqueFd OpenOrThrow(const std::string& nativePath, int flags, mode_t mode = 0) {
@@ -121,26 +110,6 @@ void SyncFolder(const std::string& nativeFolder) {
 
 void RenameOrThrow(const std::string& nativeFrom, const std::string& nativeTo) {
   if (::rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) ThrowErrno();
-}
-
-// ---- Time -------------------------------------------------------------------
-
-constexpr std::int64_t kMillisecondsFrom1601To1970 = 11'644'473'600'000;
-
-// Rounded down, as the Win32 backend rounds: a time 0.1 ms before 1601 is
-// -1, never 0. tmpfs holds any second of a 64-bit count; the few that lie
-// beyond the 292 million years a millisecond count reaches stand at its end,
-// still after (or before) every other time.
-FileTime ToFileTime(const timespec& time) {
-  constexpr FileTime kLatest = std::numeric_limits<FileTime>::max();
-  constexpr FileTime kEarliest = std::numeric_limits<FileTime>::min();
-  FileTime milliseconds = 0;
-  if (__builtin_mul_overflow(static_cast<std::int64_t>(time.tv_sec), 1000, &milliseconds) ||
-      __builtin_add_overflow(milliseconds, time.tv_nsec / 1'000'000 + kMillisecondsFrom1601To1970,
-                             &milliseconds)) {
-    return time.tv_sec < 0 ? kEarliest : kLatest;
-  }
-  return milliseconds;
 }
 
 // ---- Letter case ------------------------------------------------------------
@@ -402,60 +371,17 @@ void RefuseAppendOnlyFolder(const std::string& nativeFolder) {
   if ((flags & FS_APPEND_FL) != 0) ThrowErrno(EPERM);
 }
 
-// ---- Listing ----------------------------------------------------------------
-
-// As opendir opens a folder. A folder of a million entries is read in a few
-// dozen getdents64 calls with this buffer, against hundreds with readdir's.
-constexpr int kFolderForListing = O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC;
-constexpr std::size_t kListingBuffer = std::size_t{1} << 20;
-
-// The entry the listing reports for one name of the folder, if any. Every
-// name of a folder of millions comes through here: its length is measured
-// once, and nothing is asked of the system before the mask has matched.
-std::optional<FolderEntry> ListedEntry(int folderFd, const char* cName, WildcardMask& mask) {
-  const std::string_view name(cName);
-  // The core's paths separate folders with backslashes, so a name holding
-  // one would lead elsewhere once joined to its folder ("..\etc\x" into
-  // the parent's etc). Windows never lists such a name; neither does this.
-  if (name.find('\\') != std::string_view::npos) return std::nullopt;
-  if (!mask.Matches(name)) return std::nullopt;
-  // An entry that vanished since it was read, or a dangling link, has no
-  // attributes to report: leave it out as if it had gone a moment earlier.
-  struct stat status {};
-  if (::fstatat(folderFd, cName, &status, 0) != 0) return std::nullopt;
-  // Pipes, sockets and devices are no files to copy, whatever links lead
-  // there: reading one may wait for ever or never end.
-  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::nullopt;
-  return FolderEntry{name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)};
-}
-
 }  // namespace
 
 // ---- Folders and files ------------------------------------------------------
 
+// One listing for both: the serial one is the concurrent one without workers.
 FolderListing ListFolder(const std::string& pattern,
                          const std::function<bool(const FolderEntry&)>& visit) {
-  const std::string nativePattern = NativePath(pattern);
-  UniqueFd folder(::open(FolderOf(nativePattern).c_str(), kFolderForListing));
-  if (!folder) return {FolderSearch::kUnreadable, std::strerror(errno)};
-  WildcardMask mask(NamePart(nativePattern));
-  if (mask.IsEmpty()) return {FolderSearch::kNothingMatched, {}};
-  bool found = false;
-  const std::unique_ptr<char[]> records = std::make_unique_for_overwrite<char[]>(kListingBuffer);
-  for (;;) {
-    const ssize_t filled = ::getdents64(folder.Get(), records.get(), kListingBuffer);
-    if (filled < 0) return {FolderSearch::kUnreadable, std::strerror(errno)};
-    if (filled == 0) break;
-    for (ssize_t at = 0; at < filled;) {
-      const auto* record = reinterpret_cast<const dirent64*>(records.get() + at);
-      at += record->d_reclen;
-      const std::optional<FolderEntry> entry = ListedEntry(folder.Get(), record->d_name, mask);
-      if (!entry) continue;
-      found = true;
-      if (!visit(*entry)) return {FolderSearch::kStopped, {}};
-    }
-  }
-  return {found ? FolderSearch::kFound : FolderSearch::kNothingMatched, {}};
+  return ListFolderConcurrently(
+      pattern,
+      [&visit] { return EntryVisit([&visit](const FolderEntry& entry) { return visit(entry); }); },
+      ListingThreads{});
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {

@@ -1,6 +1,7 @@
 // The one listing the job and the settings dialog share.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -82,6 +83,42 @@ TEST_F(FilesInOrderTest, LeavesOutTemporaryFiles) {
   const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(source_.Path(), "*.tmp", 3);
   EXPECT_EQ(ordered.files.Matched(), 1u);
   EXPECT_EQ(Leading(ordered, ordered.files.Size()), Names{"~mvc-mine.tmp"});
+}
+
+// A folder large enough for the listing's threads gives what the listing on
+// one thread, kept in one list, gives: the same leading files, in the same
+// order, among equal times and names that differ only in case.
+TEST(FilesInOrder, ALargeFolderGivesWhatOneThreadGives) {
+  const struct {
+    const char* what;
+    std::size_t leading;
+  } cases[] = {{"the dialog's reach", 46}, {"one", 1}, {"every file", SIZE_MAX}};
+  testing_fs::TempFolder folder;
+  const os::FileTime time = MakeFileTime(2021, 3, 1);
+  for (int i = 0; i < 1200; ++i) {
+    const std::string n = std::to_string(i % 400);
+    const char* const shapes[] = {"f", "F", "f_"};
+    const std::string name = shapes[i / 400] + n + ".txt";
+    testing_fs::WriteFile(folder / name, "x");
+    testing_fs::SetLastWrite(folder / name, time + (i % 7) * 1000);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    copyjob::FileList serial = copyjob::FileList::KeepingOldest(c.leading);
+    os::ListFolder(folder / "*.txt", [&](const os::FolderEntry& entry) {
+      if (!entry.isDirectory) serial.Add(entry.lastWrite, entry.name);
+      return true;
+    });
+    serial.SortOldestFirst();
+    const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(folder.Path(), "*.txt", c.leading);
+    EXPECT_EQ(ordered.search, os::FolderSearch::kFound);
+    EXPECT_EQ(ordered.files.Matched(), 1200u);
+    ASSERT_EQ(ordered.files.Size(), serial.Size());
+    for (std::size_t i = 0; i < serial.Size(); ++i) {
+      EXPECT_EQ(ordered.files.NameAt(i), serial.NameAt(i)) << "at " << i;
+      EXPECT_EQ(ordered.files.LastWriteAt(i), serial.LastWriteAt(i)) << "at " << i;
+    }
+  }
 }
 
 #ifndef _WIN32

@@ -145,6 +145,31 @@ TEST_P(OrderShortcutTest, KeepsWhatAFullSortPutsFirst) {
   }
 }
 
+// The listing's threads each keep the oldest of what they were handed; the
+// merged lists must hold what one list over the whole folder holds, however
+// the folder was dealt out among them.
+TEST_P(OrderShortcutTest, MergedPartsKeepWhatOneListKeeps) {
+  std::mt19937 random(static_cast<unsigned>(GetParam()) + 2);
+  const std::vector<ListedFile> folder = RandomFolder(random, GetParam());
+  std::vector<ListedFile> sorted = folder;
+  FullSort(sorted);
+  for (const std::size_t parts : {1, 2, 9}) {
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{46}, SIZE_MAX}) {
+      std::vector<FileList> lists;
+      for (std::size_t part = 0; part < parts; ++part) {
+        lists.push_back(FileList::KeepingOldest(keep));
+      }
+      std::uniform_int_distribution<std::size_t> dealt(0, parts - 1);
+      for (const ListedFile& file : folder) lists[dealt(random)].Add(file.lastWrite, file.name);
+      FileList merged = std::move(lists.front());
+      for (std::size_t part = 1; part < parts; ++part) merged.Merge(lists[part]);
+      EXPECT_EQ(merged.Matched(), folder.size()) << parts << " parts, keeping " << keep;
+      EXPECT_EQ(OrderedNames(merged), LeadingNames(sorted, keep))
+          << parts << " parts, keeping " << keep;
+    }
+  }
+}
+
 // Around the reach of the dialog's positions (46 entries) and well beyond.
 INSTANTIATE_TEST_SUITE_P(FolderSizes, OrderShortcutTest,
                          testing::Values(0, 1, 2, 45, 46, 47, 300, 3000));
