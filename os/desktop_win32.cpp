@@ -69,7 +69,7 @@ void LimitWhatTheProcessTrusts() {
 }
 
 CommandLine ProcessCommandLine(int, const char* const*) {
-  return CommandLine{::GetCommandLineA(), true};
+  return CommandLine{::GetCommandLineA(), true, {}};
 }
 
 void WindowPolicy::Close(Handle window) {

@@ -78,7 +78,7 @@ void Warnings::OverwriteText(const std::string& text) {
 void Warnings::PositionItem(std::size_t number, const std::string& text) {
   if (fw::ParseInt(text)) return;
   Add("item " + std::to_string(number) + " of Config/Options/Position, \"" + text +
-      "\", is no number and is read as position 0");
+      "\", is no 32-bit integer and is read as position 0");
 }
 
 void Warnings::NoTargetFolder(bool elementMissing) {
