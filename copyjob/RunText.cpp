@@ -137,8 +137,8 @@ std::vector<std::string> ListingLines(const RunRecord& record) {
       return {"listed: " + folder + ": no file matches"};
   }
   std::vector<std::string> lines{"listed: " + folder + ": " + std::to_string(record.matched) +
-                                 (record.matched == 1 ? " file matches" : " files match") +
-                                 "; the positions reach, oldest first:"};
+                                     (record.matched == 1 ? " file matches" : " files match"),
+                                 "the files the positions reach, oldest first:"};
   for (std::size_t i = 0; i < record.reached.Size(); ++i) {
     lines.push_back("  " + std::to_string(i) + "  " + TimeText(record.reached.LastWriteAt(i)) +
                     "  " + std::string(record.reached.NameAt(i)));

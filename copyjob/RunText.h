@@ -28,8 +28,9 @@ std::vector<std::string> FailureTexts(const RunRecord& record);
 std::vector<std::string> SettingsLines(const settings::Settings& settings,
                                        const std::string& configFile);
 
-// What the listing came to, then every listed file the positions reach with
-// its position, last-write time and name, oldest first.
+// What the listing came to (the first line, alone), then every listed file
+// the positions reach with its position, last-write time and name, oldest
+// first.
 std::vector<std::string> ListingLines(const RunRecord& record);
 
 // One position: what stands there, the decision and its reason, and, once

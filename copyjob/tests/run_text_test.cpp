@@ -117,10 +117,10 @@ TEST(ListingLinesTest, ListTheReachedFilesOldestFirstWithPositionAndTime) {
   record.reached = copyjob::FileList{{testing_fs::MakeFileTime(2000, 1, 1), "SCAN-Z.PDF"},
                                      {testing_fs::MakeFileTime(2001, 1, 1, 10, 0, 0, 5), "a.pdf"}};
   record.matched = 7;
-  EXPECT_EQ(copyjob::ListingLines(record),
-            (Strings{"listed: \"in/\": 7 files match; the positions reach, oldest first:",
-                     "  0  2000-01-01 00:00:00.000 UTC  SCAN-Z.PDF",
-                     "  1  2001-01-01 10:00:00.005 UTC  a.pdf"}));
+  EXPECT_EQ(copyjob::ListingLines(record), (Strings{"listed: \"in/\": 7 files match",
+                                                    "the files the positions reach, oldest first:",
+                                                    "  0  2000-01-01 00:00:00.000 UTC  SCAN-Z.PDF",
+                                                    "  1  2001-01-01 10:00:00.005 UTC  a.pdf"}));
   record.search = os::FolderSearch::kNothingMatched;
   EXPECT_EQ(copyjob::ListingLines(record), Strings{"listed: \"in/\": no file matches"});
   record.search = os::FolderSearch::kUnreadable;

@@ -74,7 +74,8 @@ TEST_F(CommandLineTest, DryRunPrintsThePlanAndTouchesNothing) {
                                       "positions: 1 2 7\n"
                                       "listed: \"" +
                                       in +
-                                      "/\": 3 files match; the positions reach, oldest first:\n"
+                                      "/\": 3 files match\n"
+                                      "the files the positions reach, oldest first:\n"
                                       "  0  2001-09-09 01:46:40.000 UTC  a.txt\n"
                                       "  1  2004-11-09 11:33:20.000 UTC  b.txt\n"
                                       "  2  2008-01-10 21:20:00.000 UTC  c.txt\n"
@@ -109,7 +110,7 @@ TEST_F(CommandLineTest, VerboseRunsAndSaysWhatEachPositionCameTo) {
   const e2e::ChildOutcome run = scene_.Run({"--verbose"});
   const std::string out = scene_.Out().string();
   EXPECT_EQ(run.standardOutput, "listed: \"" + scene_.In().string() +
-                                    "/\": 3 files match; the positions reach, oldest first:\n"
+                                    "/\": 3 files match\n"
                                     "position 1: b.txt: replace: \"allways\": copied to \"" +
                                     out +
                                     "/b.txt\"\n"
