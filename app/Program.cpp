@@ -1,19 +1,22 @@
 #include "app/Program.h"
 
 #include <string>
+#include <vector>
 
-#include "app/ArgumentText.h"
+#include "app/Invocation.h"
+#include "app/Report.h"
+#include "app/RunTexts.h"
 #include "app/SettingsMode.h"
 #include "application/Application.h"
 #include "copyjob/CopyJob.h"
+#include "copyjob/RunText.h"
+#include "os/desktop.h"
 #include "os/os.h"
 #include "settings/Settings.h"
 
 namespace app {
 
 namespace {
-
-const char kTitle[] = "Morvela Copy";
 
 ExitCode ExitCodeOf(const application::Application& application, const copyjob::RunRecord& record,
                     bool settingsDialogShown) {
@@ -26,44 +29,111 @@ ExitCode ExitCodeOf(const application::Application& application, const copyjob::
   return kExitOk;
 }
 
-}  // namespace
+void Print(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  os::WriteStandardOutput(text);
+}
 
-ExitCode RunProgram(const os::CommandLine& commandLine) {
-  const RunMode mode = ChooseRunMode(ArgumentText(commandLine));
+void PrintSteps(const copyjob::RunRecord& record) {
+  std::vector<std::string> lines;
+  for (const copyjob::PositionStep& step : record.steps) lines.push_back(copyjob::StepLine(step));
+  Print(lines);
+}
 
-  application::Application application;
-  // The title comes first so that even a failing start-up shows a captioned box.
-  application.SetTitle(kTitle);
-  // Defaults until the file is read, so that the errors of reading it are
-  // shown where the others are.
-  settings::Settings settings;
-  const std::string configFileName = settings::kConfigFileName;
-  copyjob::RunRecord record;
-  bool settingsDialogShown = false;
+// The dry run: the plan, printed, and nothing carried out. A refusal or an
+// undecided time is in the plan and counts as it would in a real run.
+void DryRun(const settings::Settings& settings, const std::string& configFileName,
+            copyjob::RunRecord& record) {
+  Print(copyjob::SettingsLines(settings, os::FullPath(configFileName)));
+  record = copyjob::PlanCopyJob(settings);
+  Print(copyjob::ListingLines(record));
+  PrintSteps(record);
+}
 
-  application.Guard([&] {
-    application.Initialize();
-    application.showMainWindowOnTaskbar = true;
+void RunJob(const settings::Settings& settings, bool verbose, copyjob::RunRecord& record) {
+  record = copyjob::PlanCopyJob(settings);
+  copyjob::CarryOut(record);
+  for (const std::string& failure : copyjob::FailureTexts(record)) ReportCopyFailure(failure);
+  if (verbose) {
+    Print({copyjob::ListingLines(record).front()});
+    PrintSteps(record);
+  }
+}
 
+class Run {
+ public:
+  explicit Run(Action action) : action_(action) {
+    // The title comes first so that even a failing start-up shows a captioned box.
+    application_.SetTitle(kTitle);
+  }
+
+  ExitCode Go() {
+    application_.Guard([&] { Steps(); });
+    if (!settingsFound_) ReportMissingSettings(kConfigFileName);
+    return ExitCodeOf(application_, record_, settingsDialogShown_);
+  }
+
+ private:
+  static constexpr const char* kConfigFileName = settings::kConfigFileName;
+
+  bool SettingsMode() const { return action_ == Action::kSettingsDialog; }
+
+  void Steps() {
+    application_.Initialize();
+    application_.showMainWindowOnTaskbar = true;
+    // Where there is no dialog, nothing is read for it.
+    if (SettingsMode()) RequireSettingsDialog();
     // Run with rights over other users' files, the job reads not even its
     // settings where another user could have swapped them; the job refuses
     // the rest.
-    if (mode != RunMode::Settings) os::RefuseSettingsOthersControl(configFileName);
+    if (!SettingsMode()) os::RefuseSettingsOthersControl(kConfigFileName);
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
-    application.Guard([&] { settings::Load(configFileName, settings); });
-
-    if (mode == RunMode::Settings) {
-      RunSettingsDialog(application, settings, configFileName);
-      settingsDialogShown = true;
-    } else {
-      record = copyjob::RunCopyJob(settings);
-      for (const copyjob::PositionStep& step : record.steps) {
-        if (step.decision == copyjob::Decision::kRefused) os::LogError(step.detail, kTitle);
-      }
+    std::vector<std::string> warnings;
+    application_.Guard(
+        [&] { settingsFound_ = LoadSettings(kConfigFileName, settings_, warnings); });
+    if (SettingsMode()) {
+      RunSettingsDialog(application_, settings_, kConfigFileName);
+      settingsDialogShown_ = true;
+      return;
     }
-  });
-  return ExitCodeOf(application, record, settingsDialogShown);
+    for (const std::string& warning : warnings) ReportSettingsWarning(warning);
+    if (action_ == Action::kDryRun) {
+      DryRun(settings_, kConfigFileName, record_);
+    } else {
+      RunJob(settings_, action_ == Action::kVerboseJob, record_);
+    }
+  }
+
+  const Action action_;
+  application::Application application_;
+  // Defaults until the file is read, so that the errors of reading it are
+  // shown where the others are.
+  settings::Settings settings_;
+  copyjob::RunRecord record_;
+  bool settingsFound_ = true;
+  bool settingsDialogShown_ = false;
+};
+
+}  // namespace
+
+ExitCode RunProgram(const os::CommandLine& commandLine) {
+  const Invocation invocation = ChooseInvocation(commandLine);
+  switch (invocation.action) {
+    case Action::kHelp:
+      os::WriteStandardOutput(UsageText());
+      return kExitOk;
+    case Action::kVersion:
+      os::WriteStandardOutput(VersionText());
+      return kExitOk;
+    case Action::kUsageError:
+      os::WriteStandardError(ErrorStreamLine(Gravity::kError, UsageErrorText(invocation.error),
+                                             os::StandardErrorIsTheJournal()));
+      return kExitUsage;
+    default:
+      return Run(invocation.action).Go();
+  }
 }
 
 }  // namespace app

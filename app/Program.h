@@ -15,6 +15,7 @@ enum ExitCode : int {
   kExitErrorShown = 1,        // the exception display showed at least one error
   kExitCopyFailed = 2,        // the job ran to its end, but a copy failed
   kExitSourceUnreadable = 3,  // the source folder could not be read
+  kExitUsage = 64,            // Linux: a command line the program does not take
 };
 
 ExitCode RunProgram(const os::CommandLine& commandLine);

@@ -16,6 +16,10 @@ namespace app {
 // main window and runs the message loop until it closes; "Ok" saves into
 // configFileName. Where this build has no dialog it throws fw::Exception
 // saying so.
+// Throws fw::Exception where this build has no dialog, saying so, before
+// anything is read for it; nothing where it has one.
+void RequireSettingsDialog();
+
 void RunSettingsDialog(application::Application& application, settings::Settings& settings,
                        const std::string& configFileName);
 

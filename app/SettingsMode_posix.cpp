@@ -4,6 +4,10 @@
 
 namespace app {
 
+void RequireSettingsDialog() {
+  throw fw::Exception("The settings dialog needs Windows.");
+}
+
 void RunSettingsDialog(application::Application&, settings::Settings&, const std::string&) {
   throw fw::Exception("The settings dialog needs Windows.");
 }

@@ -4,6 +4,8 @@
 
 namespace app {
 
+void RequireSettingsDialog() {}
+
 void RunSettingsDialog(application::Application& application, settings::Settings& settings,
                        const std::string& configFileName) {
   ui::RunSettingsDialog(application, settings, configFileName);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "framework/UniqueResource.h"
 
@@ -27,10 +29,12 @@ void LimitWhatTheProcessTrusts();
 // The process's command line as the system hands it over. On Windows that is
 // GetCommandLineA: the program name comes first and the caller cuts it off.
 // On Linux the arguments after the program name, joined by single blanks:
-// there is no program name in it.
+// there is no program name in it; `arguments` holds them one by one (empty
+// on Windows, whose rule reads the text only).
 struct CommandLine {
   std::string text;
   bool startsWithProgramName = false;
+  std::vector<std::string> arguments;
 };
 
 CommandLine ProcessCommandLine(int argc, const char* const* argv);
@@ -73,9 +77,33 @@ bool SessionIsInteractive();
 // is nowhere left to report a failure of this call, so it reports none.
 void LogError(const std::string& text, const std::string& source);
 
+// The warnings a job's run leaves for whoever looks after it: the event
+// each kind is written as, in the program's message table on Windows.
+enum class WarningEvent {
+  kCopy,      // a copy the settings ask for was not made, or the source is unreadable
+  kSettings,  // the settings file probably means something other than it says
+};
+
+// Writes a warning to the system's log as `source`: the Application event
+// log on Windows (type warning, the kind's own event); on Linux one line on
+// standard error. Reports no failure of its own, as LogError.
+void LogWarning(const std::string& text, const std::string& source, WarningEvent event);
+
+// Writes text as it stands to standard output or standard error. Nothing
+// reads either of a Windows program of the GUI subsystem; the calls are
+// there for the Linux program's command line.
+void WriteStandardOutput(std::string_view text);
+void WriteStandardError(std::string_view text);
+
+// True when standard error is a stream of the systemd journal (JOURNAL_STREAM
+// names its device and inode), which reads a "<N>" line prefix as the line's
+// priority. Always false on Windows.
+bool StandardErrorIsTheJournal();
+
 // A modal message box with the text, an OK button and the stop icon, captioned
 // `caption`, owned by `owner`. Returns when the user pressed OK. On Linux: the
-// text on one line of standard error (line breaks inside become blanks).
+// text on one line of standard error (line breaks inside become blanks),
+// marked as an error for the journal when standard error is one.
 void ShowErrorBox(WindowHandle owner, const std::string& text, const std::string& caption);
 
 // Shows `mainWindow` and dispatches this thread's messages, with dialog

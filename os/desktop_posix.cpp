@@ -1,6 +1,10 @@
 // The window-system seam on Linux, which has none here: no windows, and an
 // error box is one line on standard error.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "os/desktop.h"
@@ -30,6 +34,7 @@ CommandLine ProcessCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine.text += ' ';
     commandLine.text += argv[i];
+    commandLine.arguments.emplace_back(argv[i]);
   }
   return commandLine;
 }
@@ -49,9 +54,31 @@ WindowHandle ActiveWindow() {
 void ShowOnTaskbar(WindowHandle) {}
 
 void ShowErrorBox(WindowHandle, const std::string& text, const std::string&) {
-  std::string line = OnOneLine(text) + '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  WriteStandardError((StandardErrorIsTheJournal() ? "<3>" : "") + OnOneLine(text) + '\n');
+}
+
+void WriteStandardOutput(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void WriteStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+bool StandardErrorIsTheJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  if (stream == nullptr) return false;
+  // A shell between systemd and the program may have sent standard error
+  // elsewhere: only the stream the variable names is the journal.
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  char end = 0;
+  if (std::sscanf(stream, "%llu:%llu%c", &device, &inode, &end) != 2) return false;
+  struct stat status {};
+  if (::fstat(STDERR_FILENO, &status) != 0) return false;
+  return status.st_dev == device && status.st_ino == inode;
 }
 
 bool SessionIsInteractive() {
@@ -60,6 +87,10 @@ bool SessionIsInteractive() {
 
 void LogError(const std::string& text, const std::string& source) {
   ShowErrorBox(nullptr, text, source);
+}
+
+void LogWarning(const std::string& text, const std::string&, WarningEvent) {
+  WriteStandardError((StandardErrorIsTheJournal() ? "<4>" : "") + OnOneLine(text) + '\n');
 }
 
 void RunMessageLoop(WindowHandle) {}

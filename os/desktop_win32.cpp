@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 
 #include "framework/Exceptions.h"
@@ -37,6 +38,9 @@ LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARA
 
 // The event the log shows for every error; its text is the one string.
 constexpr DWORD kErrorEventId = MORVELA_ERROR_EVENT;
+// The warnings of a job's run, one event a kind; the text is the one string.
+constexpr DWORD kCopyWarningEventId = MORVELA_COPY_WARNING_EVENT;
+constexpr DWORD kSettingsWarningEventId = MORVELA_SETTINGS_WARNING_EVENT;
 
 // A kernel32 function that older systems lack, found at run time so that
 // the program still starts there; null where it is missing.
@@ -65,7 +69,7 @@ void LimitWhatTheProcessTrusts() {
 }
 
 CommandLine ProcessCommandLine(int, const char* const*) {
-  return CommandLine{::GetCommandLineA(), true};
+  return CommandLine{::GetCommandLineA(), true, {}};
 }
 
 void WindowPolicy::Close(Handle window) {
@@ -118,6 +122,31 @@ void LogError(const std::string& text, const std::string& source) {
   if (!log) return;
   const wchar_t* strings[] = {wideText.c_str()};
   ::ReportEventW(log.Get(), EVENTLOG_ERROR_TYPE, 0, kErrorEventId, nullptr, 1, 0, strings, nullptr);
+}
+
+void LogWarning(const std::string& text, const std::string& source, WarningEvent event) {
+  const std::wstring wideSource = WideFromUtf8(source);
+  const std::wstring wideText = WideFromUtf8(text);
+  os::UniqueEventSource log(::RegisterEventSourceW(nullptr, wideSource.c_str()));
+  if (!log) return;
+  const DWORD eventId =
+      event == WarningEvent::kCopy ? kCopyWarningEventId : kSettingsWarningEventId;
+  const wchar_t* strings[] = {wideText.c_str()};
+  ::ReportEventW(log.Get(), EVENTLOG_WARNING_TYPE, 0, eventId, nullptr, 1, 0, strings, nullptr);
+}
+
+void WriteStandardOutput(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void WriteStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool StandardErrorIsTheJournal() {
+  return false;
 }
 
 void RunMessageLoop(WindowHandle mainWindow) {

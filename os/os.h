@@ -171,6 +171,11 @@ bool RemoveFile(const std::string& path);
 // The full path of a file name relative to the current working directory.
 std::string FullPath(const std::string& path);
 
+// A path of the core as this system's users write it, for the texts that
+// name a file: on POSIX with slashes for backslashes, each run of them as
+// one, as the system reads it; unchanged on Windows.
+std::string ShownPath(const std::string& path);
+
 // A file name for a temporary file that is about to replace another, which
 // no other user can guess: "~mvc" + process id + "-" + 64 bits from the
 // system's random source in lower-case hex + "-" + a running count + ".tmp".

@@ -473,6 +473,14 @@ std::string FullPath(const std::string& path) {
   return full + native;
 }
 
+std::string ShownPath(const std::string& path) {
+  std::string shown;
+  for (const char c : NativePath(path)) {
+    if (c != '/' || shown.empty() || shown.back() != '/') shown += c;
+  }
+  return shown;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   struct stat status {};
   UniqueFd fd = OpenRegularOrThrow(NativePath(path), status);

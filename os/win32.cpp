@@ -447,6 +447,10 @@ std::string FullPath(const std::string& path) {
   return Utf8FromWide(*full);
 }
 
+std::string ShownPath(const std::string& path) {
+  return path;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   UniqueFile file(::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

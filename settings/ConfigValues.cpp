@@ -1,5 +1,6 @@
 #include "settings/ConfigValues.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -24,6 +25,11 @@ OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText) {
     if (kOverwriteKeywords[mode] == lowerCaseText) return static_cast<OverwriteMode>(mode);
   }
   return kOverwriteNever;
+}
+
+bool IsOverwriteKeyword(std::string_view lowerCaseText) {
+  return std::find(kOverwriteKeywords.begin(), kOverwriteKeywords.end(), lowerCaseText) !=
+         kOverwriteKeywords.end();
 }
 
 std::int32_t PositionFromText(std::string_view text) {

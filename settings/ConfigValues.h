@@ -26,6 +26,9 @@ std::string_view OverwriteKeyword(OverwriteMode mode);
 // unknown.
 OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText);
 
+// True when a lower-cased text is one of the keywords.
+bool IsOverwriteKeyword(std::string_view lowerCaseText);
+
 // The number a position item of the file stands for, the one place its text
 // is read: 0 for anything that is not a valid integer (fw::ParseInt).
 std::int32_t PositionFromText(std::string_view text);

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/Exceptions.h"
 #include "os/os.h"
 #include "settings/ConfigValues.h"
+#include "settings/Warnings.h"
 #include "xml/Document.h"
 
 namespace settings {
@@ -51,22 +53,35 @@ void AppendTextElement(xml::Node& parent, std::string name, const std::string& t
 }  // namespace
 
 bool Load(const std::string& fileName, Settings& settings) {
+  std::vector<std::string> ignored;
+  return Load(fileName, settings, ignored);
+}
+
+bool Load(const std::string& fileName, Settings& settings, std::vector<std::string>& warnings) {
   if (!os::FileExists(fileName)) return false;
   const xml::Document document = xml::Document::Parse(ReadConfigFile(fileName));
   const xml::Node* config = document.FindRootElement("Config");
   if (config == nullptr) return true;
+  const std::string fullPath = os::FullPath(fileName);
+  Warnings warn(fullPath, warnings);
+  warn.UnknownElements(*config);
 
   settings.sourceFolder = TextAt(*config, {"Source", "Folder"});
   settings.sourceMask = TextAt(*config, {"Source", "Mask"});
   settings.targetFolder = TextAt(*config, {"Target", "Folder"});
-  settings.overwriteMode =
-      OverwriteModeFromKeyword(os::LowerCase(TextAt(*config, {"Options", "Overwrite"})));
+  if (settings.targetFolder.empty())
+    warn.NoTargetFolder(ElementAt(config, {"Target", "Folder"}) == nullptr);
+  const std::string overwrite = TextAt(*config, {"Options", "Overwrite"});
+  settings.overwriteMode = OverwriteModeFromKeyword(os::LowerCase(overwrite));
+  warn.OverwriteText(overwrite);
 
   // Every child counts, whatever its name or kind.
   settings.positions.clear();
   if (const xml::Node* position = ElementAt(config, {"Options", "Position"})) {
     for (std::size_t i = 0; i < position->ChildCount(); ++i) {
-      settings.positions.push_back(PositionFromText(position->Child(i).Text()));
+      const std::string text = position->Child(i).Text();
+      settings.positions.push_back(PositionFromText(text));
+      warn.PositionItem(i + 1, text);
     }
   }
   return true;

@@ -33,6 +33,14 @@ struct Settings {
 // fw::FileOpenError, xml::ParseError and xml::NotSingleTextNodeError.
 bool Load(const std::string& fileName, Settings& settings);
 
+// Load, adding to `warnings` what the file probably meant otherwise (see
+// settings/Warnings.h), each naming the file and the element: an Overwrite
+// text that is no keyword, an element of an unknown name where the format's
+// own belong, a position item that is no number, no target folder. What is
+// read stays exactly what Load reads. The warnings found before an error
+// stay added.
+bool Load(const std::string& fileName, Settings& settings, std::vector<std::string>& warnings);
+
 // Writes the file. Throws fw::FileCreateError, and fw::Exception without
 // writing anything when a text is one the file cannot hold.
 void Save(const std::string& fileName, const Settings& settings);

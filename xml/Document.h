@@ -23,10 +23,13 @@ class ParseError : public fw::Exception {
 
   const std::string& Reason() const { return reason_; }
   int Line() const { return line_; }
+  // The first 40 characters of the text, as the message ends with them.
+  const std::string& TextStart() const { return textStart_; }
 
  private:
   std::string reason_;
   int line_;
+  std::string textStart_;
 };
 
 // Reading the text of an element that holds anything but one text or CDATA node.

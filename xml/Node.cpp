@@ -23,7 +23,8 @@ bool HoldsName(NodeKind kind) {
 ParseError::ParseError(const std::string& reason, int line, const std::string& textStart)
     : fw::Exception(reason + "\r\nLine: " + std::to_string(line) + "\r\n" + textStart),
       reason_(reason),
-      line_(line) {}
+      line_(line),
+      textStart_(textStart) {}
 
 Node::Node(NodeKind kind, std::string nameOrValue)
     : text_(std::move(nameOrValue)), single_(nullptr), kind_(kind) {}

@@ -42,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"\"prog\"\"/c", "\"/c"}));
 
 TEST(ArgumentTextTest, CutsOnlyACommandLineThatStartsWithTheProgramName) {
-  EXPECT_EQ(ArgumentText(os::CommandLine{"prog /c", true}), "/c");
-  EXPECT_EQ(ArgumentText(os::CommandLine{"prog /c", false}), "prog /c");
-  EXPECT_EQ(ArgumentText(os::CommandLine{"/c", false}), "/c");
-  EXPECT_EQ(ArgumentText(os::CommandLine{"", false}), "");
+  EXPECT_EQ(ArgumentText(os::CommandLine{"prog /c", true, {}}), "/c");
+  EXPECT_EQ(ArgumentText(os::CommandLine{"prog /c", false, {}}), "prog /c");
+  EXPECT_EQ(ArgumentText(os::CommandLine{"/c", false, {}}), "/c");
+  EXPECT_EQ(ArgumentText(os::CommandLine{"", false, {}}), "");
 }
 
 struct ModeCase {

@@ -25,10 +25,13 @@ constexpr bool kAddressSanitizer = false;
 
 // Between fork and exec only async-signal-safe calls; any failure ends the
 // child with 127, which no run of the program gives.
-[[noreturn]] void BecomeProgram(const char* workFolder, const char* errorFile, char* const argv[],
+[[noreturn]] void BecomeProgram(const char* workFolder, const char* errorFile,
+                                const char* outputFile, char* const argv[],
                                 const ChildLimits& limits) {
   const int errors = ::open(errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (errors < 0 || ::dup2(errors, 2) < 0 || ::chdir(workFolder) != 0) ::_exit(127);
+  const int output = ::open(outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (output < 0 || ::dup2(output, 1) < 0) ::_exit(127);
   const rlimit cpu{limits.seconds, limits.seconds};
   if (::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(127);
   if (!kAddressSanitizer) {
@@ -43,6 +46,11 @@ constexpr bool kAddressSanitizer = false;
 
 }  // namespace
 
+std::filesystem::path OutputFileBeside(const std::filesystem::path& errorFile) {
+  std::filesystem::path output = errorFile;
+  return output.replace_extension(".stdout");
+}
+
 bool UnderAddressSanitizer() {
   return kAddressSanitizer;
 }
@@ -50,15 +58,16 @@ bool UnderAddressSanitizer() {
 ChildProgram::ChildProgram(const std::filesystem::path& workFolder,
                            const std::filesystem::path& errorFile,
                            const std::vector<std::string>& arguments, const ChildLimits& limits)
-    : errorFile_(errorFile) {
+    : errorFile_(errorFile), outputFile_(OutputFileBeside(errorFile)) {
   const std::string work = workFolder.string();
   const std::string errors = errorFile.string();
+  const std::string output = outputFile_.string();
   // Built before the fork: the child may not allocate.
   std::vector<char*> argv{const_cast<char*>(MORVELA_PROGRAM)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_ = ::fork();
-  if (pid_ == 0) BecomeProgram(work.c_str(), errors.c_str(), argv.data(), limits);
+  if (pid_ == 0) BecomeProgram(work.c_str(), errors.c_str(), output.c_str(), argv.data(), limits);
 }
 
 ChildProgram::~ChildProgram() {
@@ -82,6 +91,7 @@ ChildOutcome ChildProgram::Wait() {
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   outcome.peakMemoryKb = usage.ru_maxrss;
   outcome.standardError = testing_fs::ReadFile(errorFile_).value_or("");
+  outcome.standardOutput = testing_fs::ReadFile(outputFile_).value_or("");
   return outcome;
 }
 

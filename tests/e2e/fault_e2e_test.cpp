@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <sys/fanotify.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,13 +91,17 @@ class FileGate {
   }
 
   // Lets the held access go on, and every later one.
-  void Allow() {
-    ::fanotify_mark(watch_.Get(), FAN_MARK_REMOVE, event_, AT_FDCWD, file_.c_str());
-    const fanotify_response allow{held_.Get(), FAN_ALLOW};
-    ASSERT_EQ(::write(watch_.Get(), &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
-  }
+  void Allow() { Answer(FAN_ALLOW); }
+  // Refuses the held access, as a security module would; later ones go on.
+  void Deny() { Answer(FAN_DENY); }
 
  private:
+  void Answer(std::uint32_t response) {
+    ::fanotify_mark(watch_.Get(), FAN_MARK_REMOVE, event_, AT_FDCWD, file_.c_str());
+    const fanotify_response answer{held_.Get(), response};
+    ASSERT_EQ(::write(watch_.Get(), &answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+  }
+
   UniqueFd watch_;
   UniqueFd held_;
   fs::path file_;
@@ -148,6 +154,12 @@ class FaultTest : public testing::Test {
     return job->Wait();
   }
 
+  // The report's line for a copy of `name` from In() into Out() that failed.
+  std::string CannotCopy(const std::string& name, const std::string& reason) const {
+    return "morvela-copy: cannot copy \"" + (scene_.In() / name).string() + "\" to \"" +
+           (scene_.Out() / name).string() + "\": " + reason + "\n";
+  }
+
   e2e::Scene scene_;
   std::vector<fs::path> mounts_;
   std::string mountRefused_;
@@ -169,7 +181,7 @@ TEST_P(FullDiskTest, KeepsTheOldTargetAndCopiesTheOthers) {
   scene_.PutConfig(GetParam(), "<Item>1</Item><Item>2</Item>");
 
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.standardError, CannotCopy("b.txt", "No space left on device"));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "old target");
   EXPECT_EQ(LastWrite(scene_.Out() / "b.txt"), 1050000000);
@@ -194,7 +206,8 @@ TEST_F(FaultTest, ReadOnlyTargetFolderKeepsItsFilesAndGivesExitCode2) {
   scene_.PutConfig("allways", "<Item>0</Item><Item>1</Item>");
 
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.standardError, CannotCopy("a.txt", "Read-only file system") +
+                                   CannotCopy("b.txt", "Read-only file system"));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "a.txt"), "old target");
   EXPECT_FALSE(fs::exists(scene_.Out() / "b.txt"));
@@ -227,7 +240,7 @@ TEST_P(DirectoryTargetTest, StaysAndTheOtherFileIsCopied) {
   scene_.PutConfig(GetParam(), "<Item>0</Item><Item>1</Item>");
 
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.standardError, CannotCopy("a.txt", "Is a directory"));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "a.txt" / "inside"), "kept");
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
@@ -236,6 +249,79 @@ TEST_P(DirectoryTargetTest, StaysAndTheOtherFileIsCopied) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, DirectoryTargetTest,
                          testing::Values("no", "allways", "ifnewest"), ModeName);
+
+// The file's immutable flag, undone before the scene goes.
+class Immutable {
+ public:
+  explicit Immutable(const fs::path& file) : file_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (!file_ || ::ioctl(file_.Get(), FS_IOC_GETFLAGS, &flags_) != 0) return;
+    const int immutable = flags_ | FS_IMMUTABLE_FL;
+    set_ = ::ioctl(file_.Get(), FS_IOC_SETFLAGS, &immutable) == 0;
+  }
+  ~Immutable() {
+    if (set_) ::ioctl(file_.Get(), FS_IOC_SETFLAGS, &flags_);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+
+  bool IsSet() const { return set_; }
+
+ private:
+  UniqueFd file_;
+  int flags_ = 0;
+  bool set_ = false;
+};
+
+TEST_F(FaultTest, ImmutableTargetStaysAndTheOtherFileIsCopied) {
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.In() / "b.txt", "middle", 1100000000);
+  e2e::WriteFileAt(scene_.Out() / "a.txt", "old target", 900000000);
+  const Immutable immutable(scene_.Out() / "a.txt");
+  if (!immutable.IsSet()) {
+    GTEST_SKIP() << "cannot make a file immutable here (needs root and a file system that "
+                    "keeps the flag): "
+                 << std::strerror(errno);
+  }
+  scene_.PutConfig("allways", "<Item>0</Item><Item>1</Item>");
+
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(run.standardError, CannotCopy("a.txt", "Operation not permitted"));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(ReadFile(scene_.Out() / "a.txt"), "old target");
+  EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
+}
+
+// A source the job may not read: without root its permission bits say so;
+// root passes over them, so a fanotify permission event refuses the job's
+// open as a security module would.
+TEST_F(FaultTest, UnreadableSourceFileFailsAloneWithTheSystemsReason) {
+  e2e::WriteFileAt(scene_.In() / "a.txt", "oldest", 1000000000);
+  e2e::WriteFileAt(scene_.In() / "b.txt", "middle", 1100000000);
+  scene_.PutConfig("allways", "<Item>0</Item><Item>1</Item>");
+  std::optional<e2e::ChildOutcome> run;
+  std::string reason;
+  if (::geteuid() != 0) {
+    fs::permissions(scene_.In() / "a.txt", fs::perms::none);
+    run = scene_.Run();
+    reason = "Permission denied";
+  } else {
+    std::optional<e2e::ChildProgram> job;
+    FileGate gate;
+    const std::string refused = gate.Watch(scene_.In() / "a.txt", FAN_OPEN_PERM);
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    job.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
+    ASSERT_TRUE(gate.WaitForTheJob()) << "the job never opened a.txt";
+    gate.Deny();
+    run = job->Wait();
+    reason = "Operation not permitted";
+  }
+  EXPECT_EQ(run->standardError, CannotCopy("a.txt", reason));
+  EXPECT_EQ(run->exitCode, 2);
+  EXPECT_FALSE(fs::exists(scene_.Out() / "a.txt"));
+  EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
+}
 
 // Schedules that overlap: two runs over the same folders, started together
 // again and again; whichever replaces last, every target is one whole source.
@@ -364,7 +450,7 @@ TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   if (!gateRefused_.empty()) GTEST_SKIP() << gateRefused_;
   ASSERT_TRUE(run) << "the job never opened b.txt";
 
-  EXPECT_EQ(run->standardError, "");
+  EXPECT_EQ(run->standardError, CannotCopy("c.txt", "No such file or directory"));
   EXPECT_EQ(run->exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
   EXPECT_FALSE(fs::exists(scene_.Out() / "c.txt"));
@@ -390,7 +476,10 @@ TEST_F(FaultTest, IfNewestCountsASourceGoneAfterListingAsFailed) {
   if (!gateRefused_.empty()) GTEST_SKIP() << gateRefused_;
   ASSERT_TRUE(run) << "the job never opened the target b.txt";
 
-  EXPECT_EQ(run->standardError, "");
+  EXPECT_EQ(run->standardError,
+            CannotCopy("c.txt",
+                       "\"If Newest\" cannot tell which file is newer: the source's time could "
+                       "not be read"));
   EXPECT_EQ(run->exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
   EXPECT_EQ(ReadFile(scene_.Out() / "c.txt"), "old c");

@@ -80,11 +80,19 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// The reader's reason shows on one line, with the line number and the text
-// where reading stopped; then the job finds no source folder.
+// The reader's reason shows on one line after the file's path, with the
+// line number and the file's start; then the job finds no source folder.
 testing::Matcher<std::string> ReadError(const std::string& reasonPattern) {
-  return MatchesRegex(reasonPattern + " Line: [0-9]+ [^\n]*\nRange check error\\.\n");
+  return MatchesRegex("\"[^\n]*/Kelvra\\.Config\": " + reasonPattern +
+                      ", line [0-9]+, in the file that begins \"[^\n]*\"\nRange check error\\.\n");
 }
+
+// A warning about the settings, as the patterns name it.
+testing::Matcher<std::string> Warning(const std::string& pattern) {
+  return MatchesRegex("morvela-copy: warning: \"[^\n]*/Kelvra\\.Config\": " + pattern + "\n");
+}
+const std::string kItemNoInteger = "item 1 of Config/Options/Position, \"";
+const std::string kReadAsZero = "\", is no 32-bit integer and is read as position 0";
 
 const std::vector<std::string> kPositions12{"b.txt", "c.txt"};
 const std::vector<std::string> kOldestOnly{"a.txt"};
@@ -118,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"HundredThousandNestedElements", Parts([](ConfigFile& p) {
                       p.inOptions = Repeat("<n>", 100000) + Repeat("</n>", 100000);
                     }),
-                    Eq(""), 0, kPositions12},
+                    Warning("Config/Options/n is no element of the settings and is ignored "
+                            "\\(the names there are Overwrite and Position\\)"),
+                    0, kPositions12},
         HostileCase{"HundredMegabyteFile", HundredMegabytes, Eq(""), 0, kPositions12},
         HostileCase{
             "InvalidUtf8",
@@ -195,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"a.txt", "b.txt", "c.txt"}},
         HostileCase{"CommentedOutItem",
                     Parts([](ConfigFile& p) { p.items = "<Item>2</Item><!--<Item>1</Item>-->"; }),
-                    Eq(""),
+                    Warning("item 2 of Config/Options/Position, \"<Item>1</Item>" + kReadAsZero),
                     0,
                     {"a.txt", "c.txt"}},
         HostileCase{
@@ -227,11 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
             {}},
         // A position that is no 32-bit integer reads as 0: the oldest file.
         HostileCase{"PositionTwoToThe31",
-                    Parts([](ConfigFile& p) { p.items = "<Item>2147483648</Item>"; }), Eq(""), 0,
-                    kOldestOnly},
+                    Parts([](ConfigFile& p) { p.items = "<Item>2147483648</Item>"; }),
+                    Warning(kItemNoInteger + "2147483648" + kReadAsZero), 0, kOldestOnly},
         HostileCase{"PositionBelowMinusTwoToThe31",
-                    Parts([](ConfigFile& p) { p.items = "<Item>-2147483649</Item>"; }), Eq(""), 0,
-                    kOldestOnly},
+                    Parts([](ConfigFile& p) { p.items = "<Item>-2147483649</Item>"; }),
+                    Warning(kItemNoInteger + "-2147483649" + kReadAsZero), 0, kOldestOnly},
         HostileCase{"PositionMinusTwoToThe31",
                     Parts([](ConfigFile& p) { p.items = "<Item>-2147483648</Item>"; }),
                     Eq("List index out of bounds (-2147483648)\n"),
@@ -243,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Parts([](ConfigFile& p) { p.targetFolder = LongFolder(p.targetFolder); }),
                     ::geteuid() == 0 ? testing::Matcher<std::string>(
                                            HasSubstr("could not be looked at: File name too long."))
-                                     : Eq(""),
+                                     : testing::Matcher<std::string>(MatchesRegex(
+                                           "(morvela-copy: cannot copy [^\n]*: File name too "
+                                           "long\n){2}")),
                     ::geteuid() == 0 ? 1 : 2,
                     {}},
         // Each "?" may match nothing before a dot, as in Windows' search.

@@ -48,9 +48,27 @@ TEST_P(ProgramTest, ReportsThroughStandardErrorAndExitCode) {
   if (c.config) scene_.PutConfig(c.config);
   const e2e::ChildOutcome run = scene_.Run(c.args);
   EXPECT_THAT(run.standardError, c.standardError);
+  EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(scene_.TargetNames(), c.inTarget);
 }
+
+// The lines the report writes, as patterns: a path is any text in
+// quotation marks that ends in the folder and name given.
+std::string CannotCopy(const std::string& name, const std::string& targetFolder,
+                       const std::string& reason) {
+  return "morvela-copy: cannot copy \"[^\"]*/in/" + name + "\" to \"[^\"]*/" + targetFolder + "/" +
+         name + "\": " + reason + "\n";
+}
+std::string CannotRead(const std::string& folder, const std::string& reason) {
+  return "morvela-copy: cannot read the source folder \"[^\"]*/" + folder + "/\": " + reason + "\n";
+}
+const std::string kNoSettingsFile =
+    "morvela-copy: no settings file \"Kelvra\\.Config\" in \"[^\"]*/work/\": the settings are "
+    "read from the working folder\n";
+const std::string kUsageError =
+    "morvela-copy: [^\n]+ \\(usage: morvela-copy \\[-n \\| -v \\| -h \\| --version\\]; see "
+    "morvela-copy --help\\)\n";
 
 // A target folder that is not there, beside the real one.
 void TargetMissing(ConfigFile& config) {
@@ -94,7 +112,12 @@ const std::string kParseErrorLine = "[^\n]+\n";
 INSTANTIATE_TEST_SUITE_P(
     JobMode, ProgramTest,
     testing::Values(
-        ProgramCase{"NoConfiguration", {}, nullptr, Eq("Range check error.\n"), 1, {}},
+        ProgramCase{"NoConfiguration",
+                    {},
+                    nullptr,
+                    MatchesRegex("Range check error\\.\n" + kNoSettingsFile),
+                    1,
+                    {}},
         ProgramCase{"MalformedShowsParseErrorThenRangeError",
                     {},
                     kMalformed,
@@ -115,46 +138,75 @@ INSTANTIATE_TEST_SUITE_P(
                     Eq(""),
                     0,
                     {"b.txt", "c.txt"}},
-        ProgramCase{"FailedCopiesGiveExitCode2", {}, kTargetMissing, Eq(""), 2, {}},
-        // A dead job and a quiet one both end silently; the exit code tells them apart.
-        ProgramCase{"MissingSourceFolderGivesExitCode3", {}, kSourceMissing, Eq(""), 3, {}},
-        ProgramCase{"FileForSourceFolderGivesExitCode3", {}, kSourceIsAFile, Eq(""), 3, {}},
+        ProgramCase{"FailedCopiesGiveExitCode2",
+                    {},
+                    kTargetMissing,
+                    MatchesRegex(CannotCopy("b\\.txt", "missing", "No such file or directory") +
+                                 CannotCopy("c\\.txt", "missing", "No such file or directory")),
+                    2,
+                    {}},
+        // A dead job and a quiet one differ: the dead one names its folder.
+        ProgramCase{"MissingSourceFolderGivesExitCode3",
+                    {},
+                    kSourceMissing,
+                    MatchesRegex(CannotRead("missing", "No such file or directory")),
+                    3,
+                    {}},
+        ProgramCase{"FileForSourceFolderGivesExitCode3",
+                    {},
+                    kSourceIsAFile,
+                    MatchesRegex(CannotRead("in/a\\.txt", "Not a directory")),
+                    3,
+                    {}},
         ProgramCase{"NothingMatchingGivesExitCode0", {}, kNothingMatches, Eq(""), 0, {}},
         ProgramCase{"AnErrorShownWinsOverAnUnreadableSource",
                     {},
                     kBadItemAndSourceMissing,
-                    Eq("Element does not contain a single text node.\n"),
+                    MatchesRegex("Element does not contain a single text node\\.\n" +
+                                 CannotRead("missing", "No such file or directory")),
                     1,
                     {}},
         ProgramCase{"AnErrorShownWinsOverAFailedCopy",
                     {},
                     kBadSecondItem,
-                    Eq("Element does not contain a single text node.\n"),
+                    MatchesRegex("Element does not contain a single text node\\.\n" +
+                                 CannotCopy("b\\.txt", "missing", "No such file or directory")),
                     1,
                     {}}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
+// "/c" asks for the dialog Linux does not have, reading nothing first; any
+// other command line the program does not take is a usage error, with
+// nothing read and nothing copied (a malformed file would say if it were read).
 INSTANTIATE_TEST_SUITE_P(
     RunMode, ProgramTest,
     testing::Values(
         ProgramCase{"SlashC", {"/c"}, nullptr, Eq("The settings dialog needs Windows.\n"), 1, {}},
         ProgramCase{
             "SlashUpperC", {"/C"}, nullptr, Eq("The settings dialog needs Windows.\n"), 1, {}},
-        // Settings mode reads the configuration first, like on Windows.
         ProgramCase{"SlashCWithMalformedConfiguration",
                     {"/c"},
                     kMalformed,
-                    MatchesRegex(kParseErrorLine + "The settings dialog needs Windows\\.\n"),
+                    Eq("The settings dialog needs Windows.\n"),
                     1,
                     {}},
-        // Everything else is the job; the arguments joined by blanks are the text.
-        ProgramCase{"SlashCThenX", {"/c x"}, kSuccess, Eq(""), 0, {"b.txt", "c.txt"}},
-        ProgramCase{"SlashCAndXApart", {"/c", "x"}, nullptr, Eq("Range check error.\n"), 1, {}},
-        ProgramCase{"SlashCAndEmpty", {"/c", ""}, nullptr, Eq("Range check error.\n"), 1, {}},
-        ProgramCase{"SlashCBlank", {"/c "}, nullptr, Eq("Range check error.\n"), 1, {}},
-        ProgramCase{"QuotedSlashC", {"\"/c\""}, nullptr, Eq("Range check error.\n"), 1, {}},
-        ProgramCase{"DashC", {"-c"}, nullptr, Eq("Range check error.\n"), 1, {}},
-        ProgramCase{"SlashCTwice", {"/c", "/c"}, nullptr, Eq("Range check error.\n"), 1, {}}),
+        ProgramCase{"SlashCThenX", {"/c x"}, kMalformed, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"SlashCAndXApart", {"/c", "x"}, kMalformed, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"SlashCAndEmpty", {"/c", ""}, kMalformed, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"SlashCBlank", {"/c "}, kMalformed, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"QuotedSlashC", {"\"/c\""}, kMalformed, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"DashC", {"-c"}, kMalformed, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"SlashCTwice", {"/c", "/c"}, kMalformed, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{
+            "UnknownOption",
+            {"--bogus"},
+            kSuccess,
+            Eq("morvela-copy: unknown option \"--bogus\" (usage: morvela-copy [-n | -v | -h "
+               "| --version]; see morvela-copy --help)\n"),
+            64,
+            {}},
+        ProgramCase{"AnArgument", {"x"}, kSuccess, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"TwoOptions", {"-n", "-v"}, kSuccess, MatchesRegex(kUsageError), 64, {}}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, OneCopyFailingDoesNotStopTheNext) {
@@ -162,7 +214,7 @@ TEST_F(ProgramTest, OneCopyFailingDoesNotStopTheNext) {
   scene_.PutConfig("allways", "<Item>2</Item><Item>1</Item>");
   fs::create_directory(scene_.Out() / "c.txt");
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError, "");
+  EXPECT_THAT(run.standardError, MatchesRegex(CannotCopy("c\\.txt", "out", "Is a directory")));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
   EXPECT_TRUE(fs::is_directory(scene_.Out() / "c.txt"));
@@ -182,7 +234,7 @@ TEST_F(ProgramTest, ReadsTheConfigurationOfTheWorkingFolderOnly) {
   fs::create_directory(scene_.Root() / "elsewhere");
   fs::rename(scene_.Work() / "Kelvra.Config", scene_.Root() / "elsewhere" / "Kelvra.Config");
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError, "Range check error.\n");
+  EXPECT_THAT(run.standardError, MatchesRegex("Range check error\\.\n" + kNoSettingsFile));
   EXPECT_EQ(run.exitCode, 1);
 }
 

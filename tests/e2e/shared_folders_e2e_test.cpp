@@ -123,9 +123,13 @@ TEST_F(SharedFoldersTest, AnAppendOnlyTargetFolderGetsNoTemporaryFiles) {
                  << std::strerror(errno);
   }
   scene_.PutConfig("allways", "<Item>1</Item><Item>2</Item>");
+  const auto cannotCopy = [&](const std::string& name) {
+    return "morvela-copy: cannot copy \"" + (scene_.In() / name).string() + "\" to \"" +
+           (scene_.Out() / name).string() + "\": Operation not permitted\n";
+  };
   for (int run = 1; run <= 3; ++run) {
     const e2e::ChildOutcome outcome = scene_.Run();
-    EXPECT_EQ(outcome.standardError, "");
+    EXPECT_EQ(outcome.standardError, cannotCopy("b.txt") + cannotCopy("c.txt"));
     EXPECT_EQ(outcome.exitCode, 2) << "run " << run;
     EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{"b.txt"}) << "run " << run;
   }

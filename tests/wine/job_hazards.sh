@@ -2,7 +2,9 @@
 # The Windows program in job mode where the file system or other programs
 # could lead it astray: folders whose names end in a dot or a blank beside
 # ones without, another run's temporary file in the source, times before 1601
-# and after 9999, a full disk, read-only and hidden sources copied again, and
+# and after 9999, a full disk, a read-only disk, a read-only target and a
+# source held by another program (each failure one warning event), read-only
+# and hidden sources copied again, and
 # two runs at once over the same folders. The job must touch exactly the
 # files it listed. Needs root for its small file systems (tmpfs), mounted
 # mode 0755: a tmpfs is 1777 by default, which a privileged job refuses.
@@ -27,6 +29,13 @@ config() {
 }
 
 run_in() { watch "$1" "\"$program\""; }
+# run_noting_events DIR NAME: run_in, the events left for events_of NAME.
+run_noting_events() {
+  watch_errors="$scratch/$2.events"
+  WINEDEBUG="$event_debug" run_in "$1"
+  unset watch_errors
+}
+events_of() { events "$scratch/$1.events"; }
 holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 temporaries_in() { find "$1" -maxdepth 1 -name '~mvc*' -printf '%f ' 2>/dev/null; }
 
@@ -93,10 +102,62 @@ touch -d "2001-01-01 UTC" "$root/in/big.txt"
 echo "small" >"$root/in/small.txt"
 touch -d "2002-01-01 UTC" "$root/in/small.txt"
 config "$root/work" "$(winpath "$root/in")\\" "*.txt" "$(winpath "$root/out")\\" allways "0 1"
-expect_lines "full disk: exit" "$(run_in "$root/work")" "exit 2"
+expect_lines "full disk: exit" "$(run_noting_events "$root/work" full)" "exit 2"
 report "full disk: no temporary file left, the next file copied" \
   "$([ -z "$(temporaries_in "$root/out")" ] && holds "$root/out/small.txt" small && echo 1)" \
   "out: $(ls -A "$root/out" | tr '\n' ' ')"
+expect_lines "full disk: one warning event" "$(events_of full)" \
+  'event warning id=2 text=Cannot copy "Z:*?full?in?big.txt" to "Z:*?full?out?big.txt": ?*'
+
+# A read-only target file system: every copy fails, each with its event.
+root="$scratch/read-only-disk"
+mkdir -p "$root/work" "$root/in" "$root/out"
+mount -t tmpfs -o size=1m,mode=0755 tmpfs "$root/out" && mounts+=("$root/out")
+echo "kept" >"$root/out/a.txt"
+mount -o remount,ro "$root/out"
+for name in a b; do echo "$name" >"$root/in/$name.txt"; done
+touch -d "2001-01-01 UTC" "$root/in/a.txt"
+touch -d "2002-01-01 UTC" "$root/in/b.txt"
+config "$root/work" "$(winpath "$root/in")\\" "*.txt" "$(winpath "$root/out")\\" allways "0 1"
+expect_lines "read-only disk: exit" "$(run_noting_events "$root/work" read-only-disk)" "exit 2"
+report "read-only disk: the target kept" "$(holds "$root/out/a.txt" kept && echo 1)" ""
+expect_lines "read-only disk: one warning event a copy" "$(events_of read-only-disk)" \
+  'event warning id=2 text=Cannot copy "Z:*?in?a.txt" to "Z:*?out?a.txt": ?*' \
+  'event warning id=2 text=Cannot copy "Z:*?in?b.txt" to "Z:*?out?b.txt": ?*'
+
+# A read-only target, which Windows' own copy refuses to replace, and a
+# source another program holds without sharing it: each fails alone, with
+# its event, and the other copy is made.
+root="$scratch/refused-files"
+mkdir -p "$root/work" "$root/in" "$root/out"
+for name in a b c; do echo "$name" >"$root/in/$name.txt"; done
+touch -d "2001-01-01 UTC" "$root/in/a.txt"
+touch -d "2002-01-01 UTC" "$root/in/b.txt"
+touch -d "2003-01-01 UTC" "$root/in/c.txt"
+echo "kept" >"$root/out/a.txt"
+(cd "$root/out" && timeout 60 "$WINE" cmd /c attrib +r a.txt >/dev/null 2>&1)
+config "$root/work" "$(winpath "$root/in")\\" "*.txt" "$(winpath "$root/out")\\" allways "0 1 2"
+(cd "$root" && timeout 60 "$WINE" "$PROBE" hold "$(winpath "$root/in/b.txt")" \
+  "$(winpath "$root/held")" 30 >/dev/null 2>&1) &
+holder=$!
+for _ in $(seq 1 200); do [ -e "$root/held" ] && break; sleep 0.1; done
+expect_lines "refused files: exit" "$(run_noting_events "$root/work" refused-files)" "exit 2"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+report "refused files: the read-only target kept, the free file copied" \
+  "$(holds "$root/out/a.txt" kept && [ ! -e "$root/out/b.txt" ] && holds "$root/out/c.txt" c &&
+    echo 1)" "out: $(ls -A "$root/out" | tr '\n' ' ')"
+expect_lines "refused files: one warning event each" "$(events_of refused-files)" \
+  'event warning id=2 text=Cannot copy "Z:*?in?a.txt" to "Z:*?out?a.txt": ?*' \
+  'event warning id=2 text=Cannot copy "Z:*?in?b.txt" to "Z:*?out?b.txt": ?*'
+
+# A run where every copy succeeds writes no event.
+root="$scratch/all-well"
+mkdir -p "$root/work" "$root/in" "$root/out"
+echo "a" >"$root/in/a.txt"
+config "$root/work" "$(winpath "$root/in")\\" "*.txt" "$(winpath "$root/out")\\" allways "0"
+expect_lines "all well: exit" "$(run_noting_events "$root/work" all-well)" "exit 0"
+expect_lines "all well: no event" "$(events_of all-well)"
 
 # Read-only and hidden sources: their copies must stay replaceable, run
 # after run.

@@ -108,13 +108,15 @@ touch -d '2003-01-01 10:00:00 UTC' "$root/kept/c.txt" && touch -h -d '2003-01-01
 config "$root" "$root/in" "$root/out" "1 2"
 watch_errors="$scratch/listed-links.stderr"
 expect_lines "listed link into a folder everyone may write: exit 2" \
-  "$(WINEDEBUG=-all,err+eventlog watch "$root/work" "\"$program\"")" "exit 2"
+  "$(WINEDEBUG=-all,warn+eventlog watch "$root/work" "\"$program\"")" "exit 2"
 unset watch_errors
 report "listed links: only the private one copied" \
   "$([ "$(names_in "$root/out")" = "c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
-report "listed links: the refusal names the folder, in the event log" \
-  "$(grep -F 'ReportEventW' "$scratch/listed-links.stderr" |
-    grep -qF 'listed links\\shared\" (on the way to \"' && echo 1)" \
+# Wine shows only the first 200 characters of an event's text: the copy's
+# source and target and the folder refused.
+report "listed links: the refusal names the copy and the folder, in the event log" \
+  "$(grep -F 'ReportEventW' "$scratch/listed-links.stderr" | grep -F 'Cannot copy \"' |
+    grep -F 'listed links\\in\\b.txt\" to \"' | grep -qF 'listed links\\shared\"' && echo 1)" \
   "Wine's messages: $(cat "$scratch/listed-links.stderr")"
 
 # DLLs of the names the program once imported, or that the system's DLLs it

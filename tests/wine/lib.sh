@@ -114,3 +114,29 @@ finish() {
 job_box() {
   printf 'box owner=hidden:"Morvela Copy" icon=yes buttons=OK text=%s' "$1"
 }
+
+# Wine keeps no event log: its ReportEventW writes the call to its own
+# messages instead, the event's type and id on the advapi channel and each
+# string on the eventlog channel (warn for a warning, err for an error). A
+# run under $event_debug leaves them in $watch_errors; events FILE turns them
+# back into one line per event: "event TYPE id=N text=TEXT", TYPE being
+# warning or error, TEXT with Wine's escapes undone.
+event_debug='-all,fixme+advapi,warn+eventlog,err+eventlog'
+events() {
+  tr -d '\r' <"$1" | awk '
+    /:fixme:advapi:ReportEventW \(/ {
+      split($0, field, ",")
+      type = field[2] == "0x0002" ? "warning" : field[2] == "0x0001" ? "error" : field[2]
+      id = field[4]
+      sub(/^0x0*/, "", id)
+      pending = 1
+      next
+    }
+    pending && /:eventlog:ReportEventW L"/ {
+      text = $0
+      sub(/^[^"]*L"/, "", text)
+      sub(/"$/, "", text)
+      printf "event %s id=%s text=%s\n", type, id, text
+      pending = 0
+    }' | sed -e 's/\\\(.\)/\1/g'
+}

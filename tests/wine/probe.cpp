@@ -10,9 +10,14 @@
 //   probe.exe flash                shows a window for an instant, to prove
 //                                  that boxwatch sees such windows
 //   probe.exe manifest EXE         prints the manifest resource of EXE
-//   probe.exe event-text EXE TEXT  prints, as UTF-8, what Event Viewer shows
-//                                  for the error event of EXE's message table with
-//                                  TEXT as its one insertion string
+//   probe.exe event-text EXE TEXT [ID]
+//                                  prints, as UTF-8, what Event Viewer shows
+//                                  for the event ID (the error event when none
+//                                  is given) of EXE's message table with TEXT
+//                                  as its one insertion string
+//   probe.exe hold FILE MARKER SECONDS
+//                                  opens FILE sharing nothing, creates MARKER
+//                                  once it holds it, and keeps it SECONDS
 //
 // The exit code is the number of errors the exception display showed.
 #include <windows.h>
@@ -122,7 +127,7 @@ int Flash() {
 
 // As Event Viewer formats a logged event: the message of the event's id from
 // the module its source names, the event's strings put in.
-int PrintEventText(const char* exe) {
+int PrintEventText(const char* exe, DWORD eventId) {
   UniqueModule module(::LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE));
   if (!module) return 71;
   // The text as typed, in any script: from the wide command line, which the
@@ -136,7 +141,7 @@ int PrintEventText(const char* exe) {
   wchar_t message[4096];
   const DWORD length =
       ::FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module.Get(),
-                       MORVELA_ERROR_EVENT, 0, message, static_cast<DWORD>(std::size(message)),
+                       eventId, 0, message, static_cast<DWORD>(std::size(message)),
                        reinterpret_cast<va_list*>(const_cast<DWORD_PTR*>(strings)));
   if (length == 0) return 73;
   char utf8[16384];
@@ -147,19 +152,36 @@ int PrintEventText(const char* exe) {
   return 0;
 }
 
+// Another program that holds a file open and lets nobody else open it.
+int Hold(const char* file, const char* marker, const char* seconds) {
+  os::UniqueFile held(
+      ::CreateFileA(file, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held) return 75;
+  os::UniqueFile made(::CreateFileA(marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!made) return 76;
+  ::Sleep(static_cast<DWORD>(std::atoi(seconds)) * 1000);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const char* file = std::getenv("PROBE_COMMAND_LINE")) return WriteCommandLine(file);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "manifest" && argc > 2) return PrintManifest(argv[2]);
-  if (mode == "event-text" && argc > 3) return PrintEventText(argv[2]);
+  if (mode == "event-text" && argc > 3) {
+    const DWORD eventId =
+        argc > 4 ? static_cast<DWORD>(std::atoi(argv[4])) : DWORD{MORVELA_ERROR_EVENT};
+    return PrintEventText(argv[2], eventId);
+  }
+  if (mode == "hold" && argc > 4) return Hold(argv[2], argv[3], argv[4]);
   if (mode == "throw") return Throw(argc, argv);
   if (mode == "handler") return HandlerThrows();
   if (mode == "flash") return Flash();
   std::fputs(
       "usage: probe throw family TEXT | throw other | handler |"
-      " flash | manifest EXE | event-text EXE TEXT\n",
+      " flash | manifest EXE | event-text EXE TEXT [ID] | hold FILE MARKER SECONDS\n",
       stderr);
   return 64;
 }

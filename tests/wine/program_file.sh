@@ -2,7 +2,7 @@
 # The Windows program file itself: GUI subsystem (no console window), no
 # DLLs besides the system's, a manifest asking for the themed common
 # controls and the invoking user's rights, and the message table of the
-# event log.
+# event log (the error event and the two warning events).
 source "$(dirname "$0")/lib.sh"
 : "${OBJDUMP:?}"
 
@@ -46,5 +46,16 @@ shown="$(cd "$scratch" && timeout 120 "$WINE" "$PROBE" event-text "$(winpath "$P
   2>/dev/null)"
 report "message table: event 1 shows the text" "$([ "$shown" = "$text" ] && echo 1)" \
   "expected: '$text'  shown: '$shown'"
+
+# The warnings of a run have events of their own, 2 for a copy not made and
+# 3 for the settings, each showing its text alone.
+for event in 2:'Cannot copy "Z:\in\a.txt" to "Z:\out\a.txt": Path not found.' \
+  3:'"Z:\work\Kelvra.Config": item 1 of Config/Options/Position, "one", is no 32-bit integer'; do
+  id="${event%%:*}" text="${event#*:}"
+  shown="$(cd "$scratch" && timeout 120 "$WINE" "$PROBE" event-text "$(winpath "$PROGRAM")" "$text" \
+    "$id" 2>/dev/null)"
+  report "message table: event $id shows the text" "$([ "$shown" = "$text" ] && echo 1)" \
+    "expected: '$text'  shown: '$shown'"
+done
 
 finish

@@ -1,0 +1,74 @@
+#include "app/RunTexts.h"
+
+#include "Version.h"
+#include "xml/Document.h"
+
+namespace app {
+namespace {
+
+std::string OnOneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    line += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
+  }
+  return line;
+}
+
+std::string WithoutLineBreaks(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != '\r' && c != '\n') kept += c;
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return std::string("Usage: ") + kProgramName +
+         " [OPTION]\n"
+         "Copies the files at the configured positions of a folder, oldest first,\n"
+         "as the settings file Kelvra.Config in the working folder says.\n"
+         "\n"
+         "  -n, --dry-run  print the settings, the files the positions reach and\n"
+         "                 what a run would do at each position; touch nothing\n"
+         "  -v, --verbose  run, printing each position's decision and outcome\n"
+         "  -h, --help     print this help and exit\n"
+         "      --version  print the version and exit\n"
+         "\n"
+         "Failures and settings warnings go to standard error, one line each.\n"
+         "Exit status: 0 every copy attempted was made, 1 an error was shown,\n"
+         "2 a copy failed, 3 the source folder could not be read, 64 a command\n"
+         "line the program does not take.\n";
+}
+
+std::string VersionText() {
+  return std::string(kProgramName) + " " + MORVELA_VERSION + "\n";
+}
+
+std::string ErrorStreamLine(Gravity gravity, std::string_view text, bool toJournal) {
+  std::string line;
+  if (toJournal) line += gravity == Gravity::kError ? "<3>" : "<4>";
+  line += kProgramName;
+  line += gravity == Gravity::kError ? ": " : ": warning: ";
+  return line + OnOneLine(text) + "\n";
+}
+
+std::string UsageErrorText(const std::string& error) {
+  return error + " (usage: " + kProgramName + " [-n | -v | -h | --version]; see " + kProgramName +
+         " --help)";
+}
+
+std::string MissingSettingsText(const std::string& fileName, const std::string& folder) {
+  return "no settings file \"" + fileName + "\" in \"" + folder +
+         "\": the settings are read from the working folder";
+}
+
+std::string ParseErrorText(const std::string& fullPath, const xml::ParseError& error) {
+  return "\"" + fullPath + "\": " + error.Reason() + ", line " + std::to_string(error.Line()) +
+         ", in the file that begins \"" + WithoutLineBreaks(error.TextStart()) + "\"";
+}
+
+}  // namespace app

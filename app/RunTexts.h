@@ -1,0 +1,45 @@
+// The texts of the Linux program's command line and of the lines it writes
+// to standard error, apart from the code that writes them so that each can
+// be checked as it stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace xml {
+class ParseError;
+}
+
+namespace app {
+
+inline constexpr char kProgramName[] = "morvela-copy";
+
+// --help: what the program does, its options and its exit codes.
+std::string UsageText();
+
+// --version: "morvela-copy " and project()'s version number, one line.
+std::string VersionText();
+
+enum class Gravity { kError, kWarning };
+
+// One line of standard error in the GNU form: "morvela-copy: TEXT", a
+// warning as "morvela-copy: warning: TEXT", line breaks inside turned into
+// blanks. Where standard error is the journal, the line starts with the
+// journal's priority, "<3>" for an error and "<4>" for a warning.
+std::string ErrorStreamLine(Gravity gravity, std::string_view text, bool toJournal);
+
+// A command line the program does not take: what is wrong, and where to
+// look, on one line.
+std::string UsageErrorText(const std::string& error);
+
+// What a run without a settings file adds to "Range check error.": the
+// file it looked for and the folder it looked in.
+std::string MissingSettingsText(const std::string& fileName, const std::string& folder);
+
+// The parse error of the settings file as the Linux program shows it: the
+// file's full path first, then the reason and the line, then the file's
+// first 40 characters without their line breaks, in quotation marks (which
+// the display's closing period leaves alone).
+std::string ParseErrorText(const std::string& fullPath, const xml::ParseError& error);
+
+}  // namespace app

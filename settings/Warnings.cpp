@@ -1,0 +1,90 @@
+#include "settings/Warnings.h"
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+
+#include "framework/Conversions.h"
+#include "os/os.h"
+#include "settings/ConfigValues.h"
+#include "xml/Document.h"
+
+namespace settings {
+namespace {
+
+struct Container {
+  std::string_view path;  // as a warning names it
+  std::initializer_list<std::string_view> known;
+};
+
+// Matched as the reader matches: by name or by local name.
+bool IsKnown(const xml::Node& element, std::initializer_list<std::string_view> known) {
+  return std::any_of(known.begin(), known.end(), [&](std::string_view name) {
+    return element.Name() == name || element.LocalName() == name;
+  });
+}
+
+std::string NameList(std::initializer_list<std::string_view> names) {
+  std::string list;
+  std::size_t left = names.size();
+  for (std::string_view name : names) {
+    list += name;
+    --left;
+    list += left > 1 ? ", " : left == 1 ? " and " : "";
+  }
+  return list;
+}
+
+void WarnAboutChildren(const xml::Node& parent, const Container& container,
+                       const std::function<void(const std::string&)>& warn) {
+  for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
+    const xml::Node& child = parent.Child(i);
+    if (child.Kind() != xml::NodeKind::Element || IsKnown(child, container.known)) continue;
+    warn(std::string(container.path) + "/" + child.Name() +
+         " is no element of the settings and is ignored (the names there are " +
+         NameList(container.known) + ")");
+  }
+}
+
+}  // namespace
+
+void Warnings::Add(const std::string& text) {
+  into_.push_back("\"" + fullPath_ + "\": " + text);
+}
+
+void Warnings::UnknownElements(const xml::Node& config) {
+  const auto warn = [this](const std::string& text) { Add(text); };
+  WarnAboutChildren(config, {"Config", {"Source", "Target", "Options"}}, warn);
+  const Container inside[] = {{"Config/Source", {"Folder", "Mask"}},
+                              {"Config/Target", {"Folder"}},
+                              {"Config/Options", {"Overwrite", "Position"}}};
+  for (const Container& container : inside) {
+    const std::string_view name = container.path.substr(container.path.rfind('/') + 1);
+    if (const xml::Node* element = config.FindChildElement(name))
+      WarnAboutChildren(*element, container, warn);
+  }
+}
+
+void Warnings::OverwriteText(const std::string& text) {
+  const std::string lower = os::LowerCase(text);
+  if (lower.empty() || IsOverwriteKeyword(lower)) return;
+  const std::string hint = lower == "always"
+                               ? "the keyword for replacing is \"allways\""
+                               : "the keywords are \"no\", \"allways\" and \"ifnewest\"";
+  Add("Config/Options/Overwrite \"" + text + "\" is no keyword and is read as \"no\" (" + hint +
+      ")");
+}
+
+void Warnings::PositionItem(std::size_t number, const std::string& text) {
+  if (fw::ParseInt(text)) return;
+  Add("item " + std::to_string(number) + " of Config/Options/Position, \"" + text +
+      "\", is no 32-bit integer and is read as position 0");
+}
+
+void Warnings::NoTargetFolder(bool elementMissing) {
+  Add(std::string(elementMissing ? "there is no Config/Target/Folder"
+                                 : "Config/Target/Folder is empty") +
+      ": the copies go into the working folder \"" + os::FullPath("") + "\"");
+}
+
+}  // namespace settings
