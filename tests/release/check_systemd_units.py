@@ -1,29 +1,36 @@
 #!/usr/bin/env python3
 """The systemd units the Linux guide shows and the package installs, checked
-by systemd-analyze.
+by systemd-analyze verify.
 
 Takes each file out of the guide (the indented lines after a
 "# /etc/systemd/system/<name>" line): the service and timer written by hand
-for the tarball, and the drop-in that sets the user of one instance of the
-packaged template units. Then runs `systemd-analyze verify` on the pair, and
-on that instance of the template service and timer found in UNIT_FOLDER
-(the source's packaging/systemd, or a package's /usr/lib/systemd/system),
-with the drop-in beside it. ExecStart= is pointed at the program just built
-(verify refuses a program that is not there). A template is verified through
-an instance: verify passes over a bare template without reading it. No
-running systemd is needed.
+for the tarball, and the drop-ins of one instance of the packaged template
+units (the user it runs as, the folders it may write, another schedule).
+Then verifies the pair, and that instance of the template service and timer
+with the drop-ins beside them. A template is verified through an instance:
+verify passes over a bare template without reading it.
 
-Usage: check_systemd_units.py SYSTEMD_ANALYZE PROGRAM GUIDE UNIT_FOLDER
+  check_systemd_units.py SYSTEMD_ANALYZE PROGRAM GUIDE UNIT_FOLDER
+      In a scratch folder, no running systemd and no root needed: the
+      templates come from UNIT_FOLDER (the source's packaging/systemd), and
+      ExecStart= is pointed at PROGRAM (verify refuses a program that is not
+      there).
+  check_systemd_units.py --root ROOT SYSTEMD_ANALYZE GUIDE
+      In a system root where the package is installed and the tarball's
+      program is in /usr/local/bin: the units as they stand, paths and all,
+      written into ROOT/etc/systemd/system and verified with --root=ROOT,
+      then removed again.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
 HAND_WRITTEN = ["morvela-copy.service", "morvela-copy.timer"]
 TEMPLATES = ["morvela-copy@.service", "morvela-copy@.timer"]
-DROP_IN = re.compile(r"^morvela-copy@([^/]+)\.service\.d/[^/]+\.conf$")
+DROP_IN = re.compile(r"^morvela-copy@([^/]+)\.(service|timer)\.d/[^/]+\.conf$")
 
 
 def units_in(guide_text):
@@ -41,8 +48,9 @@ def units_in(guide_text):
     return {unit: "\n".join(lines).strip() + "\n" for unit, lines in units.items()}
 
 
-def write(folder, name, text, program):
-    text = re.sub(r"^ExecStart=\S+", "ExecStart=" + os.path.abspath(program), text, flags=re.M)
+def write(folder, name, text, program=None):
+    if program:
+        text = re.sub(r"^ExecStart=\S+", "ExecStart=" + os.path.abspath(program), text, flags=re.M)
     path = os.path.join(folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -50,29 +58,33 @@ def write(folder, name, text, program):
     return path
 
 
-def verify(analyze, paths):
-    run = subprocess.run([analyze, "verify", "--man=no"] + paths, capture_output=True, text=True,
-                         timeout=60)
+def verify(analyze, units, root=None):
+    command = [analyze, "verify", "--man=no"] + ([f"--root={root}"] if root else []) + units
+    run = subprocess.run(command, capture_output=True, text=True, timeout=60)
     if run.returncode != 0 or run.stdout.strip() or run.stderr.strip():
-        sys.exit(f"systemd-analyze verify {' '.join(map(os.path.basename, paths))}: "
+        sys.exit(f"systemd-analyze verify {' '.join(map(os.path.basename, units))}: "
                  f"exit {run.returncode}\n{run.stdout}{run.stderr}")
 
 
-def main():
-    if len(sys.argv) != 5:
-        sys.exit(__doc__)
-    analyze, program, guide, unit_folder = sys.argv[1:5]
+def guide_units(guide):
     with open(guide, encoding="utf-8") as f:
         units = units_in(f.read())
-    drop_ins = [name for name in units if DROP_IN.match(name)]
-    if sorted(set(units) - set(drop_ins)) != HAND_WRITTEN or len(drop_ins) != 1:
-        sys.exit(f"the guide should show {' and '.join(HAND_WRITTEN)} and one drop-in of the"
-                 f" template service, found {sorted(units)}")
-    instance = DROP_IN.match(drop_ins[0]).group(1)
+    drop_ins = sorted(name for name in units if DROP_IN.match(name))
+    instances = {DROP_IN.match(name).group(1) for name in drop_ins}
+    kinds = {DROP_IN.match(name).group(2) for name in drop_ins}
+    if sorted(set(units) - set(drop_ins)) != HAND_WRITTEN or len(instances) != 1 or kinds != {
+            "service", "timer"}:
+        sys.exit(f"the guide should show {' and '.join(HAND_WRITTEN)} and drop-ins of one instance"
+                 f" of the template service and timer, found {sorted(units)}")
+    return units, drop_ins, instances.pop()
 
+
+def in_scratch_folder(analyze, program, guide, unit_folder):
+    units, drop_ins, instance = guide_units(guide)
     with tempfile.TemporaryDirectory() as folder:
         verify(analyze, [write(folder, name, units[name], program) for name in HAND_WRITTEN])
-        write(folder, drop_ins[0], units[drop_ins[0]], program)
+        for name in drop_ins:
+            write(folder, name, units[name])
         instances = []
         for template in TEMPLATES:
             with open(os.path.join(unit_folder, template), encoding="utf-8") as f:
@@ -80,8 +92,33 @@ def main():
             instances.append(os.path.join(folder, template.replace("@", "@" + instance)))
             os.symlink(template, instances[-1])
         verify(analyze, instances)
+    return instance, drop_ins
+
+
+def in_root(analyze, root, guide):
+    units, drop_ins, instance = guide_units(guide)
+    folder = os.path.join(root, "etc/systemd/system")
+    written = [write(folder, name, units[name]) for name in HAND_WRITTEN + drop_ins]
+    try:
+        verify(analyze, HAND_WRITTEN, root)
+        verify(analyze, [template.replace("@", "@" + instance) for template in TEMPLATES], root)
+    finally:
+        for path in written:
+            os.remove(path)
+        for name in drop_ins:
+            shutil.rmtree(os.path.join(folder, os.path.dirname(name)), ignore_errors=True)
+    return instance, drop_ins
+
+
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--root":
+        instance, drop_ins = in_root(sys.argv[3], sys.argv[2], sys.argv[4])
+    elif len(sys.argv) == 5:
+        instance, drop_ins = in_scratch_folder(*sys.argv[1:5])
+    else:
+        sys.exit(__doc__)
     print(f"the guide's service and timer verify, and so does the instance {instance} of"
-          f" {' and '.join(TEMPLATES)} with the guide's drop-in")
+          f" {' and '.join(TEMPLATES)} with the guide's drop-ins {', '.join(drop_ins)}")
 
 
 if __name__ == "__main__":
