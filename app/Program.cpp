@@ -6,6 +6,7 @@
 #include "app/SettingsMode.h"
 #include "application/Application.h"
 #include "copyjob/CopyJob.h"
+#include "guard/Guard.h"
 #include "os/os.h"
 #include "settings/Settings.h"
 
@@ -48,7 +49,7 @@ ExitCode RunProgram(const os::CommandLine& commandLine) {
     // Run with rights over other users' files, the job reads not even its
     // settings where another user could have swapped them; the job refuses
     // the rest.
-    if (mode != RunMode::Settings) os::RefuseSettingsOthersControl(configFileName);
+    if (mode != RunMode::Settings) guard::RefuseSettingsOthersControl(configFileName);
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
     application.Guard([&] { settings::Load(configFileName, settings); });
