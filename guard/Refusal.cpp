@@ -138,8 +138,11 @@ std::string PosixAdvice(const Context& context, const std::string& path, EntryKi
                              {}});
   }
   Advice fix = PosixFix(path, kind, holder);
-  fix.sentence = runAs.empty() ? "T" + fix.sentence.substr(1)
-                               : "Run the job as " + runAs + " instead, or " + fix.sentence;
+  if (runAs.empty()) {
+    fix.sentence[0] = static_cast<char>(fix.sentence[0] - 'a' + 'A');
+  } else {
+    fix.sentence = "Run the job as " + runAs + " instead, or " + fix.sentence;
+  }
   return Written(context, fix);
 }
 

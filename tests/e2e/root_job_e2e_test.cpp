@@ -813,6 +813,24 @@ TEST_F(RootJobTest, AMemberOfASetGroupIdFoldersGroupCannotReadACopy) {
             0);
 }
 
+// A default access list on the target folder names her: a copy of a file
+// she could not read must not become one she can.
+TEST_F(RootJobTest, ADefaultAccessListOfTheTargetGivesNoRightOnACopy) {
+  ASSERT_EQ(
+      std::system(("setfacl -d -m u:" + kUser + ":rwx '" + scene_.Out().string() + "'").c_str()),
+      0);
+  ASSERT_EQ(::chmod((scene_.In() / "b.txt").c_str(), 0640), 0);
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
+  const std::string copy = (scene_.Out() / "b.txt").string();
+  EXPECT_EQ(
+      AsOtherUser([&] { return ::open(copy.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1; }),
+      0);
+}
+
 // The folder that holds the tmpfs mount, undone before the scene goes.
 class Mounted {
  public:
