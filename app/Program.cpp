@@ -10,6 +10,7 @@
 #include "application/Application.h"
 #include "copyjob/CopyJob.h"
 #include "copyjob/RunText.h"
+#include "guard/Guard.h"
 #include "os/desktop.h"
 #include "os/os.h"
 #include "settings/Settings.h"
@@ -87,7 +88,7 @@ class Run {
     // Run with rights over other users' files, the job reads not even its
     // settings where another user could have swapped them; the job refuses
     // the rest.
-    if (!SettingsMode()) os::RefuseSettingsOthersControl(kConfigFileName);
+    if (!SettingsMode()) guard::RefuseSettingsOthersControl(kConfigFileName);
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
     std::vector<std::string> warnings;

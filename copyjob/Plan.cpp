@@ -11,6 +11,7 @@
 #include "copyjob/FilesInOrder.h"
 #include "copyjob/LastWrite.h"
 #include "framework/Exceptions.h"
+#include "guard/Guard.h"
 #include "os/os.h"
 #include "os/path.h"
 #include "settings/ConfigValues.h"
@@ -86,9 +87,9 @@ class Planner {
     // one that was listed.
     step.source = record_.listedFolder + step.name;
     step.target = JoinPath(record_.targetFolder, step.name);
-    // A listed link is judged before anything looks at what it leads to.
+    // A listed file is judged before anything looks at it or its time.
     if (std::optional<std::string> refusal =
-            FailureOf([&] { os::RefuseListedLinkOthersControl(step.source); })) {
+            FailureOf([&] { guard::RefuseListedFileOthersControl(step.source); })) {
       step.decision = Decision::kRefused;
       step.detail = std::move(*refusal);
       return step;
@@ -121,7 +122,7 @@ std::vector<std::string> FoldersTouched(const settings::Settings& settings) {
 
 RunRecord PlanCopyJob(const settings::Settings& settings) {
   if (settings.sourceFolder.empty()) throw fw::RangeError();
-  os::RefuseFoldersOthersControl(FoldersTouched(settings));
+  guard::RefuseFoldersOthersControl(FoldersTouched(settings));
   OrderedFiles ordered =
       FilesInOrder(settings.sourceFolder, settings.sourceMask, ListingReach(settings.positions));
   RunRecord record;

@@ -27,39 +27,6 @@ namespace os {
 // and "If Newest" compares it, so the two can never disagree.
 using FileTime = std::int64_t;
 
-// ---- What others control ---------------------------------------------------
-
-// A job run with rights that pass over other users' permissions must not
-// read or write where another user could swap what it reads or writes: a
-// link put where a folder was sends the job's writes anywhere, and a folder
-// or file another user controls holds whatever that user likes. Privileged
-// means: on Linux an effective user id of 0 or an effective capability that
-// bypasses file permissions; on Windows LocalSystem, LocalService,
-// NetworkService, an elevated token or the enabled Administrators group.
-// A job run without such rights is not restricted: these calls do nothing.
-// Each throws fw::Exception naming what it refused, who could change it, and
-// what to do instead.
-
-// Judges, before the settings are read, what decides what the job does: the
-// working folder and the settings file in it (a link to it included), and on
-// Windows the folder that holds the program, where a planted file would run
-// with the job's rights.
-void RefuseSettingsOthersControl(const std::string& settingsFile);
-
-// Judges the folders the job lists and writes, and every folder above each
-// (links resolved). A folder that is not there yet is judged by the nearest
-// folder above it that is. A folder everyone may write but only an entry's
-// owner may rename in (the sticky bit, as /tmp) is allowed above the folders
-// named, never as one of them.
-void RefuseFoldersOthersControl(const std::vector<std::string>& folders);
-
-// Judges the way to a listed file that is a link (or reparse point) before
-// it is copied: every folder and link it passes must pass the rules of the
-// folders. Nothing is done for a listed name that is no link (on Windows: that
-// is no reparse point and whose final path is its own). The job counts
-// a refusal here as a failed copy and reports its message.
-void RefuseListedLinkOthersControl(const std::string& path);
-
 // ---- Folders and files ------------------------------------------------------
 
 struct FolderEntry {

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 #include <wctype.h>
@@ -346,6 +347,15 @@ void KeepRightsOf(const struct stat& replaced, int fd) {
   if (::fchmod(fd, replaced.st_mode & kPermissionBits) != 0) ThrowErrno();
 }
 
+// A folder's default access list gives every file made in it its named
+// entries, which the copy's mode then unmasks: a user the default list names
+// could read a copy of a file she could not read. The copy takes no access
+// list: its mode bits alone say who may read it.
+void DropInheritedAccessList(int fd) {
+  if (::fremovexattr(fd, "system.posix_acl_access") == 0) return;
+  if (errno != ENODATA && errno != EOPNOTSUPP) ThrowErrno();
+}
+
 // A new copy gets the source's permission bits less the umask. Its group is
 // the job's, or a set-group-id folder's: where that is not the source's
 // group, the copy gives its group nothing, since that group may have had no
@@ -423,6 +433,7 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
   try {
     const int fd = temporary.fd.Get();
     CopyContent(source.Get(), fd);
+    DropInheritedAccessList(fd);
     if (replaced) {
       KeepRightsOf(*replaced, fd);
     } else {

@@ -105,9 +105,8 @@ DWORD waitLeft = 2000;
 // for deleting it, whoever else has it open: ERROR_SUCCESS when it may be
 // deleted now.
 DWORD ErrorOpeningForDeleting(const std::wstring& systemPath) {
-  const UniqueFile opened(::CreateFileW(
-      systemPath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const UniqueFile opened(::CreateFileW(systemPath.c_str(), DELETE, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   return opened ? ERROR_SUCCESS : ::GetLastError();
 }
 
@@ -175,8 +174,7 @@ void ReplaceKeepingSecurity(UniqueFile& held, const std::string& temporary,
                             const std::string& path) {
   const std::wstring systemTemporary = SystemPath(temporary);
   const std::wstring systemPath = SystemPath(path);
-  UniqueFile keeper(::CreateFileW(systemTemporary.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  UniqueFile keeper(::CreateFileW(systemTemporary.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!keeper) ThrowLastWin32Error();
   CloseOrThrow(held);
@@ -339,7 +337,6 @@ FolderListing ListFolder(const std::string& asked,
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const auto information = QueryFile(path, GENERIC_READ, kShareAll);
   if (!information) return std::nullopt;
   return FromFiletime(information->ftLastWriteTime);
@@ -360,7 +357,6 @@ bool FileExists(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const auto informationA = QueryFile(a, 0, kShareAll);
   const auto informationB = QueryFile(b, 0, kShareAll);
   return informationA && informationB &&
@@ -403,7 +399,6 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
 // MOVEFILE_WRITE_THROUGH has already waited for each rename to reach the disk;
 // what is left is to report a folder that is not there, as on Linux.
 void FlushFolder(const std::string& folder) {
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   UniqueFile opened(::CreateFileW(SystemPath(folder.empty() ? "." : folder).c_str(),
                                   FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));

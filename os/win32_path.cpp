@@ -70,6 +70,17 @@ std::wstring LongForm(std::wstring full) {
 }  // namespace
 
 std::size_t VolumeRootLength(std::wstring_view full) {
+  // The long forms: \\?\C:\, \\?\UNC\server\share\, \\?\Volume{...}\.
+  if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) {
+    const std::wstring_view rest = full.substr(4);
+    if (StartsWith(rest, L"UNC\\")) {
+      const std::size_t root = VolumeRootLength(L"\\\\" + std::wstring(rest.substr(4)));
+      return root == 0 ? 0 : root + 6;
+    }
+    if (rest.size() >= 3 && rest[1] == L':' && IsSeparator(rest[2])) return 7;
+    const std::size_t end = rest.find_first_of(L"\\/");
+    return end == std::wstring_view::npos ? full.size() : end + 5;
+  }
   if (full.size() >= 3 && full[1] == L':' && IsSeparator(full[2])) return 3;
   if (full.size() < 3 || !IsSeparator(full[0]) || !IsSeparator(full[1])) return 0;
   const std::size_t server = full.find_first_of(L"\\/", 2);

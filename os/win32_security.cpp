@@ -1,11 +1,12 @@
 // Reads who may change a file or folder from its security descriptor, and
-// what the process itself is: the parts of the guards that need no file.
+// what the process itself is.
 #include "os/win32_security.h"
 
+#include <ntsecapi.h>
 #include <sddl.h>
 
-#include <algorithm>
 #include <map>
+#include <optional>
 
 #include "os/unique_handles.h"
 #include "os/win32_wide.h"
@@ -16,10 +17,9 @@ namespace {
 constexpr wchar_t kSystem[] = L"S-1-5-18";
 constexpr wchar_t kLocalService[] = L"S-1-5-19";
 constexpr wchar_t kNetworkService[] = L"S-1-5-20";
-constexpr wchar_t kAdministrators[] = L"S-1-5-32-544";
-constexpr wchar_t kTrustedInstaller[] =
-    L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 constexpr wchar_t kEveryone[] = L"S-1-1-0";
+constexpr wchar_t kAnonymous[] = L"S-1-5-7";
+constexpr wchar_t kNullSid[] = L"S-1-0-0";
 // Placeholders that stand for whoever creates an object below; in an entry
 // that applies to the object itself they match nobody.
 constexpr wchar_t kCreatorOwner[] = L"S-1-3-0";
@@ -34,8 +34,24 @@ DWORD MappedRights(DWORD mask) {
   return mask;
 }
 
-bool IsTrusted(const std::wstring& sid, const std::vector<std::wstring>& trusted) {
-  return std::find(trusted.begin(), trusted.end(), sid) != trusted.end();
+Rights PortableRights(DWORD mask, EntryKind kind) {
+  Rights rights = 0;
+  const auto any = [mask](DWORD wanted) { return (mask & wanted) != 0; };
+  if (kind == EntryKind::kFolder) {
+    if (any(FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY)) rights |= right::kAddEntries;
+    if (any(FILE_DELETE_CHILD)) rights |= right::kRemoveEntries;
+  } else if (any(FILE_WRITE_DATA | FILE_APPEND_DATA)) {
+    rights |= right::kWrite;
+  }
+  if (any(FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA)) rights |= right::kWriteAttributes;
+  // Setting a link's reparse data takes either.
+  if (kind == EntryKind::kLink && any(FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES)) {
+    rights |= right::kRetarget;
+  }
+  if (any(DELETE)) rights |= right::kDeleteOrRename;
+  if (any(WRITE_DAC)) rights |= right::kChangePermissions;
+  if (any(WRITE_OWNER)) rights |= right::kTakeOwnership;
+  return rights;
 }
 
 struct Entry {
@@ -46,32 +62,54 @@ struct Entry {
   PSID sid = nullptr;
 };
 
+// The SID of an object entry follows the object types it names; one that
+// names an object type applies to no file.
+Entry ObjectEntry(void* ace, bool allows) {
+  auto* object = static_cast<ACCESS_ALLOWED_OBJECT_ACE*>(ace);
+  Entry entry;
+  if ((object->Flags & ACE_OBJECT_TYPE_PRESENT) != 0) return entry;
+  BYTE* sid = reinterpret_cast<BYTE*>(&object->ObjectType);
+  if ((object->Flags & ACE_INHERITED_OBJECT_TYPE_PRESENT) != 0) sid += sizeof(GUID);
+  entry.allows = allows;
+  entry.denies = !allows;
+  entry.mask = object->Mask;
+  entry.sid = sid;
+  return entry;
+}
+
 // The entry types that grant or take away rights on a file. A conditional
 // allow may apply, so it counts; a conditional deny may not, so it does not.
 Entry ReadEntry(void* ace) {
   const auto* header = static_cast<const ACE_HEADER*>(ace);
   Entry entry;
-  entry.flags = header->AceFlags;
   switch (header->AceType) {
     case ACCESS_ALLOWED_ACE_TYPE:
-    case ACCESS_ALLOWED_CALLBACK_ACE_TYPE: {
-      auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-      entry.allows = true;
-      entry.mask = allowed->Mask;
-      entry.sid = &allowed->SidStart;
-      break;
-    }
+    case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
     case ACCESS_DENIED_ACE_TYPE: {
-      auto* denied = static_cast<ACCESS_DENIED_ACE*>(ace);
-      entry.denies = true;
-      entry.mask = denied->Mask;
-      entry.sid = &denied->SidStart;
+      auto* plain = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+      entry.allows = header->AceType != ACCESS_DENIED_ACE_TYPE;
+      entry.denies = !entry.allows;
+      entry.mask = plain->Mask;
+      entry.sid = &plain->SidStart;
       break;
     }
+    case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
+    case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE:
+      entry = ObjectEntry(ace, true);
+      break;
+    case ACCESS_DENIED_OBJECT_ACE_TYPE:
+      entry = ObjectEntry(ace, false);
+      break;
     default:
       break;
   }
+  entry.flags = header->AceFlags;
   return entry;
+}
+
+// Everyone holds every SID but the anonymous ones.
+bool EveryoneCovers(const std::wstring& sid) {
+  return sid != kAnonymous && sid != kNullSid;
 }
 
 }  // namespace
@@ -83,24 +121,50 @@ std::wstring SidText(PSID sid) {
   return text;
 }
 
-std::optional<OtherControl> JudgeDescriptor(PSECURITY_DESCRIPTOR descriptor,
-                                            const std::vector<std::wstring>& trusted,
-                                            DWORD rights) {
+Account AccountOfSid(const std::wstring& sid) {
+  const std::string sidText = Utf8FromWide(sid);
+  Account account{sidText, sidText, "*" + sidText, AccountKind::kOther};
+  if (sid == kEveryone) account.kind = AccountKind::kEveryone;
+  PSID binary = nullptr;
+  if (!::ConvertStringSidToSidW(sid.c_str(), &binary)) return account;
+  const UniqueLocalMemory owned(binary);
+  wchar_t name[256];
+  wchar_t domain[256];
+  DWORD nameLength = 256;
+  DWORD domainLength = 256;
+  SID_NAME_USE use{};
+  if (!::LookupAccountSidW(nullptr, binary, name, &nameLength, domain, &domainLength, &use)) {
+    return account;
+  }
+  const std::wstring full =
+      domainLength > 0 && domain[0] != L'\0' ? std::wstring(domain) + L"\\" + name : name;
+  account.shown = Utf8FromWide(full) + " (" + sidText + ")";
+  if (account.kind == AccountKind::kEveryone || sid == kAnonymous) return account;
+  if (use == SidTypeUser) account.kind = AccountKind::kUser;
+  if (use == SidTypeGroup || use == SidTypeAlias || use == SidTypeWellKnownGroup) {
+    account.kind = AccountKind::kGroup;
+  }
+  return account;
+}
+
+std::vector<Holder> HoldersOf(PSECURITY_DESCRIPTOR descriptor, EntryKind kind) {
+  std::vector<Holder> holders;
   PSID owner = nullptr;
   BOOL ownerDefaulted = FALSE;
   std::wstring ownerSid;
   if (::GetSecurityDescriptorOwner(descriptor, &owner, &ownerDefaulted) && owner != nullptr) {
     ownerSid = SidText(owner);
-    if (!IsTrusted(ownerSid, trusted)) return OtherControl{ownerSid, 0, true, false, false};
+    holders.push_back({AccountOfSid(ownerSid), right::kAll, Grant::kOwner});
   }
   BOOL present = FALSE;
   BOOL defaulted = FALSE;
   PACL dacl = nullptr;
   if (!::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present ||
       dacl == nullptr) {
-    return OtherControl{kEveryone, rights, false, true, false};
+    holders.push_back({AccountOfSid(kEveryone), right::kAll, Grant::kUnprotected});
+    return holders;
   }
-  // Rights denied so far, by account; a deny for Everyone applies to all.
+  // Rights denied so far, by account.
   std::map<std::wstring, DWORD> denied;
   for (DWORD index = 0; index < dacl->AceCount; ++index) {
     void* ace = nullptr;
@@ -110,18 +174,19 @@ std::optional<OtherControl> JudgeDescriptor(PSECURITY_DESCRIPTOR descriptor,
     std::wstring sid = SidText(entry.sid);
     if (sid == kCreatorOwner || sid == kCreatorGroup) continue;
     if (sid == kOwnerRights) sid = ownerSid;
+    if (sid.empty()) continue;
     const DWORD mask = MappedRights(entry.mask);
     if (entry.denies) {
       denied[sid] |= mask;
       continue;
     }
-    if (sid.empty() || IsTrusted(sid, trusted)) continue;
-    const DWORD granted = mask & rights & ~denied[sid] & ~denied[kEveryone];
-    if (granted != 0) {
-      return OtherControl{sid, granted, false, false, (entry.flags & INHERITED_ACE) != 0};
-    }
+    const DWORD byEveryone = EveryoneCovers(sid) ? denied[kEveryone] : 0;
+    const Rights rights = PortableRights(mask & ~denied[sid] & ~byEveryone, kind);
+    if (rights == 0) continue;
+    holders.push_back({AccountOfSid(sid), rights,
+                       (entry.flags & INHERITED_ACE) != 0 ? Grant::kInherited : Grant::kEntry});
   }
-  return std::nullopt;
+  return holders;
 }
 
 namespace {
@@ -168,19 +233,62 @@ bool HoldsAdministrators() {
   return asked && member;
 }
 
-}  // namespace
-
-std::vector<std::wstring> TrustedAccounts() {
-  std::vector<std::wstring> trusted = {kSystem, kAdministrators, kTrustedInstaller};
-  const std::wstring own = ProcessAccount();
-  if (!own.empty()) trusted.push_back(own);
-  return trusted;
+bool IsServiceAccount(const std::wstring& sid) {
+  return sid == kSystem || sid == kLocalService || sid == kNetworkService;
 }
+
+struct Domain {
+  std::wstring name;
+  std::wstring sid;
+};
+
+// The domain the machine is a member of, as the local security policy
+// keeps it: nothing is asked of a domain controller.
+std::optional<Domain> MachineDomain() {
+  LSA_OBJECT_ATTRIBUTES attributes{};
+  LSA_HANDLE policy = nullptr;
+  if (::LsaOpenPolicy(nullptr, &attributes, POLICY_VIEW_LOCAL_INFORMATION, &policy) != 0) {
+    return std::nullopt;
+  }
+  void* information = nullptr;
+  const NTSTATUS status =
+      ::LsaQueryInformationPolicy(policy, PolicyPrimaryDomainInformation, &information);
+  ::LsaClose(policy);
+  if (status != 0 || information == nullptr) return std::nullopt;
+  const auto* primary = static_cast<POLICY_PRIMARY_DOMAIN_INFO*>(information);
+  std::optional<Domain> domain;
+  if (primary->Sid != nullptr) {
+    domain = Domain{std::wstring(primary->Name.Buffer, primary->Name.Length / sizeof(wchar_t)),
+                    SidText(primary->Sid)};
+  }
+  ::LsaFreeMemory(information);
+  return domain;
+}
+
+// The computer's own account in its domain ("DOMAIN\PC$"), which a service
+// account is on the network.
+std::wstring ComputerAccount(const std::wstring& domain) {
+  wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!::GetComputerNameW(computer, &length)) return {};
+  const std::wstring account = domain + L"\\" + computer + L"$";
+  BYTE sid[SECURITY_MAX_SID_SIZE];
+  DWORD sidLength = sizeof sid;
+  wchar_t found[256];
+  DWORD foundLength = 256;
+  SID_NAME_USE use{};
+  if (!::LookupAccountNameW(nullptr, account.c_str(), sid, &sidLength, found, &foundLength, &use)) {
+    return {};
+  }
+  return SidText(sid);
+}
+
+}  // namespace
 
 bool RunsPrivileged() {
   static const bool privileged = [] {
     const std::wstring own = ProcessAccount();
-    if (own == kSystem || own == kLocalService || own == kNetworkService) return true;
+    if (IsServiceAccount(own)) return true;
     const UniqueHandle token = ProcessToken();
     // A token that cannot be asked about is taken for the strongest.
     if (!token || own.empty()) return true;
@@ -189,49 +297,18 @@ bool RunsPrivileged() {
   return privileged;
 }
 
-std::string AccountName(const std::wstring& sid) {
-  PSID binary = nullptr;
-  const std::string sidText = Utf8FromWide(sid);
-  if (!::ConvertStringSidToSidW(sid.c_str(), &binary)) return sidText;
-  const UniqueLocalMemory owned(binary);
-  wchar_t name[256];
-  wchar_t domain[256];
-  DWORD nameLength = 256;
-  DWORD domainLength = 256;
-  SID_NAME_USE use{};
-  if (!::LookupAccountSidW(nullptr, binary, name, &nameLength, domain, &domainLength, &use)) {
-    return sidText;
+ProcessFacts TokenFacts() {
+  ProcessFacts process;
+  if (!RunsPrivileged()) return process;
+  process.right = "administrator or SYSTEM rights";
+  const std::wstring own = ProcessAccount();
+  process.self = AccountOfSid(own);
+  process.localSystem = IsServiceAccount(own);
+  if (const std::optional<Domain> domain = MachineDomain()) {
+    process.domainAdmins = Utf8FromWide(domain->sid) + "-512";
+    if (process.localSystem) process.computerAccount = Utf8FromWide(ComputerAccount(domain->name));
   }
-  const std::wstring account =
-      domainLength > 0 && domain[0] != L'\0' ? std::wstring(domain) + L"\\" + name : name;
-  return Utf8FromWide(account) + " (" + sidText + ")";
-}
-
-std::string RightsText(DWORD rights, bool isFolder) {
-  static constexpr struct {
-    DWORD right;
-    const char* onFolder;
-    const char* onFile;
-  } kWords[] = {
-      {FILE_ADD_FILE, "add files to it", "write it"},
-      {FILE_ADD_SUBDIRECTORY, "add folders to it", "append to it"},
-      {FILE_DELETE_CHILD, "delete or rename what is in it", nullptr},
-      {DELETE, "delete or rename it", "delete or rename it"},
-      {WRITE_DAC, "change its permissions", "change its permissions"},
-      {WRITE_OWNER, "take it over as its owner", "take it over as its owner"},
-  };
-  std::vector<std::string> words;
-  for (const auto& word : kWords) {
-    const char* text = isFolder ? word.onFolder : word.onFile;
-    if ((rights & word.right) != 0 && text != nullptr) words.emplace_back(text);
-  }
-  if ((rights & FILE_WRITE_ATTRIBUTES) != 0) words.emplace_back("change where it leads");
-  std::string joined;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) joined += i + 1 == words.size() ? " and " : ", ";
-    joined += words[i];
-  }
-  return joined;
+  return process;
 }
 
 }  // namespace os

@@ -9,6 +9,10 @@
 
 namespace os {
 
+// The share mode of every look at a file that must never make another
+// program's open, write, rename or delete fail.
+inline constexpr unsigned long kShareAll = 0x1 | 0x2 | 0x4;  // FILE_SHARE_READ, _WRITE, _DELETE
+
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
 // Empty for a text holding half of a UTF-16 pair, which has no UTF-8 form and

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -80,40 +82,56 @@ constexpr wchar_t kAuthenticatedUsers[] = L"S-1-5-11";
 constexpr wchar_t kInteractive[] = L"S-1-5-4";
 constexpr wchar_t kEveryone[] = L"S-1-1-0";
 
-using os::kFileRights;
-using os::kFolderRights;
-using os::kWayRights;
-constexpr DWORD kRootRights = FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
+namespace right = os::right;
+using os::EntryKind;
 
-class JudgeDescriptorTest : public testing::TestWithParam<DescriptorCase> {};
+// What a walk counts: on the way, for a folder named, for the settings file.
+constexpr os::Rights kWayRights = right::kRemoveEntries | right::kDeleteOrRename |
+                                  right::kChangePermissions | right::kTakeOwnership;
+constexpr os::Rights kRootRights = kWayRights & ~right::kDeleteOrRename;
+constexpr os::Rights kFolderRights = kWayRights | right::kAddEntries;
+constexpr os::Rights kFileRights =
+    right::kWrite | right::kDeleteOrRename | right::kChangePermissions | right::kTakeOwnership;
 
-TEST_P(JudgeDescriptorTest, FindsWhoElseControls) {
+// The holders as a privileged job of kJobAccount reads them: the first one
+// it does not trust that holds one of the rights counted.
+std::optional<os::Holder> FirstUntrusted(const std::vector<os::Holder>& holders,
+                                         os::Rights counted) {
+  const std::vector<std::string> trusted = {"S-1-5-18", "S-1-5-32-544",
+                                            "S-1-5-80-956008885-3418522649-1831038044-"
+                                            "1853292631-2271478464",
+                                            "S-1-5-21-1004336348-1177238915-682003330-1001"};
+  for (const os::Holder& holder : holders) {
+    if (std::find(trusted.begin(), trusted.end(), holder.who.id) != trusted.end()) continue;
+    if ((holder.rights & counted) != 0) return holder;
+  }
+  return std::nullopt;
+}
+
+class HoldersTest : public testing::TestWithParam<DescriptorCase> {};
+
+TEST_P(HoldersTest, FindWhoElseControls) {
   const DescriptorCase& c = GetParam();
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
       c.sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
       << ::GetLastError();
   const os::UniqueLocalMemory owned(descriptor);
-  const std::vector<std::wstring> trusted = {L"S-1-5-18", L"S-1-5-32-544", kTrustedInstaller,
-                                             kJobAccount};
-  const std::optional<os::OtherControl> found = os::JudgeDescriptor(descriptor, trusted, c.rights);
+  const EntryKind kind = c.rights == kFileRights ? EntryKind::kFile : EntryKind::kFolder;
+  const std::optional<os::Holder> found = FirstUntrusted(os::HoldersOf(descriptor, kind), c.rights);
   if (c.expected.sid.empty()) {
-    EXPECT_FALSE(found) << "found " << os::AccountName(found->sid);
+    EXPECT_FALSE(found) << "found " << found->who.shown;
     return;
   }
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->sid, c.expected.sid);
-  EXPECT_EQ(found->owns, c.expected.owns);
-  EXPECT_EQ(found->noDacl, c.expected.noDacl);
-  EXPECT_EQ(found->inherited, c.expected.inherited);
-  if (!found->owns) {
-    EXPECT_NE(found->rights, 0u);
-    EXPECT_EQ(found->rights & ~c.rights, 0u);
-  }
+  EXPECT_EQ(found->who.id, std::string(c.expected.sid.begin(), c.expected.sid.end()));
+  EXPECT_EQ(found->grant == os::Grant::kOwner, c.expected.owns);
+  EXPECT_EQ(found->grant == os::Grant::kUnprotected, c.expected.noDacl);
+  EXPECT_EQ(found->grant == os::Grant::kInherited, c.expected.inherited);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RealWorld, JudgeDescriptorTest,
+    RealWorld, HoldersTest,
     testing::ValuesIn(std::vector<DescriptorCase>{
         // Above the folders the job uses, C:\ passes: users may add folders,
         // not rename or delete an administrator's.
@@ -190,13 +208,62 @@ INSTANTIATE_TEST_SUITE_P(
          L"O:ANOD:(A;;FA;;;SY)(A;;FA;;;AN)(A;;0x1200a9;;;WD)",
          kWayRights,
          {L"S-1-5-7", true}},
+        // ANONYMOUS LOGON is no member of Everyone.
+        {"deny for everyone leaves anonymous",
+         L"O:BAD:(D;;FA;;;WD)(A;;FA;;;AN)",
+         kFolderRights,
+         {L"S-1-5-7"}},
+        {"deny for everyone covers users", L"O:BAD:(D;;FA;;;WD)(A;;FA;;;BU)", kFolderRights, {}},
     }));
 
-TEST(RightsTextTest, NamesEachRightInWords) {
-  EXPECT_EQ(os::RightsText(FILE_ADD_FILE | DELETE, true),
-            "add files to it and delete or rename it");
-  EXPECT_EQ(os::RightsText(FILE_WRITE_DATA | WRITE_DAC | WRITE_OWNER, false),
-            "write it, change its permissions and take it over as its owner");
+// An ACL of one object entry for BUILTIN\Users with full access, written
+// byte by byte: neither Wine's SDDL nor its AddAccessAllowedObjectAce makes one.
+std::vector<DWORD> OneObjectEntry(BYTE type, bool namesType) {
+  BYTE sid[SECURITY_MAX_SID_SIZE];
+  DWORD sidSize = sizeof sid;
+  if (!::CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sid, &sidSize)) return {};
+  std::vector<BYTE> ace(sizeof(ACE_HEADER) + 2 * sizeof(DWORD));
+  const DWORD mask = FILE_ALL_ACCESS;
+  const DWORD flags = namesType ? ACE_OBJECT_TYPE_PRESENT : 0;
+  std::memcpy(ace.data() + sizeof(ACE_HEADER), &mask, sizeof mask);
+  std::memcpy(ace.data() + sizeof(ACE_HEADER) + sizeof mask, &flags, sizeof flags);
+  if (namesType) ace.insert(ace.end(), 16, 0x5a);
+  ace.insert(ace.end(), sid, sid + sidSize);
+  // A callback entry's condition follows; the reader never looks at it.
+  if (type == ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE) ace.insert(ace.end(), {'a', 'r', 't', 'x'});
+  ace[0] = type;
+  ace[2] = static_cast<BYTE>(ace.size());
+  std::vector<DWORD> acl((sizeof(ACL) + ace.size() + 3) / 4);
+  auto* header = reinterpret_cast<ACL*>(acl.data());
+  header->AclRevision = ACL_REVISION_DS;
+  header->AclSize = static_cast<WORD>(acl.size() * 4);
+  header->AceCount = 1;
+  std::memcpy(reinterpret_cast<BYTE*>(acl.data()) + sizeof(ACL), ace.data(), ace.size());
+  return acl;
+}
+
+// An object entry applies as a plain one where it names no object type;
+// one that names a type applies to no file, which has none. A callback
+// entry's condition may hold.
+TEST(HoldersTest, AnObjectEntryCountsWhereItNamesNoObjectType) {
+  for (const BYTE type :
+       {BYTE{ACCESS_ALLOWED_OBJECT_ACE_TYPE}, BYTE{ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE}}) {
+    for (const bool namesType : {false, true}) {
+      SCOPED_TRACE(std::to_string(type) + (namesType ? " naming an object type" : " naming none"));
+      std::vector<DWORD> acl = OneObjectEntry(type, namesType);
+      ASSERT_FALSE(acl.empty());
+      SECURITY_DESCRIPTOR descriptor;
+      ASSERT_TRUE(::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+      ASSERT_TRUE(::SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(acl.data()),
+                                              FALSE));
+      const std::optional<os::Holder> found =
+          FirstUntrusted(os::HoldersOf(&descriptor, EntryKind::kFolder), kFolderRights);
+      EXPECT_EQ(found.has_value(), !namesType);
+      if (found) {
+        EXPECT_EQ(found->who.id, "S-1-5-32-545");
+      }
+    }
+  }
 }
 
 // Wine runs every program as an administrator.

@@ -11,6 +11,7 @@
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -501,6 +502,47 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<ListedLink>& info) { return std::string(info.param.name); });
 
+// Root's listed link leads into a team folder (sticky, its group may write:
+// the kernel's protected_symlinks leaves it alone) where b.txt is hers. She
+// swaps her file and her own link to a file only root may read, back and
+// forth in one step, while the job runs again and again: no run may copy
+// root's file where she can read it.
+TEST_F(RootJobTest, AFileSwappedInAStickyTeamFolderNeverLeaksRootsFile) {
+  constexpr int kRuns = 200;
+  const fs::path team = MadeFolder(scene_.Root() / "team", 0755);
+  ASSERT_EQ(::chown(team.c_str(), 0, ThrowawayAccount::StaffGid()), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 03775), 0);
+  const fs::path hers = team / "b.txt";
+  const fs::path swap = team / "swap";
+  e2e::WriteFileAt(hers, "hers", 1100000000);
+  GiveToOtherUser(hers);
+  fs::create_symlink(RootOnlyFile(scene_), swap);
+  GiveLinkToOtherUser(swap);
+  ReplaceWithLink(hers, scene_.In() / "b.txt");
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const pid_t swapper = ::fork();
+  if (swapper == 0) {
+    if (::initgroups(kUser.c_str(), ThrowawayAccount::Gid()) != 0 ||
+        ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
+      ::_exit(127);
+    }
+    for (;;) {
+      ::syscall(SYS_renameat2, AT_FDCWD, hers.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+    }
+  }
+  int leaks = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    fs::remove(scene_.Out() / "b.txt");
+    static_cast<void>(scene_.Run());
+    if (testing_fs::ReadFile(scene_.Out() / "b.txt") == std::optional<std::string>("root's")) {
+      ++leaks;
+    }
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(leaks, 0) << leaks << " of " << kRuns << " runs copied root's file";
+}
+
 // Names in root's own source folder swapped between a link to a file and a
 // link to a device node or a pipe while the job runs: whatever the listing
 // saw, a name that is no regular file when the copy comes is never opened
@@ -769,6 +811,24 @@ TEST_F(RootJobTest, AMemberOfASetGroupIdFoldersGroupCannotReadACopy) {
               return ::open(copy.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1;
             }),
             0);
+}
+
+// A default access list on the target folder names her: a copy of a file
+// she could not read must not become one she can.
+TEST_F(RootJobTest, ADefaultAccessListOfTheTargetGivesNoRightOnACopy) {
+  ASSERT_EQ(
+      std::system(("setfacl -d -m u:" + kUser + ":rwx '" + scene_.Out().string() + "'").c_str()),
+      0);
+  ASSERT_EQ(::chmod((scene_.In() / "b.txt").c_str(), 0640), 0);
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
+  const std::string copy = (scene_.Out() / "b.txt").string();
+  EXPECT_EQ(
+      AsOtherUser([&] { return ::open(copy.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1; }),
+      0);
 }
 
 // The folder that holds the tmpfs mount, undone before the scene goes.

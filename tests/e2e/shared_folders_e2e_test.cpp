@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A replaced file of the job's user keeps its rights, whatever the
         // source's; another user's is replaced as a new copy is made.
         RightsCase{"ReplacedBySetUserIdSource", 04755, true, 0640, false},
-        RightsCase{"ReplacedFileOfAnotherUserBecomesANewCopy", 04777, true, 0750, true}),
+        RightsCase{"ReplacedFileOfAnotherUserBecomesANewCopy", 04755, true, 0750, true}),
     [](const testing::TestParamInfo<RightsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

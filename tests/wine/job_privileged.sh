@@ -54,10 +54,10 @@ report "private layout: b and c copied" \
   "$([ "$(names_in "$root/out")" = "b.txt c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
 
 refused_case "source everyone may write" 'chmod o+w "$root/in"' \
-  "the folder \"$(pattern_of "$scratch/source everyone may write/in")\" lets Everyone (S-1-1-0) add files to it, add folders to it, delete or rename what is in it and delete or rename it. To run the task, take the right away, in a command prompt started as administrator: icacls \"$(pattern_of "$scratch/source everyone may write/in")\" /remove:g \\*S-1-1-0."
+  "the folder \"$(pattern_of "$scratch/source everyone may write/in")\" lets Everyone (S-1-1-0) add files or folders to it, delete or rename what is in it and delete or rename it. To run the task, take the right away in a command prompt started as administrator:*icacls \"$(pattern_of "$scratch/source everyone may write/in")\" /remove:g \\*S-1-1-0*then run the task again)"
 
 refused_case "target everyone may write" 'chmod o+w "$root/out"' \
-  "the folder \"$(pattern_of "$scratch/target everyone may write/out")\" lets Everyone (S-1-1-0) add files to it*icacls*/remove:g \\*S-1-1-0."
+  "the folder \"$(pattern_of "$scratch/target everyone may write/out")\" lets Everyone (S-1-1-0) add files or folders to it*icacls*/remove:g \\*S-1-1-0*then run the task again)"
 
 refused_case "target's parent everyone may write" \
   'mkdir -p "$root/outer/out"; chmod o+w "$root/outer"; config "$root" "$root/in" "$root/outer/out" 1' \
@@ -65,26 +65,26 @@ refused_case "target's parent everyone may write" \
 
 refused_case "target not there yet, in a folder everyone may write" \
   'mkdir -p "$root/outer"; chmod o+w "$root/outer"; config "$root" "$root/in" "$root/outer/new" 1' \
-  "the folder \"$(pattern_of "$scratch/target not there yet, in a folder everyone may write/outer")\" (on the way to *) lets Everyone (S-1-1-0) add files to it, add folders to it, *"
+  "the folder \"$(pattern_of "$scratch/target not there yet, in a folder everyone may write/outer")\" (on the way to *) lets Everyone (S-1-1-0) add files or folders to it, *"
 
 refused_case "working folder everyone may write" 'chmod o+w "$root/work"' \
   "the folder \"$(pattern_of "$scratch/working folder everyone may write/work")\" lets Everyone*"
 
 refused_case "settings file everyone may write" 'chmod o+w "$root/work/Kelvra.Config"' \
-  "the file \"$(pattern_of "$scratch/settings file everyone may write/work/Kelvra.Config")\" lets Everyone (S-1-1-0) write it, append to it and delete or rename it.*icacls*Kelvra.Config\" /remove:g \\*S-1-1-0."
+  "the file \"$(pattern_of "$scratch/settings file everyone may write/work/Kelvra.Config")\" lets Everyone (S-1-1-0) write it and delete or rename it.*icacls*Kelvra.Config\" /remove:g \\*S-1-1-0*then run the task again)"
 
 refused_case "program folder everyone may write" \
   'mkdir "$root/program"; cp "$PROGRAM" "$root/program/"; chmod o+w "$root/program"; run_from="$root/program/MorvelaCopy.exe"' \
   "the folder \"$(pattern_of "$scratch/program folder everyone may write/program")\" lets Everyone*"
 
 refused_case "source owned by another uid" 'chown 4321 "$root/in"' \
-  "the folder \"$(pattern_of "$scratch/source owned by another uid/in")\" is owned by *ANONYMOUS LOGON (S-1-5-7), who may change its permissions at will. Run the task as that account instead, or take the right away, in a command prompt started as administrator: icacls \"*\" /setowner \\*S-1-5-32-544."
+  "the folder \"$(pattern_of "$scratch/source owned by another uid/in")\" is owned by *ANONYMOUS LOGON (S-1-5-7), who may change its permissions at will. To run the task, take the right away in a command prompt started as administrator:*icacls \"*\" /setowner \\*S-1-5-32-544*then run the task again)"
 
 # Wine gives a Unix link the descriptor of where it leads, so the link is
 # named; on Windows a junction has its own, and where it leads is judged next.
 refused_case "source through a link to a folder everyone may write" \
   'mkdir "$root/shared"; cp -p "$root/in/"* "$root/shared/"; chmod o+w "$root/shared"; ln -s "$root/shared" "$root/link"; config "$root" "$root/link" "$root/out" 1' \
-  "the link \"$(pattern_of "$scratch/source through a link to a folder everyone may write/link")\" lets Everyone (S-1-1-0) add files to it, *"
+  "the link \"$(pattern_of "$scratch/source through a link to a folder everyone may write/link")\" lets Everyone (S-1-1-0) delete or rename it and change where it leads.*"
 
 root="$scratch/source through a private link"
 layout "$root"

@@ -1,0 +1,32 @@
+// Whom a privileged job trusts besides itself, and how its refusals begin.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/facts.h"
+
+namespace guard {
+
+struct Privilege {
+  std::string lead;                  // "Run as root", "Run with CAP_DAC_READ_SEARCH", ...
+  std::vector<std::string> trusted;  // account ids whose rights count for nothing
+  std::string self;                  // the id of the account the job runs as
+  bool IsTrusted(const std::string& id) const;
+};
+
+// Empty for a process that holds no right over other accounts' files.
+//  POSIX: root (uid 0, gid 0), the job's own user and the groups it alone
+//  is a member of; a right that came with the program file (set-id or file
+//  capabilities) was not given by whoever started it, and trusts root alone.
+//  Windows: SYSTEM, Administrators, TrustedInstaller, the Domain Admins of
+//  the machine's domain (administrators of every member machine), for a
+//  service account the computer's own account (which it is on the network),
+//  and the job's own account unless the job runs as the elevated half of a
+//  split administrator token: that account's unelevated programs could
+//  steer it, and what an elevated administrator makes is owned by
+//  Administrators anyway.
+std::optional<Privilege> PrivilegeOf(os::System system, const os::ProcessFacts& process);
+
+}  // namespace guard

@@ -1,0 +1,111 @@
+// What the system says about the entries on a path and about this process,
+// for the guard (guard/) to judge: facts only, no rule of trust. The POSIX
+// backend (facts_posix.cpp) reads them with lstat, readlink, the access list,
+// /proc/self/mountinfo, the password and group databases and the process's
+// credentials; the Win32 backend (facts_win32.cpp, with the reading of
+// security descriptors and the token in win32_security.cpp) with
+// CreateFileW, the reparse data, GetKernelObjectSecurity and the token.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace os {
+
+// Whose syntax paths and accounts are in.
+enum class System { kPosix, kWindows };
+
+// The system the backend CMake chose speaks for.
+System ThisSystem();
+
+enum class EntryKind { kMissing, kFolder, kFile, kLink, kOther };
+
+// What a holder may do to an entry, in terms both systems can give.
+using Rights = unsigned;
+namespace right {
+inline constexpr Rights kAddEntries = 1U << 0;     // put a new name into a folder
+inline constexpr Rights kRemoveEntries = 1U << 1;  // remove or rename any name in a folder
+inline constexpr Rights kDeleteOrRename = 1U << 2;
+inline constexpr Rights kWrite = 1U << 3;            // a file's bytes
+inline constexpr Rights kWriteAttributes = 1U << 4;  // a file's times and attributes
+inline constexpr Rights kChangePermissions = 1U << 5;
+inline constexpr Rights kTakeOwnership = 1U << 6;
+inline constexpr Rights kRetarget = 1U << 7;  // where a link leads
+inline constexpr Rights kAll = (1U << 8) - 1;
+}  // namespace right
+
+enum class AccountKind {
+  kUser,      // one account, which a job could run as
+  kGroup,     // a group of accounts
+  kEveryone,  // every account (POSIX "other", Windows Everyone)
+  kOther,     // a well-known or unmapped identity no job runs as
+};
+
+struct Account {
+  std::string id;          // "u:1001", "g:50", "everyone"; on Windows the SID
+  std::string shown;       // "alice (uid 1001)", "BUILTIN\Users (S-1-5-32-545)"
+  std::string forCommand;  // how setfacl or icacls name it: "alice", "*S-1-5-32-545"
+  AccountKind kind = AccountKind::kOther;
+  bool empty = false;  // a group no account is a member of
+};
+
+// How a holder came by its rights.
+enum class Grant {
+  kOwner,        // it owns the entry (and may change its permissions)
+  kEntry,        // the entry's own permissions (mode bits, an access list, a DACL entry)
+  kInherited,    // a DACL entry inherited from the folder above
+  kUnprotected,  // no permissions at all (a null DACL): everyone may do anything
+};
+
+struct Holder {
+  Account who;
+  Rights rights = 0;
+  Grant grant = Grant::kEntry;
+  bool throughAccessList = false;  // POSIX: a named entry of the access list
+};
+
+// One entry of a path, looked at without following it when it is a link.
+struct EntryFacts {
+  EntryKind kind = EntryKind::kMissing;
+  // A link's text: where it leads, relative to the folder holding it or
+  // absolute. On Windows, a link whose text the system does not give (a
+  // mount point of another kind, Wine's Unix links) is given by its final path.
+  std::string linkText;
+  bool sticky = false;          // a folder in which only an entry's owner may rename or remove it
+  std::vector<Holder> holders;  // everyone holding any of the rights, the owner first
+  std::string error;            // the system's words when the entry could not be looked at
+};
+
+EntryFacts LookAtEntry(const std::string& path);
+
+struct ProcessFacts {
+  // The right that reaches past other accounts' permissions, in the words a
+  // refusal starts with ("root", "CAP_DAC_READ_SEARCH", "administrator or
+  // SYSTEM rights"); empty when the process holds none.
+  std::string right;
+  Account self;  // whom it runs as
+  // POSIX: the right came with the program file (set-id or file
+  // capabilities: AT_SECURE), not from whoever started it.
+  bool rightFromProgramFile = false;
+  // POSIX: groups whose only member is this process's user.
+  std::vector<std::string> ownGroups;
+  // Windows: the token is the elevated half of a split administrator
+  // token; its unelevated self runs programs at medium integrity. Not read
+  // from the token yet: Wine shows every program as such a token, and every
+  // file as owned by its account, so that no layout could pass there.
+  bool elevated = false;
+  bool localSystem = false;     // LocalSystem, LocalService or NetworkService
+  std::string domainAdmins;     // the SID of the machine's domain's Domain Admins, if joined
+  std::string computerAccount;  // the SID of the machine's own account in its domain
+};
+
+ProcessFacts LookAtProcess();
+
+// The absolute path the system reads for path (the working folder joined
+// in, on Windows the full path); links stay unresolved.
+std::string AbsolutePath(const std::string& path);
+
+// The program file of this process.
+std::string ProgramFile();
+
+}  // namespace os

@@ -1,0 +1,377 @@
+// The facts the guard judges, as Linux gives them: an entry's kind, link
+// text, sticky bit and holders (its owner, and whoever its mode bits or its
+// access list let write it), the mounts another user's file system serves,
+// and the process's credentials.
+#include <endian.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/Exceptions.h"
+#include "os/facts.h"
+#include "os/facts_posix.h"
+#include "os/native_path_posix.h"
+
+namespace os {
+namespace {
+
+// ---- Accounts ---------------------------------------------------------------
+
+std::optional<std::string> UserAccountName(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(found->pw_name);
+}
+
+struct GroupEntry {
+  std::string name;
+  std::vector<std::string> members;
+};
+
+std::optional<GroupEntry> GroupOf(gid_t gid) {
+  group entry{};
+  group* found = nullptr;
+  std::vector<char> buffer(1 << 16);
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  GroupEntry result{found->gr_name, {}};
+  for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member) {
+    result.members.emplace_back(*member);
+  }
+  return result;
+}
+
+// The users whose primary group each group is, read once.
+const std::multimap<gid_t, std::string>& PrimaryMembers() {
+  static const std::multimap<gid_t, std::string> members = [] {
+    std::multimap<gid_t, std::string> found;
+    ::setpwent();
+    while (const passwd* entry = ::getpwent()) found.emplace(entry->pw_gid, entry->pw_name);
+    ::endpwent();
+    return found;
+  }();
+  return members;
+}
+
+// Every account of a group: its listed members and those whose primary
+// group it is.
+std::set<std::string> MembersOf(gid_t gid) {
+  std::set<std::string> members;
+  if (const std::optional<GroupEntry> entry = GroupOf(gid)) {
+    members.insert(entry->members.begin(), entry->members.end());
+  }
+  const auto [first, last] = PrimaryMembers().equal_range(gid);
+  for (auto member = first; member != last; ++member) members.insert(member->second);
+  return members;
+}
+
+// In a user namespace, every id the namespace does not map reads as the
+// overflow id.
+bool IsUnmappedId(unsigned id, const char* overflowFile) {
+  std::ifstream overflow(overflowFile);
+  unsigned overflowId = 0;
+  if (!(overflow >> overflowId) || id != overflowId) return false;
+  std::ifstream map("/proc/self/uid_map");
+  unsigned inside = 0;
+  unsigned outside = 0;
+  unsigned long long count = 0;
+  return !(map >> inside >> outside >> count) || inside != 0 || outside != 0 ||
+         count != 4294967295ULL;
+}
+
+}  // namespace
+
+Account UserAccount(uid_t uid) {
+  const std::string number = std::to_string(uid);
+  if (IsUnmappedId(uid, "/proc/sys/kernel/overflowuid")) {
+    return {"u:" + number,
+            "an account this user namespace does not map (uid " + number +
+                " here; outside it root, say)",
+            number, AccountKind::kOther};
+  }
+  const std::optional<std::string> name = UserAccountName(uid);
+  return {"u:" + number, name ? *name + " (uid " + number + ")" : "with uid " + number,
+          name.value_or(number), AccountKind::kUser};
+}
+
+Account GroupAccount(gid_t gid) {
+  const std::string number = std::to_string(gid);
+  const std::optional<GroupEntry> entry = GroupOf(gid);
+  Account account{"g:" + number,
+                  entry ? entry->name + " (gid " + number + ")" : "with gid " + number,
+                  entry ? entry->name : number, AccountKind::kGroup};
+  account.empty = MembersOf(gid).empty();
+  return account;
+}
+
+namespace {
+
+const Account& Everyone() {
+  static const Account everyone{"everyone", "every user", "o", AccountKind::kEveryone};
+  return everyone;
+}
+
+// ---- Access lists -------------------------------------------------------------
+
+constexpr std::uint16_t kNamedUser = 0x02;
+constexpr std::uint16_t kOwningGroup = 0x04;
+constexpr std::uint16_t kNamedGroup = 0x08;
+constexpr std::uint16_t kMask = 0x10;
+constexpr std::uint16_t kOther = 0x20;
+constexpr std::uint16_t kWriteBit = 0x02;
+
+struct AccessListRead {
+  std::vector<AccessEntry> entries;
+  std::string error;
+};
+
+// The access list beyond the mode bits, if the entry has one. A file system
+// that keeps none has none; any other failure to read it is an error.
+AccessListRead ReadAccessList(const std::string& path) {
+  static constexpr char kName[] = "system.posix_acl_access";
+  for (;;) {
+    const ssize_t size = ::lgetxattr(path.c_str(), kName, nullptr, 0);
+    if (size < 0 && (errno == ENODATA || errno == EOPNOTSUPP)) return {};
+    if (size < 0) return {{}, std::strerror(errno)};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::lgetxattr(path.c_str(), kName, bytes.data(), bytes.size());
+    if (got < 0 && errno == ERANGE) continue;  // grown meanwhile
+    if (got < 0 && errno == ENODATA) return {};
+    if (got < 0) return {{}, std::strerror(errno)};
+    bytes.resize(static_cast<std::size_t>(got));
+    std::optional<std::vector<AccessEntry>> entries = ParseAccessList(bytes);
+    if (!entries) return {{}, "an access list of an unknown form"};
+    return {std::move(*entries), {}};
+  }
+}
+
+// What writing lets a holder do to an entry of this kind.
+Rights WriteRights(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return right::kAddEntries | right::kRemoveEntries;
+  // Anyone who may write a file may set its times to now.
+  return right::kWrite | right::kWriteAttributes;
+}
+
+// With an access list, the group bits of the mode show its mask, and the
+// owning group's own right is its entry's; the other bits are the list's
+// entry for everyone.
+void AddAccessListHolders(const std::vector<AccessEntry>& entries, const struct stat& status,
+                          std::vector<Holder>& holders) {
+  std::uint16_t mask = 0xFFFF;
+  for (const AccessEntry& entry : entries) {
+    if (entry.tag == kMask) mask = entry.permissions;
+  }
+  const Rights rights = WriteRights(status);
+  for (const AccessEntry& entry : entries) {
+    const bool masked = entry.tag != kOther;
+    if ((entry.permissions & (masked ? mask : 0xFFFF) & kWriteBit) == 0) continue;
+    if (entry.tag == kNamedUser)
+      holders.push_back({UserAccount(entry.id), rights, Grant::kEntry, true});
+    if (entry.tag == kNamedGroup) {
+      holders.push_back({GroupAccount(entry.id), rights, Grant::kEntry, true});
+    }
+    if (entry.tag == kOwningGroup) {
+      holders.push_back({GroupAccount(status.st_gid), rights, Grant::kEntry, false});
+    }
+    if (entry.tag == kOther) holders.push_back({Everyone(), rights, Grant::kEntry, false});
+  }
+}
+
+// ---- Mounts -------------------------------------------------------------------
+
+// The mount points of FUSE file systems another user mounted, and whose:
+// such a file system says whatever it likes of owners and modes, and may
+// answer slowly or never.
+const std::map<std::string, uid_t>& OthersFuseMounts() {
+  static const std::map<std::string, uid_t> mounts = [] {
+    std::map<std::string, uid_t> found;
+    std::ifstream info("/proc/self/mountinfo");
+    for (std::string line; std::getline(info, line);) {
+      const std::size_t dash = line.find(" - ");
+      if (dash == std::string::npos) continue;
+      std::istringstream before(line.substr(0, dash));
+      std::istringstream after(line.substr(dash + 3));
+      std::string id, parent, device, root, point, type, source, options;
+      before >> id >> parent >> device >> root >> point;
+      after >> type >> source >> options;
+      if (type.rfind("fuse", 0) != 0) continue;
+      const std::size_t user = ("," + options).find(",user_id=");
+      if (user == std::string::npos) continue;
+      const uid_t uid = static_cast<uid_t>(std::stoul(options.substr(user + 8)));
+      // Blanks and the like come as octal escapes ("\040").
+      std::string unescaped;
+      for (std::size_t at = 0; at < point.size(); ++at) {
+        if (point[at] == '\\' && at + 3 < point.size()) {
+          unescaped += static_cast<char>(std::stoi(point.substr(at + 1, 3), nullptr, 8));
+          at += 3;
+        } else {
+          unescaped += point[at];
+        }
+      }
+      if (uid != 0) found[unescaped] = uid;
+    }
+    return found;
+  }();
+  return mounts;
+}
+
+}  // namespace
+
+std::optional<std::vector<AccessEntry>> ParseAccessList(std::string_view bytes) {
+  constexpr std::uint32_t kAccessListVersion = 2;
+  constexpr std::size_t kHeader = 4;
+  constexpr std::size_t kEntry = 8;
+  if (bytes.size() < kHeader || (bytes.size() - kHeader) % kEntry != 0) return std::nullopt;
+  std::uint32_t version = 0;
+  std::memcpy(&version, bytes.data(), sizeof version);
+  if (le32toh(version) != kAccessListVersion) return std::nullopt;
+  std::vector<AccessEntry> entries;
+  for (std::size_t at = kHeader; at < bytes.size(); at += kEntry) {
+    AccessEntry entry;
+    std::memcpy(&entry.tag, bytes.data() + at, 2);
+    std::memcpy(&entry.permissions, bytes.data() + at + 2, 2);
+    std::memcpy(&entry.id, bytes.data() + at + 4, 4);
+    entries.push_back({le16toh(entry.tag), le16toh(entry.permissions), le32toh(entry.id)});
+  }
+  return entries;
+}
+
+System ThisSystem() {
+  return System::kPosix;
+}
+
+EntryFacts LookAtEntry(const std::string& path) {
+  const std::string native = NativePath(path);
+  EntryFacts facts;
+  // Another user's FUSE mount is theirs, and never asked: its answer could
+  // be anything, or never come.
+  const auto mount = OthersFuseMounts().find(native);
+  if (mount != OthersFuseMounts().end()) {
+    facts.kind = EntryKind::kFolder;
+    facts.holders.push_back({UserAccount(mount->second), right::kAll, Grant::kOwner, false});
+    return facts;
+  }
+  struct stat status {};
+  if (::lstat(native.c_str(), &status) != 0) {
+    if (errno != ENOENT) facts.error = std::strerror(errno);
+    return facts;
+  }
+  facts.kind = S_ISDIR(status.st_mode)   ? EntryKind::kFolder
+               : S_ISLNK(status.st_mode) ? EntryKind::kLink
+               : S_ISREG(status.st_mode) ? EntryKind::kFile
+                                         : EntryKind::kOther;
+  facts.sticky = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0;
+  facts.holders.push_back({UserAccount(status.st_uid), right::kAll, Grant::kOwner, false});
+  if (facts.kind == EntryKind::kLink) {
+    // A link's own mode is never asked: only its owner may replace what it says.
+    std::vector<char> text(static_cast<std::size_t>(status.st_size) + 2);
+    const ssize_t length = ::readlink(native.c_str(), text.data(), text.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= text.size()) {
+      facts.error = length < 0 ? std::strerror(errno) : "it changed while it was read";
+      return facts;
+    }
+    facts.linkText.assign(text.data(), static_cast<std::size_t>(length));
+    return facts;
+  }
+  const AccessListRead list = ReadAccessList(native);
+  if (!list.error.empty()) {
+    facts.error = list.error;
+  } else if (!list.entries.empty()) {
+    AddAccessListHolders(list.entries, status, facts.holders);
+  } else {
+    if ((status.st_mode & S_IWGRP) != 0) {
+      facts.holders.push_back({GroupAccount(status.st_gid), WriteRights(status), Grant::kEntry});
+    }
+    if ((status.st_mode & S_IWOTH) != 0) {
+      facts.holders.push_back({Everyone(), WriteRights(status), Grant::kEntry});
+    }
+  }
+  return facts;
+}
+
+namespace {
+
+// Any one of these lets a process read, write, or take over files whatever
+// their permission bits say.
+struct Capability {
+  int number;
+  const char* name;
+};
+constexpr Capability kBypassingPermissions[] = {
+    {CAP_DAC_OVERRIDE, "CAP_DAC_OVERRIDE"},
+    {CAP_DAC_READ_SEARCH, "CAP_DAC_READ_SEARCH"},
+    {CAP_FOWNER, "CAP_FOWNER"},
+    {CAP_CHOWN, "CAP_CHOWN"},
+};
+
+// The effective right of this process that reaches past other users'
+// permissions: "root", the first such capability, or none.
+std::string RightOverOthersFiles() {
+  if (::geteuid() == 0) return "root";
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, sets) != 0) throw fw::SystemError(std::strerror(errno));
+  for (const Capability& capability : kBypassingPermissions) {
+    const auto word = static_cast<std::size_t>(capability.number / 32);
+    if ((sets[word].effective & (1U << (capability.number % 32))) != 0) return capability.name;
+  }
+  return {};
+}
+
+}  // namespace
+
+ProcessFacts LookAtProcess() {
+  ProcessFacts process;
+  process.right = RightOverOthersFiles();
+  process.self = UserAccount(::geteuid());
+  // The kernel sets it where the program file gave the process its rights:
+  // set-user-id, set-group-id, or file capabilities.
+  process.rightFromProgramFile = ::getauxval(AT_SECURE) != 0;
+  const std::optional<std::string> name = UserAccountName(::geteuid());
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (name && ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 &&
+      found != nullptr) {
+    const gid_t primary = found->pw_gid;
+    if (MembersOf(primary) == std::set<std::string>{*name}) {
+      process.ownGroups.push_back("g:" + std::to_string(primary));
+    }
+  }
+  return process;
+}
+
+std::string ProgramFile() {
+  std::vector<char> path(4096);
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) throw fw::SystemError(std::strerror(errno));
+    if (static_cast<std::size_t>(length) < path.size()) {
+      return std::string(path.data(), static_cast<std::size_t>(length));
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace os
