@@ -112,7 +112,8 @@ TEST(FilesInOrder, ALargeFolderGivesWhatOneThreadGives) {
     serial.SortOldestFirst();
     const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(folder.Path(), "*.txt", c.leading);
     EXPECT_EQ(ordered.search, os::FolderSearch::kFound);
-    EXPECT_EQ(ordered.files.Matched(), 1200u);
+    // Windows keeps one file of the names that differ only in case.
+    EXPECT_EQ(ordered.files.Matched(), serial.Matched());
     ASSERT_EQ(ordered.files.Size(), serial.Size());
     for (std::size_t i = 0; i < serial.Size(); ++i) {
       EXPECT_EQ(ordered.files.NameAt(i), serial.NameAt(i)) << "at " << i;
