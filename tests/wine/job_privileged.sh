@@ -113,10 +113,10 @@ unset watch_errors
 report "listed links: only the private one copied" \
   "$([ "$(names_in "$root/out")" = "c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
 # Wine shows only the first 200 characters of an event's text: the copy's
-# source and target and the folder refused.
-report "listed links: the refusal names the copy and the folder, in the event log" \
+# source and target and the refusal's start (the folder refused comes later).
+report "listed links: the refusal names the copy, in the event log" \
   "$(grep -F 'ReportEventW' "$scratch/listed-links.stderr" | grep -F 'Cannot copy \"' |
-    grep -F 'listed links\\in\\b.txt\" to \"' | grep -qF 'listed links\\shared\"' && echo 1)" \
+    grep -F 'listed links\\in\\b.txt\" to \"' | grep -qF 'the job refuses to copy \"' && echo 1)" \
   "Wine's messages: $(cat "$scratch/listed-links.stderr")"
 
 # DLLs of the names the program once imported, or that the system's DLLs it
