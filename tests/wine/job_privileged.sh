@@ -96,6 +96,24 @@ expect_lines "source through a private link: copies" "$(watch "$root/work" "\"$p
 report "source through a private link: b copied" \
   "$([ "$(names_in "$root/out")" = "b.txt " ] && echo 1)" "out: $(names_in "$root/out")"
 
+# b_copy_refused NAME: the job, set up in ROOT ($scratch/NAME) to copy
+# positions 1 and 2, refuses the copy of b.txt alone (exit 2) and makes that
+# of c.txt. Wine shows only the first 200 characters of an event's text: the
+# copy's source and target and the refusal's start.
+b_copy_refused() {
+  local name="$1" errors="$scratch/$1.stderr"
+  watch_errors="$errors"
+  expect_lines "$name: exit 2" \
+    "$(WINEDEBUG=-all,warn+eventlog watch "$root/work" "\"$program\"")" "exit 2"
+  unset watch_errors
+  report "$name: only c copied" \
+    "$([ "$(names_in "$root/out")" = "c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
+  report "$name: the copy refused, in the event log" \
+    "$(grep -F 'ReportEventW' "$errors" | grep -F 'Cannot copy \"' |
+      grep -F "$name"'\\in\\b.txt\" to \"' | grep -qF 'the job refuses to copy \"' && echo 1)" \
+    "Wine's messages: $(cat "$errors")"
+}
+
 # A listed name that leads into a folder everyone may write fails alone
 # (exit 2), its reason in the event log; the other copies are made.
 root="$scratch/listed links"
@@ -108,18 +126,7 @@ ln -sf "$root/kept/c.txt" "$root/in/c.txt"
 touch -d '2002-01-01 10:00:00 UTC' "$root/shared/b.txt" && touch -h -d '2002-01-01 10:00:00 UTC' "$root/in/b.txt"
 touch -d '2003-01-01 10:00:00 UTC' "$root/kept/c.txt" && touch -h -d '2003-01-01 10:00:00 UTC' "$root/in/c.txt"
 config "$root" "$root/in" "$root/out" "1 2"
-watch_errors="$scratch/listed-links.stderr"
-expect_lines "listed link into a folder everyone may write: exit 2" \
-  "$(WINEDEBUG=-all,warn+eventlog watch "$root/work" "\"$program\"")" "exit 2"
-unset watch_errors
-report "listed links: only the private one copied" \
-  "$([ "$(names_in "$root/out")" = "c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
-# Wine shows only the first 200 characters of an event's text: the copy's
-# source and target and the refusal's start (the folder refused comes later).
-report "listed links: the refusal names the copy, in the event log" \
-  "$(grep -F 'ReportEventW' "$scratch/listed-links.stderr" | grep -F 'Cannot copy \"' |
-    grep -F 'listed links\\in\\b.txt\" to \"' | grep -qF 'the job refuses to copy \"' && echo 1)" \
-  "Wine's messages: $(cat "$scratch/listed-links.stderr")"
+b_copy_refused "listed links"
 
 # A listed file everyone may write (Wine shows the "others" bits as an
 # Everyone entry) could be given any time, and so any position: that copy
@@ -128,16 +135,7 @@ root="$scratch/listed file everyone may write"
 layout "$root"
 chmod o+w "$root/in/b.txt"
 config "$root" "$root/in" "$root/out" "1 2"
-watch_errors="$scratch/listed-file.stderr"
-expect_lines "listed file everyone may write: exit 2" \
-  "$(WINEDEBUG=-all,warn+eventlog watch "$root/work" "\"$program\"")" "exit 2"
-unset watch_errors
-report "listed file everyone may write: only c copied" \
-  "$([ "$(names_in "$root/out")" = "c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
-report "listed file everyone may write: the copy refused, in the event log" \
-  "$(grep -F 'ReportEventW' "$scratch/listed-file.stderr" | grep -F 'Cannot copy \"' |
-    grep -F 'may write\\in\\b.txt\" to \"' | grep -qF 'the job refuses to copy \"' && echo 1)" \
-  "Wine's messages: $(cat "$scratch/listed-file.stderr")"
+b_copy_refused "listed file everyone may write"
 
 refused_case "program file everyone may write" \
   'mkdir "$root/program"; cp "$PROGRAM" "$root/program/"; chmod o+w "$root/program/MorvelaCopy.exe"; run_from="$root/program/MorvelaCopy.exe"' \
