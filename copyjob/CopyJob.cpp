@@ -30,9 +30,9 @@ void RemoveLeftovers(const std::string& targetFolder) {
 
 // The copy lands in a temporary file beside the target and replaces it in
 // one step, so that a copy failing half-way leaves the old target as it was.
-void Copy(PositionStep& step) {
+void Copy(PositionStep& step, os::ReplaceBudget& budget) {
   if (std::optional<std::string> error =
-          FailureOf([&] { os::ReplaceWithCopy(step.source, step.target); })) {
+          FailureOf([&] { os::ReplaceWithCopy(step.source, step.target, budget); })) {
     step.result = Result::kFailed;
     step.error = std::move(*error);
   } else {
@@ -44,8 +44,9 @@ void Copy(PositionStep& step) {
 
 void CarryOut(RunRecord& record) {
   RemoveLeftovers(record.targetFolder);
+  os::ReplaceBudget budget;
   for (PositionStep& step : record.steps) {
-    if (CallsForCopy(step.decision)) Copy(step);
+    if (CallsForCopy(step.decision)) Copy(step, budget);
   }
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.

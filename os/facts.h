@@ -90,9 +90,8 @@ struct ProcessFacts {
   // POSIX: groups whose only member is this process's user.
   std::vector<std::string> ownGroups;
   // Windows: the token is the elevated half of a split administrator
-  // token; its unelevated self runs programs at medium integrity. Not read
-  // from the token yet: Wine shows every program as such a token, and every
-  // file as owned by its account, so that no layout could pass there.
+  // token whose unelevated self runs programs at a lower (medium) integrity
+  // level (HasLowerIntegritySelf). Wine's tokens are never such a pair.
   bool elevated = false;
   bool localSystem = false;     // LocalSystem, LocalService or NetworkService
   std::string domainAdmins;     // the SID of the machine's domain's Domain Admins, if joined

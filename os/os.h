@@ -1,7 +1,13 @@
-// Everything the portable core needs from the operating system, and nothing
-// more. One backend per system implements it: win32.cpp and posix.cpp; what
-// the two would write alike, the temporary names, temporary_name.cpp writes
-// once for both.
+// Everything the portable core needs from the operating system's files and
+// texts, and nothing more. CMake picks one backend per system (os/CMakeLists.txt):
+//   Windows: win32.cpp (all below), with the \\?\ paths and UTF-16 texts of
+//            win32_path.cpp;
+//   Linux:   posix.cpp (all below but the listing), listing_posix.cpp
+//            (ListFolder), with posix_shared.cpp;
+//   both:    temporary_name.cpp (IsTemporaryName, TemporaryNameMask and the
+//            names themselves), path.cpp (path.h).
+// The other headers of os/ say who implements them: listing.h, facts.h,
+// desktop.h, wildcard.h; backend.h holds what only os/ itself calls.
 //
 // Paths are in Windows form throughout the core (drive letters, backslash
 // separators). The POSIX backend reads every backslash in a path as a slash.
@@ -86,9 +92,18 @@ std::optional<FileTime> RecordedLastWrite(const std::string& path);
 // True when path names an existing file; a folder of that name counts as missing.
 bool FileExists(const std::string& path);
 
-// True when both paths name one and the same existing file. On POSIX a link
-// at `b` itself is no file: only what `a` leads to is followed.
+// True when both paths name one and the same existing file. A link at `b`
+// itself is no file (on both systems): only what `a` leads to is followed,
+// since the rename that makes a copy at `b` would replace the link.
 bool IsSameFile(const std::string& a, const std::string& b);
+
+// What one run may spend, in all, waiting for other programs to let go of
+// the targets it replaces: 45 targets held for good cost two seconds, not 45
+// times that. The run owns it and hands it to each ReplaceWithCopy; only the
+// Windows backend waits.
+struct ReplaceBudget {
+  std::uint32_t waitMilliseconds = 2000;
+};
 
 // Replaces `to` (or creates it) with a copy of `from`: content, attributes
 // and last-write time go into a temporary file beside `to` (see
@@ -96,10 +111,9 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // copy does not take the source's read-only, hidden or system attribute, so
 // that the next run can replace it, and the move waits while another
 // program holds `to` open (a sharing violation, a lock, or access denied on
-// a file that may be deleted), at most about two seconds in one run over all
-// its copies; a lasting refusal (a folder under the name, a read-only file,
-// a permission that denies deleting it) fails at once. The process holds
-// the temporary file from its creation until it is moved or removed, so that
+// a file that may be deleted), while `budget` lasts, which each wait spends; a lasting refusal (a
+// folder under the name, a read-only file, a permission that denies deleting it) fails at once. The
+// process holds the temporary file from its creation until it is moved or removed, so that
 // RemoveAbandonedTemporary in another run leaves it alone. On failure `to` is
 // as it was, the temporary file is removed, and fw::SystemError carries the
 // failing call's text. The new name is on the disk once FlushFolder has run
@@ -114,7 +128,7 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // writable by the job's user alone, under a name no other user can guess;
 // a name taken meanwhile is passed over for a fresh one, and no lock another
 // process holds is waited for. Holes of a sparse `from` stay holes.
-void ReplaceWithCopy(const std::string& from, const std::string& to);
+void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget& budget);
 
 // Makes the renames done in a folder so far durable. Throws fw::SystemError
 // with the failing call's text.
@@ -132,9 +146,6 @@ std::string TemporaryNameMask();
 // be removed: a leftover that stays costs room on the disk, nothing else.
 bool RemoveAbandonedTemporary(const std::string& path);
 
-// Removes a file, read-only or not; false when it could not be removed.
-bool RemoveFile(const std::string& path);
-
 // The full path of a file name relative to the current working directory.
 std::string FullPath(const std::string& path);
 
@@ -142,13 +153,6 @@ std::string FullPath(const std::string& path);
 // name a file: on POSIX with slashes for backslashes, each run of them as
 // one, as the system reads it; unchanged on Windows.
 std::string ShownPath(const std::string& path);
-
-// A file name for a temporary file that is about to replace another, which
-// no other user can guess: "~mvc" + process id + "-" + 64 bits from the
-// system's random source in lower-case hex + "-" + a running count + ".tmp".
-// Such names mark the leftovers of a run that was killed half-way; a run
-// that finds its name taken draws another.
-std::string TemporaryName();
 
 // Reads a whole file. Throws fw::SystemError with the failing call's text;
 // on POSIX anything but a regular file (a pipe, a device, links to them) is
@@ -175,12 +179,19 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // ISO-8859-10, -14 and -16).
 bool DecodeSingleByte(const std::string& charset, std::string_view bytes, std::string& utf8);
 
-// Lower case under the user's locale, UTF-8 in and out.
+// Lower case, UTF-8 in and out: on Windows as CharLowerBuffW lowers it; on
+// Linux each character on its own, ASCII by the plain rule and the rest by
+// the C library in LC_CTYPE when that is UTF-8, else in C.UTF-8; a byte
+// that is not UTF-8 stays as it is.
 std::string LowerCase(std::string_view text);
 
-// Compares UTF-8 texts without regard to letter case under the user's locale
-// (its word sort on Windows): negative, zero or positive. Texts that differ only in case compare
-// equal.
+// Compares UTF-8 texts without regard to letter case: negative, zero or
+// positive; texts that differ only in case compare equal. On Windows by the
+// word sort of the user's locale (CompareStringW, NORM_IGNORECASE); on Linux
+// by no locale's sorting rules but character by character, each lower-cased
+// as LowerCase does, by code point, a byte that is not UTF-8 counting as
+// U+10FF00 plus the byte, after every other character. The job orders names
+// of equal times by this, then by their bytes.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace os

@@ -297,7 +297,7 @@ HeldTemporary CreateHeldTemporary(const std::string& nativeFolder) {
 // first. A file without any write permission is read-only in the sense of
 // the Windows attribute, which binds administrators too: root, whom the
 // system lets write anything, is refused with the text everyone else gets.
-void RefuseUnwritable(const std::string& nativePath) {
+void RefuseProtectedFile(const std::string& nativePath) {
   struct stat status {};
   if (::stat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
   if (::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno();
@@ -423,7 +423,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          statusA.st_ino == statusB.st_ino;
 }
 
-void ReplaceWithCopy(const std::string& from, const std::string& to) {
+void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget&) {
   struct stat status {};
   UniqueFd source = OpenRegularOrThrow(NativePath(from), status);
   const std::string nativeTo = NativePath(to);
@@ -511,7 +511,7 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string nativePath = NativePath(path);
   const std::string nativeFolder = FolderOf(nativePath);
-  RefuseUnwritable(nativePath);
+  RefuseProtectedFile(nativePath);
   HeldTemporary temporary = CreateHeldTemporary(nativeFolder);
   try {
     WriteAll(temporary.fd.Get(), bytes);

@@ -17,23 +17,11 @@
 #include "os/path.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
+#include "os/win32_time.h"
 #include "os/win32_wide.h"
 
 namespace os {
 namespace {
-
-// ---- Time -------------------------------------------------------------------
-
-// A count of ticks with its high bit set is a time before 1601 (Wine gives
-// some files of Unix shares such times): read as negative and rounded down,
-// it orders before 1601 as the POSIX backend orders it.
-FileTime FromFiletime(const FILETIME& time) {
-  constexpr std::int64_t kTicksPerMillisecond = 10'000;
-  const auto ticks = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-  const std::int64_t milliseconds = ticks / kTicksPerMillisecond;
-  return ticks % kTicksPerMillisecond < 0 ? milliseconds - 1 : milliseconds;
-}
 
 // ---- Text -------------------------------------------------------------------
 
@@ -82,9 +70,9 @@ void CloseOrThrow(UniqueFile& file) {
 }
 
 std::optional<BY_HANDLE_FILE_INFORMATION> QueryFile(const std::string& path, DWORD access,
-                                                    DWORD share) {
-  UniqueFile file(::CreateFileW(SystemPath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                                    DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  UniqueFile file(::CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                flags, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
   if (!file || !::GetFileInformationByHandle(file.Get(), &information)) return std::nullopt;
   return information;
@@ -96,10 +84,6 @@ void MoveFileReplacing(const std::string& from, const std::string& to) {
     ThrowLastWin32Error();
   }
 }
-
-// What one run may spend, in all, waiting for other programs to let go of
-// targets: 45 targets held for good cost two seconds, not 45 times that.
-DWORD waitLeft = 2000;
 
 // What the system says to opening the file at systemPath (a link as itself)
 // for deleting it, whoever else has it open: ERROR_SUCCESS when it may be
@@ -129,7 +113,8 @@ bool MayPassSoon(DWORD error, const std::wstring& systemTo) {
 
 // Single-threaded, the run sleeps between attempts while its budget lasts,
 // then reports what the last attempt met.
-void MoveFileReplacingPatiently(const std::string& from, const std::string& to) {
+void MoveFileReplacingPatiently(const std::string& from, const std::string& to,
+                                ReplaceBudget& budget) {
   constexpr DWORD kPauses[] = {10, 20, 40, 80, 150, 250, 400, 500, 550};
   const std::wstring systemFrom = SystemPath(from);
   const std::wstring systemTo = SystemPath(to);
@@ -139,10 +124,10 @@ void MoveFileReplacingPatiently(const std::string& from, const std::string& to) 
       return;
     }
     const DWORD error = ::GetLastError();
-    if (waitLeft == 0 || !MayPassSoon(error, systemTo))
+    if (budget.waitMilliseconds == 0 || !MayPassSoon(error, systemTo))
       throw fw::SystemError(Win32ErrorText(error));
-    const DWORD sleep = std::min(pause, waitLeft);
-    waitLeft -= sleep;
+    const DWORD sleep = std::min<DWORD>(pause, budget.waitMilliseconds);
+    budget.waitMilliseconds -= sleep;
     ::Sleep(sleep);
   }
   MoveFileReplacing(from, to);
@@ -248,7 +233,7 @@ void FlushHeld(HANDLE file) {
 // protected it or hid it. Asked of the attributes, since a rename, unlike a
 // copy, is not refused by the system for a hidden file, nor for a read-only
 // one by an administrator or under emulation.
-void RefuseProtectedTarget(const std::string& target) {
+void RefuseProtectedFile(const std::string& target) {
   constexpr DWORD kProtected = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
   const DWORD attributes = ::GetFileAttributesW(SystemPath(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kProtected) != 0 &&
@@ -337,7 +322,7 @@ FolderListing ListFolder(const std::string& asked,
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
-  const auto information = QueryFile(path, GENERIC_READ, kShareAll);
+  const auto information = QueryFile(path, GENERIC_READ);
   if (!information) return std::nullopt;
   return FromFiletime(information->ftLastWriteTime);
 }
@@ -356,17 +341,19 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// A link under a target's name that leads to its source is no copy: the
+// rename that makes one replaces the link.
 bool IsSameFile(const std::string& a, const std::string& b) {
-  const auto informationA = QueryFile(a, 0, kShareAll);
-  const auto informationB = QueryFile(b, 0, kShareAll);
+  const auto informationA = QueryFile(a, 0);
+  const auto informationB = QueryFile(b, 0, FILE_FLAG_OPEN_REPARSE_POINT);
   return informationA && informationB &&
          informationA->dwVolumeSerialNumber == informationB->dwVolumeSerialNumber &&
          informationA->nFileIndexHigh == informationB->nFileIndexHigh &&
          informationA->nFileIndexLow == informationB->nFileIndexLow;
 }
 
-void ReplaceWithCopy(const std::string& from, const std::string& to) {
-  RefuseProtectedTarget(to);
+void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget& budget) {
+  RefuseProtectedFile(to);
   // CopyFileW holds the new file while it writes it; from the moment it
   // closes it until it is moved, HoldTemporary does. In between, another
   // run's cleanup may take it; then the copy is made again under a new name,
@@ -386,7 +373,7 @@ void ReplaceWithCopy(const std::string& from, const std::string& to) {
     }
     try {
       FlushHeld(held.Get());
-      MoveFileReplacingPatiently(temporary, to);
+      MoveFileReplacingPatiently(temporary, to, budget);
     } catch (...) {
       held.Reset();
       RemoveFile(temporary);
@@ -463,7 +450,7 @@ std::string ReadWholeFile(const std::string& path) {
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // A read-only (or hidden) settings file is refused, as writing into it
   // would be (README, "Departures": "Ok refuses").
-  RefuseProtectedTarget(path);
+  RefuseProtectedFile(path);
   const std::string temporary = std::string(FolderPart(path)) + TemporaryName();
   // Held open until moved, so that a job's cleanup never takes it.
   UniqueFile file = CreateNewFile(temporary);

@@ -220,6 +220,36 @@ bool IsElevated(HANDLE token) {
          elevation.TokenIsElevated != 0;
 }
 
+std::optional<DWORD> IntegrityOf(HANDLE token) {
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+  std::vector<BYTE> bytes(size);
+  if (size == 0 || !::GetTokenInformation(token, TokenIntegrityLevel, bytes.data(), size, &size)) {
+    return std::nullopt;
+  }
+  const PSID label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(bytes.data())->Label.Sid;
+  const UCHAR parts = *::GetSidSubAuthorityCount(label);
+  if (parts == 0) return std::nullopt;
+  return *::GetSidSubAuthority(label, parts - 1U);
+}
+
+std::optional<DWORD> LinkedIntegrityOf(HANDLE token) {
+  TOKEN_LINKED_TOKEN linked{};
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenLinkedToken, &linked, sizeof linked, &size)) {
+    return std::nullopt;
+  }
+  const UniqueHandle owned(linked.LinkedToken);
+  return IntegrityOf(owned.Get());
+}
+
+bool SplitElevated(HANDLE token) {
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+  DWORD size = 0;
+  if (!::GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size)) return false;
+  return HasLowerIntegritySelf(type, IntegrityOf(token), LinkedIntegrityOf(token));
+}
+
 bool HoldsAdministrators() {
   SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
   PSID administrators = nullptr;
@@ -285,6 +315,12 @@ std::wstring ComputerAccount(const std::wstring& domain) {
 
 }  // namespace
 
+bool HasLowerIntegritySelf(TOKEN_ELEVATION_TYPE type, std::optional<DWORD> ownIntegrity,
+                           std::optional<DWORD> linkedIntegrity) {
+  if (type != TokenElevationTypeFull) return false;
+  return !ownIntegrity || !linkedIntegrity || *linkedIntegrity < *ownIntegrity;
+}
+
 bool RunsPrivileged() {
   static const bool privileged = [] {
     const std::wstring own = ProcessAccount();
@@ -304,6 +340,7 @@ ProcessFacts TokenFacts() {
   const std::wstring own = ProcessAccount();
   process.self = AccountOfSid(own);
   process.localSystem = IsServiceAccount(own);
+  if (const UniqueHandle token = ProcessToken()) process.elevated = SplitElevated(token.Get());
   if (const std::optional<Domain> domain = MachineDomain()) {
     process.domainAdmins = Utf8FromWide(domain->sid) + "-512";
     if (process.localSystem) process.computerAccount = Utf8FromWide(ComputerAccount(domain->name));

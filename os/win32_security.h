@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ Account AccountOfSid(const std::wstring& sid);
 // True when the process runs as LocalSystem, LocalService or NetworkService,
 // or its token is elevated or holds the enabled Administrators group.
 bool RunsPrivileged();
+
+// Whether a token is the elevated half of a split administrator token whose
+// other half (the linked token) runs programs at a lower integrity level, as
+// an administrator's own programs run at medium integrity under UAC: those
+// could change what the elevated job trusts as its own. Integrity levels are
+// the last part of the label's SID (S-1-16-N); one that cannot be read counts
+// as lower. Wine gives every program the elevated half of such a pair with
+// both halves at high integrity: no program there runs below the job.
+bool HasLowerIntegritySelf(TOKEN_ELEVATION_TYPE type, std::optional<DWORD> ownIntegrity,
+                           std::optional<DWORD> linkedIntegrity);
 
 // The facts of this process's token.
 ProcessFacts TokenFacts();

@@ -44,8 +44,8 @@ PreviewListing Summarize(const copyjob::OrderedFiles& ordered) {
   return listing;
 }
 
-std::string PositionText(const PreviewListing& listing, std::size_t position,
-                         const TimeText& timeText) {
+std::string PositionTipText(const PreviewListing& listing, std::size_t position,
+                            const TimeText& timeText) {
   if (std::string text = NotListedText(listing); !text.empty()) return text;
   if (position >= listing.leading.size()) {
     return "No file at this position now (" + MatchCount(listing.matching) + ")";

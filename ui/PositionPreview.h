@@ -45,8 +45,8 @@ PreviewListing Summarize(const copyjob::OrderedFiles& ordered);
 using TimeText = std::function<std::string(os::FileTime)>;
 
 // The tooltip of box `position` (1 to 45).
-std::string PositionText(const PreviewListing& listing, std::size_t position,
-                         const TimeText& timeText);
+std::string PositionTipText(const PreviewListing& listing, std::size_t position,
+                            const TimeText& timeText);
 
 // The tooltip of the group of boxes and of the mask edit.
 std::string SummaryText(const PreviewListing& listing);

@@ -185,7 +185,7 @@ std::string PositionTips::TextFor(HWND control) const {
   const auto box = std::find(controls_.boxes.begin(), controls_.boxes.end(), control);
   if (box == controls_.boxes.end()) return SummaryText(listing_);
   const auto position = static_cast<std::size_t>(box - controls_.boxes.begin()) + 1;
-  return PositionText(listing_, position, LocalTimeText);
+  return PositionTipText(listing_, position, LocalTimeText);
 }
 
 void PositionTips::ShowTexts() {

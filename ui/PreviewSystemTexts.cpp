@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "os/win32_time.h"
 #include "os/win32_wide.h"
 
 namespace ui {
@@ -25,13 +26,12 @@ std::string Formatted(const SYSTEMTIME& time) {
 std::string LocalTimeText(os::FileTime time) {
   // The listing orders times before 1601 and after 30827 too, where no
   // calendar of the system shows them.
-  constexpr std::int64_t kTicksPerMillisecond = 10'000;
   if (time < 0) return "before 1601";
-  if (time > std::numeric_limits<std::int64_t>::max() / kTicksPerMillisecond) {
+  if (time > std::numeric_limits<std::int64_t>::max() / os::kTicksPerMillisecond) {
     return "an unknown time";
   }
-  const auto ticks = static_cast<std::uint64_t>(time * kTicksPerMillisecond);
-  const FILETIME fileTime{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const FILETIME fileTime =
+      os::FiletimeOfTicks(static_cast<std::uint64_t>(time * os::kTicksPerMillisecond));
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
   if (!::FileTimeToSystemTime(&fileTime, &utc)) return "an unknown time";

@@ -97,7 +97,12 @@ TEST(FilesInOrder, ALargeFolderGivesWhatOneThreadGives) {
   const os::FileTime time = MakeFileTime(2021, 3, 1);
   for (int i = 0; i < 1200; ++i) {
     const std::string n = std::to_string(i % 400);
+    // Windows keeps one file for names that differ only in case.
+#ifdef _WIN32
+    const char* const shapes[] = {"f", "F-", "f_"};
+#else
     const char* const shapes[] = {"f", "F", "f_"};
+#endif
     const std::string name = shapes[i / 400] + n + ".txt";
     testing_fs::WriteFile(folder / name, "x");
     testing_fs::SetLastWrite(folder / name, time + (i % 7) * 1000);
@@ -112,8 +117,7 @@ TEST(FilesInOrder, ALargeFolderGivesWhatOneThreadGives) {
     serial.SortOldestFirst();
     const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(folder.Path(), "*.txt", c.leading);
     EXPECT_EQ(ordered.search, os::FolderSearch::kFound);
-    // Windows keeps one file of the names that differ only in case.
-    EXPECT_EQ(ordered.files.Matched(), serial.Matched());
+    EXPECT_EQ(ordered.files.Matched(), 1200u);
     ASSERT_EQ(ordered.files.Size(), serial.Size());
     for (std::size_t i = 0; i < serial.Size(); ++i) {
       EXPECT_EQ(ordered.files.NameAt(i), serial.NameAt(i)) << "at " << i;

@@ -450,6 +450,16 @@ INSTANTIATE_TEST_SUITE_P(
            l.Process(System::kWindows).elevated = true;
          },
          Asks::kSettings, std::nullopt, Refused("/work/Kelvra.Config", "is owned by PC\\job")},
+        // What an elevated administrator creates is owned by Administrators.
+        {"ElevatedJobOverSettingsItMadeElevated",
+         [](L& l) { l.Process(System::kWindows).elevated = true; },
+         Asks::kSettings, std::nullopt, kRuns},
+        {"ElevatedJobOverAFolderItsOwnAccountMayChange",
+         [](L& l) {
+           l["/srv/out"].grants = {{Who::kJob, kWrite}};
+           l.Process(System::kWindows).elevated = true;
+         },
+         Asks::kFolders, std::nullopt, Refused("/srv/out", "PC\\job")},
         {"JobOverItsOwnAccountsSettings",
          [](L& l) { l["/work/Kelvra.Config"].owner = Who::kJob; },
          Asks::kSettings, std::nullopt, kRuns},

@@ -16,8 +16,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "os/backend.h"
 #include "os/unique_handles.h"
 #ifdef _WIN32
+#include "os/win32_time.h"
 #include "os/win32_wide.h"
 #endif
 
@@ -174,8 +176,8 @@ void SetLastWrite(const std::string& path, os::FileTime time, unsigned nanosecon
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                           nullptr));
   if (!file) throw std::runtime_error("test fixture cannot open " + path);
-  const auto ticks = static_cast<std::uint64_t>(time * 10'000 + nanoseconds / 100);
-  const FILETIME fileTime{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const FILETIME fileTime = os::FiletimeOfTicks(
+      static_cast<std::uint64_t>(time * os::kTicksPerMillisecond + nanoseconds / 100));
   if (!::SetFileTime(file.Get(), nullptr, nullptr, &fileTime))
     throw std::runtime_error("test fixture cannot set the time of " + path);
 }
@@ -205,6 +207,27 @@ void SetLastWrite(const std::string& path, os::FileTime time, unsigned nanosecon
   }
 }
 #endif
+
+#ifdef _WIN32
+bool MakeFileLink(const std::string& to, const std::string& link) {
+  if (!::CreateSymbolicLinkW(os::SystemPath(link).c_str(), os::SystemPath(to).c_str(), 0)) {
+    throw std::runtime_error("test fixture cannot make the link " + link);
+  }
+  const DWORD attributes = ::GetFileAttributesW(os::SystemPath(link).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+#else
+bool MakeFileLink(const std::string& to, const std::string& link) {
+  fs::create_symlink(Native(to), Native(link));
+  return true;
+}
+#endif
+
+os::ReplaceBudget& FreshBudget() {
+  static os::ReplaceBudget budget;
+  budget = os::ReplaceBudget{};
+  return budget;
+}
 
 void SetReadOnly(const std::string& path, bool readOnly) {
   fs::permissions(Native(path),

@@ -62,6 +62,12 @@ void MakeFolder(const std::string& path);
 // Sets the last-write time, `nanoseconds` (below a millisecond; whole
 // 100-nanosecond ticks on Windows) after `time`.
 void SetLastWrite(const std::string& path, os::FileTime time, unsigned nanoseconds = 0);
+// A symbolic link at `link` to the file at `to`; false where the system
+// said yes and made none (Wine 8, whose CreateSymbolicLinkW makes no link,
+// and which shows a Unix link to a file as the file itself).
+bool MakeFileLink(const std::string& to, const std::string& link);
+// A run's whole budget for waiting on held targets, fresh for each copy.
+os::ReplaceBudget& FreshBudget();
 void SetReadOnly(const std::string& path, bool readOnly);
 bool IsReadOnly(const std::string& path);
 // Sets the hidden attribute on Windows; elsewhere a leading dot in the name is

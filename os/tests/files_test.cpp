@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "os/backend.h"
 #include "os/os.h"
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
@@ -94,6 +95,18 @@ TEST_F(FilesTest, IsSameFileSeesThroughOtherSpellings) {
   EXPECT_FALSE(os::IsSameFile(folder_ / "missing.txt", folder_ / "missing.txt"));
 }
 
+// The copy's rename would replace a link at the target's name, not what it
+// leads to: the link is no file of its own, on both systems.
+TEST_F(FilesTest, IsSameFileTakesALinkAtTheSecondPathForNoFile) {
+  WriteFile(folder_ / "a.txt", "same");
+  if (!testing_fs::MakeFileLink(folder_ / "a.txt", folder_ / "link.txt")) {
+    GTEST_SKIP() << "this system makes no link to a file";
+  }
+  EXPECT_TRUE(os::IsSameFile(folder_ / "link.txt", folder_ / "a.txt"));
+  EXPECT_FALSE(os::IsSameFile(folder_ / "a.txt", folder_ / "link.txt"));
+  EXPECT_FALSE(os::IsSameFile(folder_ / "link.txt", folder_ / "link.txt"));
+}
+
 TEST_F(FilesTest, OpenedFileLastWriteReadsTheTimeToTheMillisecond) {
   const os::FileTime time = testing_fs::MakeFileTime(2011, 3, 9, 4, 5, 6, 7);
   WriteFile(folder_ / "a.txt", "a");
@@ -142,7 +155,7 @@ TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnlyWhereItMay) {
       WriteFile(folder_ / "to.bin", "old");
     }
 
-    os::ReplaceWithCopy(folder_ / "from.bin", folder_ / "to.bin");
+    os::ReplaceWithCopy(folder_ / "from.bin", folder_ / "to.bin", testing_fs::FreshBudget());
 
     EXPECT_EQ(ReadFile(folder_ / "to.bin"), kBinary);
     EXPECT_EQ(os::OpenedFileLastWrite(folder_ / "to.bin"), time);
@@ -154,16 +167,19 @@ TEST_F(FilesTest, ReplaceWithCopyCarriesContentTimeAndReadOnlyWhereItMay) {
 
 TEST_F(FilesTest, ReplaceWithCopyFromAMissingSourceKeepsTheTarget) {
   WriteFile(folder_ / "to.txt", "old");
-  EXPECT_EQ(
-      SystemErrorOf([&] { os::ReplaceWithCopy(folder_ / "missing.txt", folder_ / "to.txt"); }),
-      FileNotFoundText());
+  EXPECT_EQ(SystemErrorOf([&] {
+              os::ReplaceWithCopy(folder_ / "missing.txt", folder_ / "to.txt",
+                                  testing_fs::FreshBudget());
+            }),
+            FileNotFoundText());
   EXPECT_EQ(ReadFile(folder_ / "to.txt"), "old");
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"to.txt"});
 }
 
 TEST_F(FilesTest, ReplaceWithCopyIntoAMissingFolderFails) {
   WriteFile(folder_ / "from.txt", "new");
-  EXPECT_THROW(os::ReplaceWithCopy(folder_ / "from.txt", folder_ / "missing\\to.txt"),
+  EXPECT_THROW(os::ReplaceWithCopy(folder_ / "from.txt", folder_ / "missing\\to.txt",
+                                   testing_fs::FreshBudget()),
                fw::SystemError);
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"from.txt"});
 }
@@ -173,7 +189,9 @@ TEST_F(FilesTest, ReplaceWithCopyThatFailsLeavesTheTargetAndNoTemporaryFile) {
   WriteFile(folder_ / "to.txt", "old");
   {
     const auto blocker = testing_fs::MakeUnreplaceable(folder_ / "to.txt");
-    EXPECT_THROW(os::ReplaceWithCopy(folder_ / "from.txt", folder_ / "to.txt"), fw::SystemError);
+    EXPECT_THROW(
+        os::ReplaceWithCopy(folder_ / "from.txt", folder_ / "to.txt", testing_fs::FreshBudget()),
+        fw::SystemError);
   }
   EXPECT_EQ(ReadFile(folder_ / "to.txt"), "old");
   EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
@@ -188,7 +206,9 @@ TEST_F(FilesTest, NamedPipesAreNeitherStampedNorRead) {
   std::replace(nativePipe.begin(), nativePipe.end(), '\\', '/');
   ASSERT_EQ(::mkfifo(nativePipe.c_str(), 0600), 0) << std::strerror(errno);
   EXPECT_EQ(os::OpenedFileLastWrite(pipe), std::nullopt);
-  EXPECT_EQ(SystemErrorOf([&] { os::ReplaceWithCopy(pipe, folder_ / "copy.txt"); }),
+  EXPECT_EQ(SystemErrorOf([&] {
+              os::ReplaceWithCopy(pipe, folder_ / "copy.txt", testing_fs::FreshBudget());
+            }),
             "Not a regular file");
   EXPECT_EQ(SystemErrorOf([&] { os::ReadWholeFile(pipe); }), "Not a regular file");
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"pipe.txt"});

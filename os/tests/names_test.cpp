@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/backend.h"
 #include "os/os.h"
 #include "os/tests/TempFolder.h"
 
@@ -112,7 +113,7 @@ TEST_P(NamesTest, CopiesEveryNameUnderItsExactNameWithItsTime) {
   for (const std::string& name : kNames) {
     const std::string from = In(source_, name);
     const std::string to = In(target_, name);
-    os::ReplaceWithCopy(from, to);
+    os::ReplaceWithCopy(from, to, testing_fs::FreshBudget());
     EXPECT_EQ(os::ReadWholeFile(to), name);
     EXPECT_EQ(os::RecordedLastWrite(to), os::RecordedLastWrite(from)) << name;
   }
@@ -122,7 +123,7 @@ TEST_P(NamesTest, CopiesEveryNameUnderItsExactNameWithItsTime) {
 
 TEST_P(NamesTest, ReplacesAndRemovesOnlyTheNamedFile) {
   for (const std::string& name : kNames) os::WriteFileAtomically(In(target_, name), "old");
-  os::ReplaceWithCopy(In(source_, "a.txt."), In(target_, "a.txt."));
+  os::ReplaceWithCopy(In(source_, "a.txt."), In(target_, "a.txt."), testing_fs::FreshBudget());
   EXPECT_EQ(os::ReadWholeFile(In(target_, "a.txt.")), "a.txt.");
   EXPECT_EQ(os::ReadWholeFile(In(target_, "a.txt")), "old");
   EXPECT_TRUE(os::RemoveFile(In(target_, "nul.txt")));
@@ -150,7 +151,8 @@ TEST_P(NamesTest, ResolvesDotsAndSlashesInTheFolder) {
   const std::string source = GetParam().source;
   const std::string climbing = root_ + "\\" + source + "\\..\\.\\" + source + "/";
   EXPECT_EQ(Listed(climbing + "*"), Sorted(kNames));
-  os::ReplaceWithCopy(climbing + "日本.txt", root_ + "/" + GetParam().target + "/./日本.txt");
+  os::ReplaceWithCopy(climbing + "日本.txt", root_ + "/" + GetParam().target + "/./日本.txt",
+                      testing_fs::FreshBudget());
   EXPECT_EQ(os::ReadWholeFile(In(target_, "日本.txt")), "日本.txt");
 }
 
@@ -162,7 +164,7 @@ TEST(RelativePaths, StayRelativeToTheWorkingFolder) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(temp.Path());
   const Names listed = Listed("src-Ж文\\*");
-  os::ReplaceWithCopy("src-Ж文\\..\\src-Ж文\\日本.txt", "日本.txt");
+  os::ReplaceWithCopy("src-Ж文\\..\\src-Ж文\\日本.txt", "日本.txt", testing_fs::FreshBudget());
   std::filesystem::current_path(before);
   EXPECT_EQ(listed, Names{"日本.txt"});
   EXPECT_EQ(os::ReadWholeFile(temp / "日本.txt"), "日本");
@@ -205,7 +207,8 @@ TEST(FolderNames, AFinalDotOrBlankOfAFolderIsKeptInEveryForm) {
       const std::string label = std::string(form) + " '" + source + "'";
       EXPECT_EQ(Listed(written(source) + "*.txt"), Names{"a.txt"}) << label;
       EXPECT_EQ(os::ReadWholeFile(written(source) + "a.txt"), "named") << label;
-      os::ReplaceWithCopy(written(source) + "a.txt", written(target) + "a.txt");
+      os::ReplaceWithCopy(written(source) + "a.txt", written(target) + "a.txt",
+                          testing_fs::FreshBudget());
       EXPECT_EQ(os::ReadWholeFile(temp / target + "\\a.txt"), "named") << label;
       EXPECT_EQ(os::ReadWholeFile(temp / "out\\a.txt"), "kept") << label;
       EXPECT_TRUE(os::RemoveFile(written(target) + "a.txt")) << label;

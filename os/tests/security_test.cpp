@@ -271,4 +271,35 @@ TEST(RunsPrivilegedTest, AnAdministratorIsPrivileged) {
   EXPECT_TRUE(os::RunsPrivileged());
 }
 
+// Only the elevated half of a split token has a self below it.
+TEST(HasLowerIntegritySelfTest, OnlyTheElevatedHalfOverAMediumSelf) {
+  constexpr DWORD kMedium = SECURITY_MANDATORY_MEDIUM_RID;
+  constexpr DWORD kHigh = SECURITY_MANDATORY_HIGH_RID;
+  const struct {
+    const char* label;
+    TOKEN_ELEVATION_TYPE type;
+    std::optional<DWORD> own;
+    std::optional<DWORD> linked;
+    bool lower;
+  } cases[] = {
+      {"elevated half over a medium self (UAC)", TokenElevationTypeFull, kHigh, kMedium, true},
+      {"elevated half, the linked token unreadable", TokenElevationTypeFull, kHigh, std::nullopt,
+       true},
+      {"elevated half, own level unreadable", TokenElevationTypeFull, std::nullopt, kMedium, true},
+      {"both halves high (Wine)", TokenElevationTypeFull, kHigh, kHigh, false},
+      {"no split: UAC off, the built-in Administrator, SYSTEM", TokenElevationTypeDefault, kHigh,
+       std::nullopt, false},
+      {"the unelevated half itself", TokenElevationTypeLimited, kMedium, kHigh, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(os::HasLowerIntegritySelf(c.type, c.own, c.linked), c.lower) << c.label;
+  }
+}
+
+// Wine's every program holds the elevated half of a pair whose halves are
+// both high: the job's own account stays trusted there.
+TEST(HasLowerIntegritySelfTest, WinesTokenHasNoSelfBelow) {
+  EXPECT_FALSE(os::TokenFacts().elevated);
+}
+
 }  // namespace

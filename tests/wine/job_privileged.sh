@@ -12,12 +12,14 @@ source "$(dirname "$0")/lib.sh"
 program="$(winpath "$PROGRAM")"
 refused='Run with administrator or SYSTEM rights, the job refuses to read or write anything: '
 
-# config ROOT SOURCE TARGET POSITIONS [MASK [OVERWRITE]]: Kelvra.Config in ROOT/work.
+# config ROOT SOURCE TARGET POSITIONS [MASK [OVERWRITE]]: Kelvra.Config in
+# ROOT/work; a TARGET in Windows form ("M:\out") stands as it is.
 config() {
-  local items="" position
+  local items="" position target="$3"
+  [[ "$target" == [A-Za-z]:\\* ]] || target="$(winpath "$3")"
   for position in $4; do items+="<Item>$position</Item>"; done
   printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config><Source><Folder>%s\\</Folder><Mask>%s</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>%s</Overwrite><Position>%s</Position></Options></Config>\r\n' \
-    "$(winpath "$2")" "${5:-*.txt}" "$(winpath "$3")" "${6:-allways}" "$items" >"$1/work/Kelvra.Config"
+    "$(winpath "$2")" "${5:-*.txt}" "$target" "${6:-allways}" "$items" >"$1/work/Kelvra.Config"
 }
 
 names_in() { (cd "$1" && ls -A | tr '\n' ' '); }
@@ -94,6 +96,24 @@ expect_lines "source through a private link: copies" "$(watch "$root/work" "\"$p
 report "source through a private link: b copied" \
   "$([ "$(names_in "$root/out")" = "b.txt " ] && echo 1)" "out: $(names_in "$root/out")"
 
+# b_copy_refused NAME: the job, set up in ROOT ($scratch/NAME) to copy
+# positions 1 and 2, refuses the copy of b.txt alone (exit 2) and makes that
+# of c.txt. Wine shows only the first 200 characters of an event's text: the
+# copy's source and target and the refusal's start.
+b_copy_refused() {
+  local name="$1" errors="$scratch/$1.stderr"
+  watch_errors="$errors"
+  expect_lines "$name: exit 2" \
+    "$(WINEDEBUG=-all,warn+eventlog watch "$root/work" "\"$program\"")" "exit 2"
+  unset watch_errors
+  report "$name: only c copied" \
+    "$([ "$(names_in "$root/out")" = "c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
+  report "$name: the copy refused, in the event log" \
+    "$(grep -F 'ReportEventW' "$errors" | grep -F 'Cannot copy \"' |
+      grep -F "$name"'\\in\\b.txt\" to \"' | grep -qF 'the job refuses to copy \"' && echo 1)" \
+    "Wine's messages: $(cat "$errors")"
+}
+
 # A listed name that leads into a folder everyone may write fails alone
 # (exit 2), its reason in the event log; the other copies are made.
 root="$scratch/listed links"
@@ -106,18 +126,39 @@ ln -sf "$root/kept/c.txt" "$root/in/c.txt"
 touch -d '2002-01-01 10:00:00 UTC' "$root/shared/b.txt" && touch -h -d '2002-01-01 10:00:00 UTC' "$root/in/b.txt"
 touch -d '2003-01-01 10:00:00 UTC' "$root/kept/c.txt" && touch -h -d '2003-01-01 10:00:00 UTC' "$root/in/c.txt"
 config "$root" "$root/in" "$root/out" "1 2"
-watch_errors="$scratch/listed-links.stderr"
-expect_lines "listed link into a folder everyone may write: exit 2" \
-  "$(WINEDEBUG=-all,warn+eventlog watch "$root/work" "\"$program\"")" "exit 2"
-unset watch_errors
-report "listed links: only the private one copied" \
-  "$([ "$(names_in "$root/out")" = "c.txt " ] && echo 1)" "out: $(names_in "$root/out")"
-# Wine shows only the first 200 characters of an event's text: the copy's
-# source and target, and the start of the refusal.
-report "listed links: the refusal names the copy, in the event log" \
-  "$(grep -F 'ReportEventW' "$scratch/listed-links.stderr" | grep -F 'Cannot copy \"' |
-    grep -F 'listed links\\in\\b.txt\" to \"' | grep -qF 'the job refuses to copy' && echo 1)" \
-  "Wine's messages: $(cat "$scratch/listed-links.stderr")"
+b_copy_refused "listed links"
+
+# A listed file everyone may write (Wine shows the "others" bits as an
+# Everyone entry) could be given any time, and so any position: that copy
+# alone is refused (exit 2), the file named in the event log.
+root="$scratch/listed file everyone may write"
+layout "$root"
+chmod o+w "$root/in/b.txt"
+config "$root" "$root/in" "$root/out" "1 2"
+b_copy_refused "listed file everyone may write"
+
+refused_case "program file everyone may write" \
+  'mkdir "$root/program"; cp "$PROGRAM" "$root/program/"; chmod o+w "$root/program/MorvelaCopy.exe"; run_from="$root/program/MorvelaCopy.exe"' \
+  "the file \"$(pattern_of "$scratch/program file everyone may write/program/MorvelaCopy.exe")\" lets Everyone (S-1-1-0) write it*icacls*MorvelaCopy.exe\" /remove:g \\*S-1-1-0*then run the task again)"
+
+# A drive letter for a folder (a Wine drive is a link in dosdevices, as
+# subst makes one on Windows) works as any other way to the folder. Wine
+# shows such a letter as a drive of its own (GetFinalPathNameByHandleW gives
+# "M:\out", QueryDosDeviceW nothing), so the folders above what it names
+# can be judged on Windows only: the guard's table holds that case.
+alias_drive="$WINEPREFIX/dosdevices/m:"
+[ -e "$alias_drive" ] && { echo "FAIL $alias_drive is taken"; exit 1; }
+trap 'rm -f "$alias_drive"; rm -rf "$scratch"' EXIT
+root="$scratch/target through a drive letter for a private folder"
+layout "$root"
+mkdir -p "$root/mid/out"
+ln -sfn "$root/mid" "$alias_drive"
+config "$root" "$root/in" 'M:\out' "1"
+expect_lines "target through a drive letter for a private folder: copies" \
+  "$(watch "$root/work" "\"$program\"")" "exit 0"
+report "target through a drive letter for a private folder: b copied" \
+  "$([ "$(names_in "$root/mid/out")" = "b.txt " ] && echo 1)" "out: $(names_in "$root/mid/out")"
+rm -f "$alias_drive"
 
 # DLLs of the names the program once imported, or that the system's DLLs it
 # imports would look for, planted beside the program with Wine told to take

@@ -103,7 +103,7 @@ TEST_P(PreviewTest, SaysWhichFileStandsAtEachPosition) {
   const PreviewListing listing =
       ui::Summarize(copyjob::FilesInOrder(folder.Path(), c.mask, ui::kPreviewedPositions));
   for (const auto& [position, text] : c.boxes) {
-    EXPECT_EQ(ui::PositionText(listing, position, MinuteText), text) << "box " << position;
+    EXPECT_EQ(ui::PositionTipText(listing, position, MinuteText), text) << "box " << position;
   }
   EXPECT_EQ(ui::SummaryText(listing), c.summary);
 }
@@ -122,7 +122,7 @@ TEST(Preview, AFolderThatCannotBeReadSaysWhy) {
   const std::string reason = std::strerror(ENOENT);
 #endif
   const std::string text = "The source folder cannot be read: " + reason;
-  EXPECT_EQ(ui::PositionText(listing, 1, MinuteText), text);
+  EXPECT_EQ(ui::PositionTipText(listing, 1, MinuteText), text);
   EXPECT_EQ(ui::SummaryText(listing), text);
 }
 
@@ -139,7 +139,7 @@ TEST(Preview, UntilAListingIsInEveryTipSaysWhy) {
   for (const StateCase& c : cases) {
     PreviewListing listing;
     listing.state = c.state;
-    EXPECT_EQ(ui::PositionText(listing, 1, MinuteText), c.text);
+    EXPECT_EQ(ui::PositionTipText(listing, 1, MinuteText), c.text);
     EXPECT_EQ(ui::SummaryText(listing), c.text);
   }
 }
