@@ -1,20 +1,11 @@
 #include "app/RunTexts.h"
 
 #include "Version.h"
+#include "framework/OneLine.h"
 #include "xml/Document.h"
 
 namespace app {
 namespace {
-
-std::string OnOneLine(std::string_view text) {
-  std::string line;
-  line.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    line += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
-  }
-  return line;
-}
 
 std::string WithoutLineBreaks(std::string_view text) {
   std::string kept;
@@ -53,7 +44,7 @@ std::string ErrorStreamLine(Gravity gravity, std::string_view text, bool toJourn
   if (toJournal) line += gravity == Gravity::kError ? "<3>" : "<4>";
   line += kProgramName;
   line += gravity == Gravity::kError ? ": " : ": warning: ";
-  return line + OnOneLine(text) + "\n";
+  return line + fw::OnOneLine(text) + "\n";
 }
 
 std::string UsageErrorText(const std::string& error) {

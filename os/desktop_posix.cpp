@@ -7,25 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/OneLine.h"
 #include "os/desktop.h"
 
 namespace os {
-
-namespace {
-
-// One error, one line: a line break (CR LF, CR or LF) inside the text becomes
-// a blank, so that whoever reads standard error can count the errors.
-std::string OnOneLine(const std::string& text) {
-  std::string line;
-  line.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    line += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
-  }
-  return line;
-}
-
-}  // namespace
 
 void LimitWhatTheProcessTrusts() {}
 
@@ -54,17 +39,7 @@ WindowHandle ActiveWindow() {
 void ShowOnTaskbar(WindowHandle) {}
 
 void ShowErrorBox(WindowHandle, const std::string& text, const std::string&) {
-  WriteStandardError((StandardErrorIsTheJournal() ? "<3>" : "") + OnOneLine(text) + '\n');
-}
-
-void WriteStandardOutput(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-void WriteStandardError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  WriteStandardError((StandardErrorIsTheJournal() ? "<3>" : "") + fw::OnOneLine(text) + '\n');
 }
 
 bool StandardErrorIsTheJournal() {
@@ -90,7 +65,7 @@ void LogError(const std::string& text, const std::string& source) {
 }
 
 void LogWarning(const std::string& text, const std::string&, WarningEvent) {
-  WriteStandardError((StandardErrorIsTheJournal() ? "<4>" : "") + OnOneLine(text) + '\n');
+  WriteStandardError((StandardErrorIsTheJournal() ? "<4>" : "") + fw::OnOneLine(text) + '\n');
 }
 
 void RunMessageLoop(WindowHandle) {}

@@ -135,16 +135,6 @@ void LogWarning(const std::string& text, const std::string& source, WarningEvent
   ::ReportEventW(log.Get(), EVENTLOG_WARNING_TYPE, 0, eventId, nullptr, 1, 0, strings, nullptr);
 }
 
-void WriteStandardOutput(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-void WriteStandardError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
-
 bool StandardErrorIsTheJournal() {
   return false;
 }
