@@ -135,7 +135,10 @@ struct Watch {
   std::string cancelCaption;
   std::set<HWND> reported;  // other windows already reported
   std::set<HWND> boxes;     // message boxes already read and pressed
-  HWND box = nullptr;       // a message box waiting to be pressed
+  // Dialogs seen before they had a caption: a message box being made looks
+  // like that for a moment, and is told apart once it is whole.
+  std::set<HWND> uncaptioned;
+  HWND box = nullptr;  // a message box waiting to be pressed
 };
 
 bool IsMessageBox(HWND window) {
@@ -157,6 +160,12 @@ void HandleOtherWindow(Watch& watch, HWND window) {
     return;
   }
   const std::string caption = TextOf(window);
+  if (caption.empty() && ClassOf(window) == "#32770") {
+    watch.reported.erase(window);
+    watch.uncaptioned.insert(window);
+    return;
+  }
+  watch.uncaptioned.erase(window);
   Report("window class=" + ClassOf(window) + " caption=\"" + Escaped(caption) + "\"");
   if (!watch.cancelCaption.empty() && caption == watch.cancelCaption) {
     Children children = ChildrenOf(window);
@@ -168,6 +177,7 @@ void Visit(Watch& watch, HWND window) {
   // A box already pressed may vanish while it is looked at.
   if (watch.boxes.count(window)) return;
   if (IsMessageBox(window)) {
+    watch.uncaptioned.erase(window);
     if (!watch.box) {
       watch.box = window;
       watch.boxes.insert(window);
@@ -214,6 +224,10 @@ bool WatchUntilExit(HANDLE process, Watch& watch, DWORD timeoutMs) {
   }
   hook.Reset();
   activeWatch = nullptr;
+  // A dialog that never became a message box nor got a caption was shown all
+  // the same.
+  for (std::size_t i = 0; i < watch.uncaptioned.size(); ++i)
+    Report("window class=#32770 caption=\"\"");
   return exited;
 }
 
