@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -135,9 +136,10 @@ struct Watch {
   std::string cancelCaption;
   std::set<HWND> reported;  // other windows already reported
   std::set<HWND> boxes;     // message boxes already read and pressed
-  // Dialogs seen before they had a caption: a message box being made looks
-  // like that for a moment, and is told apart once it is whole.
-  std::set<HWND> uncaptioned;
+  // Windows seen before they had a caption, by class: a message box or the
+  // dialog being made looks like that for a moment, and is told once it is
+  // whole.
+  std::map<HWND, std::string> uncaptioned;
   HWND box = nullptr;  // a message box waiting to be pressed
 };
 
@@ -160,9 +162,9 @@ void HandleOtherWindow(Watch& watch, HWND window) {
     return;
   }
   const std::string caption = TextOf(window);
-  if (caption.empty() && ClassOf(window) == "#32770") {
+  if (caption.empty()) {
     watch.reported.erase(window);
-    watch.uncaptioned.insert(window);
+    watch.uncaptioned[window] = ClassOf(window);
     return;
   }
   watch.uncaptioned.erase(window);
@@ -224,10 +226,10 @@ bool WatchUntilExit(HANDLE process, Watch& watch, DWORD timeoutMs) {
   }
   hook.Reset();
   activeWatch = nullptr;
-  // A dialog that never became a message box nor got a caption was shown all
-  // the same.
-  for (std::size_t i = 0; i < watch.uncaptioned.size(); ++i)
-    Report("window class=#32770 caption=\"\"");
+  // A window that never got a caption was shown all the same.
+  for (const auto& [window, className] : watch.uncaptioned) {
+    Report("window class=" + className + " caption=\"\"");
+  }
   return exited;
 }
 
