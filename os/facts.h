@@ -98,6 +98,8 @@ struct ProcessFacts {
   std::string computerAccount;  // the SID of the machine's own account in its domain
 };
 
+// Read once, on the first call: the program never changes its own account
+// or rights, and the guard asks before every file a job judges.
 ProcessFacts LookAtProcess();
 
 // The absolute path the system reads for path (the working folder joined

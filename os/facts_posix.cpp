@@ -339,9 +339,7 @@ std::string RightOverOthersFiles() {
   return {};
 }
 
-}  // namespace
-
-ProcessFacts LookAtProcess() {
+ProcessFacts ReadProcessFacts() {
   ProcessFacts process;
   process.right = RightOverOthersFiles();
   process.self = UserAccount(::geteuid());
@@ -359,6 +357,13 @@ ProcessFacts LookAtProcess() {
       process.ownGroups.push_back("g:" + std::to_string(primary));
     }
   }
+  return process;
+}
+
+}  // namespace
+
+ProcessFacts LookAtProcess() {
+  static const ProcessFacts process = ReadProcessFacts();
   return process;
 }
 

@@ -179,7 +179,8 @@ EntryFacts LookAtEntry(const std::string& path) {
 }
 
 ProcessFacts LookAtProcess() {
-  return TokenFacts();
+  static const ProcessFacts process = TokenFacts();
+  return process;
 }
 
 std::string ProgramFile() {

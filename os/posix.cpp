@@ -389,9 +389,7 @@ void RefuseAppendOnlyFolder(const std::string& nativeFolder) {
 FolderListing ListFolder(const std::string& pattern,
                          const std::function<bool(const FolderEntry&)>& visit) {
   return ListFolderConcurrently(
-      pattern,
-      [&visit] { return EntryVisit([&visit](const FolderEntry& entry) { return visit(entry); }); },
-      ListingThreads{});
+      pattern, [&visit] { return visit; }, ListingThreads{});
 }
 
 std::optional<FileTime> OpenedFileLastWrite(const std::string& path) {
