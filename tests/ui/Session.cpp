@@ -79,7 +79,11 @@ RECT RectIn(HWND window, HWND reference) {
 Session::Session(const std::string& folder) {
   win32_test::SeeUnscaledCoordinates();
   const std::string program = ProgramPath();
-  program_ = win32_test::StartProcess(program.c_str(), "\"" + program + "\" /c", folder.c_str());
+  // Wine now and then fails a process start with an internal error (1359)
+  // that the next attempt does not meet.
+  for (int attempt = 0; attempt < 3 && !program_.process; ++attempt) {
+    program_ = win32_test::StartProcess(program.c_str(), "\"" + program + "\" /c", folder.c_str());
+  }
   if (!program_.process) {
     ADD_FAILURE() << "cannot start " << program << ": error " << program_.startError;
     return;
