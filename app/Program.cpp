@@ -9,6 +9,7 @@
 #include "app/SettingsMode.h"
 #include "application/Application.h"
 #include "copyjob/CopyJob.h"
+#include "copyjob/FileSystem.h"
 #include "copyjob/RunText.h"
 #include "guard/Guard.h"
 #include "os/desktop.h"
@@ -45,16 +46,17 @@ void PrintSteps(const copyjob::RunRecord& record) {
 // The dry run: the plan, printed, and nothing carried out. A refusal or an
 // undecided time is in the plan and counts as it would in a real run.
 void DryRun(const settings::Settings& settings, const std::string& configFileName,
-            copyjob::RunRecord& record) {
+            const copyjob::FileSystem& system, copyjob::RunRecord& record) {
   Print(copyjob::SettingsLines(settings, os::FullPath(configFileName)));
-  record = copyjob::PlanCopyJob(settings);
+  record = copyjob::PlanCopyJob(settings, system);
   Print(copyjob::ListingLines(record));
   PrintSteps(record);
 }
 
-void RunJob(const settings::Settings& settings, bool verbose, copyjob::RunRecord& record) {
-  record = copyjob::PlanCopyJob(settings);
-  copyjob::CarryOut(record);
+void RunJob(const settings::Settings& settings, bool verbose, const copyjob::FileSystem& system,
+            copyjob::RunRecord& record) {
+  record = copyjob::PlanCopyJob(settings, system);
+  copyjob::CarryOut(record, system);
   for (const std::string& failure : copyjob::FailureTexts(record)) ReportCopyFailure(failure);
   if (verbose) {
     Print({copyjob::ListingLines(record).front()});
@@ -88,7 +90,7 @@ class Run {
     // Run with rights over other users' files, the job reads not even its
     // settings where another user could have swapped them; the job refuses
     // the rest.
-    if (!SettingsMode()) guard::RefuseSettingsOthersControl(kConfigFileName);
+    if (!SettingsMode()) guard::RefuseSettingsOthersControl(kConfigFileName, system_.facts);
     // A configuration that cannot be read is shown, and start-up goes on
     // with whatever was read before the failure.
     std::vector<std::string> warnings;
@@ -101,13 +103,15 @@ class Run {
     }
     for (const std::string& warning : warnings) ReportSettingsWarning(warning);
     if (action_ == Action::kDryRun) {
-      DryRun(settings_, kConfigFileName, record_);
+      DryRun(settings_, kConfigFileName, system_, record_);
     } else {
-      RunJob(settings_, action_ == Action::kVerboseJob, record_);
+      RunJob(settings_, action_ == Action::kVerboseJob, system_, record_);
     }
   }
 
   const Action action_;
+  // Everything the job asks of the system goes through this one value.
+  const copyjob::FileSystem system_ = copyjob::SystemFileSystem();
   application::Application application_;
   // Defaults until the file is read, so that the errors of reading it are
   // shown where the others are.

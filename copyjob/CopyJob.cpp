@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "copyjob/Failure.h"
+#include "copyjob/FileSystem.h"
 #include "os/os.h"
 #include "os/path.h"
 
@@ -15,26 +16,39 @@ namespace {
 // Runs killed half-way leave their temporary files behind; without this they
 // would stay for good and, where the target folder is also the source,
 // take room on the disk for ever.
-void RemoveLeftovers(const std::string& targetFolder) {
+void RemoveLeftovers(const std::string& targetFolder, const FileSystem& system) {
   std::vector<std::string> names;
-  os::ListFolder(os::JoinPath(targetFolder, os::TemporaryNameMask()),
-                 [&](const os::FolderEntry& entry) {
-                   if (!entry.isDirectory && os::IsTemporaryName(entry.name))
-                     names.emplace_back(entry.name);
-                   return true;
-                 });
+  const auto keepName = [&](const os::FolderEntry& entry) {
+    if (!entry.isDirectory && os::IsTemporaryName(entry.name)) names.emplace_back(entry.name);
+    return true;
+  };
+  // One visit, on this thread: the names are gathered into one vector.
+  system.listFolder(os::JoinPath(targetFolder, os::TemporaryNameMask()),
+                    [&]() -> os::EntryVisit { return keepName; });
   for (const std::string& name : names) {
-    os::RemoveAbandonedTemporary(os::JoinPath(targetFolder, name));
+    system.removeAbandonedTemporary(os::JoinPath(targetFolder, name));
   }
+}
+
+// Where the rule keeps an existing target, the name must still be free when
+// the copy takes it: another program may have put a file there since the
+// plan, and only the target folder knows how it compares names.
+Placement PlacementFor(Decision decision) {
+  return decision == Decision::kCopyNoTarget ? Placement::kKeepExisting : Placement::kReplace;
 }
 
 // The copy lands in a temporary file beside the target and replaces it in
 // one step, so that a copy failing half-way leaves the old target as it was.
-void Copy(PositionStep& step, os::ReplaceBudget& budget) {
-  if (std::optional<std::string> error =
-          FailureOf([&] { os::ReplaceWithCopy(step.source, step.target, budget); })) {
+void Copy(PositionStep& step, const FileSystem& system, os::ReplaceBudget& budget) {
+  Placed placed = Placed::kPlaced;
+  if (std::optional<std::string> error = FailureOf([&] {
+        placed = system.stageCopy(step.source, step.target)
+                     ->PutInPlace(PlacementFor(step.decision), budget);
+      })) {
     step.result = Result::kFailed;
     step.error = std::move(*error);
+  } else if (placed == Placed::kNameTaken) {
+    step.decision = Decision::kKeepTargetAppeared;
   } else {
     step.result = Result::kMade;
   }
@@ -42,25 +56,25 @@ void Copy(PositionStep& step, os::ReplaceBudget& budget) {
 
 }  // namespace
 
-void CarryOut(RunRecord& record) {
-  RemoveLeftovers(record.targetFolder);
+void CarryOut(RunRecord& record, const FileSystem& system) {
+  RemoveLeftovers(record.targetFolder, system);
   os::ReplaceBudget budget;
   for (PositionStep& step : record.steps) {
-    if (CallsForCopy(step.decision)) Copy(step, budget);
+    if (CallsForCopy(step.decision)) Copy(step, system, budget);
   }
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.
   if (record.CopiesAttempted() > record.CopiesFailed()) {
     if (std::optional<std::string> error =
-            FailureOf([&] { os::FlushFolder(record.targetFolder); })) {
+            FailureOf([&] { system.flushFolder(record.targetFolder); })) {
       record.flushError = std::move(*error);
     }
   }
 }
 
-RunRecord RunCopyJob(const settings::Settings& settings) {
-  RunRecord record = PlanCopyJob(settings);
-  CarryOut(record);
+RunRecord RunCopyJob(const settings::Settings& settings, const FileSystem& system) {
+  RunRecord record = PlanCopyJob(settings, system);
+  CarryOut(record, system);
   return record;
 }
 

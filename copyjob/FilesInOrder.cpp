@@ -26,13 +26,13 @@ os::EntryVisit Keeping(FileList& files, std::stop_token stop) {
 
 }  // namespace
 
-OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& mask,
-                          std::size_t leading, std::stop_token stop) {
+OrderedFiles FilesInOrder(const FolderLister& list, const std::string& sourceFolder,
+                          const std::string& mask, std::size_t leading, std::stop_token stop) {
   const std::string pattern = os::JoinPath(sourceFolder, mask);
   OrderedFiles ordered;
   ordered.folder = os::FolderPart(pattern);
   std::deque<FileList> kept;  // one per thread, never moved while listing
-  os::FolderListing listing = os::ListFolderConcurrently(
+  os::FolderListing listing = list(
       pattern, [&] { return Keeping(kept.emplace_back(FileList::KeepingOldest(leading)), stop); });
   ordered.search = listing.search;
   ordered.error = std::move(listing.error);
@@ -42,6 +42,12 @@ OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& ma
   for (std::size_t i = 1; i < kept.size(); ++i) ordered.files.Merge(kept[i]);
   ordered.files.SortOldestFirst();
   return ordered;
+}
+
+FolderLister SystemLister() {
+  return [](const std::string& pattern, const std::function<os::EntryVisit()>& makeVisit) {
+    return os::ListFolderConcurrently(pattern, makeVisit);
+  };
 }
 
 }  // namespace copyjob

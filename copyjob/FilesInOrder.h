@@ -5,13 +5,20 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stop_token>
 #include <string>
 
 #include "copyjob/FileList.h"
+#include "os/listing.h"
 #include "os/os.h"
 
 namespace copyjob {
+
+// Lists a pattern as os::ListFolderConcurrently does: the system's own
+// listing in a run, an in-memory folder in a test.
+using FolderLister = std::function<os::FolderListing(
+    const std::string& pattern, const std::function<os::EntryVisit()>& makeVisit)>;
 
 struct OrderedFiles {
   // The text that goes before a listed name to name the file: the source
@@ -29,10 +36,13 @@ struct OrderedFiles {
   FileList files;
 };
 
-// Lists `mask` in `sourceFolder` and keeps the `leading` oldest files in
-// order (ListingReach gives how many the positions reach). A stop requested
-// through `stop` ends the listing at the next entry.
-OrderedFiles FilesInOrder(const std::string& sourceFolder, const std::string& mask,
-                          std::size_t leading, std::stop_token stop = {});
+// Lists `mask` in `sourceFolder` through `list` and keeps the `leading`
+// oldest files in order (ListingReach gives how many the positions reach).
+// A stop requested through `stop` ends the listing at the next entry.
+OrderedFiles FilesInOrder(const FolderLister& list, const std::string& sourceFolder,
+                          const std::string& mask, std::size_t leading, std::stop_token stop = {});
+
+// The system's own listing, on as many threads as ListingThreadsHere gives.
+FolderLister SystemLister();
 
 }  // namespace copyjob

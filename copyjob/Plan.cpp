@@ -3,13 +3,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "copyjob/CopyJob.h"
 #include "copyjob/Failure.h"
 #include "copyjob/FileList.h"
+#include "copyjob/FileSystem.h"
 #include "copyjob/FilesInOrder.h"
-#include "copyjob/LastWrite.h"
 #include "framework/Exceptions.h"
 #include "guard/Guard.h"
 #include "os/os.h"
@@ -30,9 +31,9 @@ std::string UnreadTimes(bool sourceRead, bool targetRead) {
   return sourceRead ? "the target's time could not be read" : "the source's time could not be read";
 }
 
-void DecideIfNewest(PositionStep& step) {
-  const std::optional<os::FileTime> targetTime = LastWrite(step.target);
-  const std::optional<os::FileTime> sourceTime = LastWrite(step.source);
+void DecideIfNewest(PositionStep& step, const FileSystem& system) {
+  const std::optional<os::FileTime> targetTime = system.lastWrite(step.target);
+  const std::optional<os::FileTime> sourceTime = system.lastWrite(step.source);
   if (!targetTime || !sourceTime) {
     step.decision = Decision::kUndecided;
     step.detail = UnreadTimes(sourceTime.has_value(), targetTime.has_value());
@@ -51,13 +52,13 @@ Decision DecideAfterOwnCopy(settings::OverwriteMode mode) {
   return Decision::kKeepNever;
 }
 
-void DecideByRule(PositionStep& step, settings::OverwriteMode mode) {
-  if (!os::FileExists(step.target)) {
+void DecideByRule(PositionStep& step, settings::OverwriteMode mode, const FileSystem& system) {
+  if (system.whatStands(step.target) != Standing::kFile) {
     step.decision = Decision::kCopyNoTarget;
   } else if (mode == settings::kOverwriteAlways) {
     step.decision = Decision::kReplaceAlways;
   } else if (mode == settings::kOverwriteIfNewest) {
-    DecideIfNewest(step);
+    DecideIfNewest(step, system);
   } else {
     step.decision = Decision::kKeepNever;
   }
@@ -66,15 +67,15 @@ void DecideByRule(PositionStep& step, settings::OverwriteMode mode) {
   // is for. Rewriting the file over itself would gain nothing, and counting
   // it as failed would end a job whose every target is as wanted with exit
   // code 2.
-  if (CallsForCopy(step.decision) && os::IsSameFile(step.source, step.target)) {
+  if (CallsForCopy(step.decision) && system.isSameFile(step.source, step.target)) {
     step.decision = Decision::kKeepOneFile;
   }
 }
 
 class Planner {
  public:
-  Planner(const settings::Settings& settings, RunRecord& record)
-      : settings_(settings), record_(record) {}
+  Planner(const settings::Settings& settings, const FileSystem& system, RunRecord& record)
+      : settings_(settings), system_(system), record_(record) {}
 
   PositionStep Step(std::int32_t position) {
     PositionStep step;
@@ -88,25 +89,38 @@ class Planner {
     step.source = record_.listedFolder + step.name;
     step.target = JoinPath(record_.targetFolder, step.name);
     // A listed file is judged before anything looks at it or its time.
-    if (std::optional<std::string> refusal =
-            FailureOf([&] { guard::RefuseListedFileOthersControl(step.source); })) {
+    if (const std::optional<std::string>& refusal = Refusal(step); refusal) {
       step.decision = Decision::kRefused;
-      step.detail = std::move(*refusal);
+      step.detail = *refusal;
       return step;
     }
     if (copied_.contains(step.name)) {
       step.decision = DecideAfterOwnCopy(settings_.overwriteMode);
     } else {
-      DecideByRule(step, settings_.overwriteMode);
+      DecideByRule(step, settings_.overwriteMode, system_);
     }
     if (CallsForCopy(step.decision)) copied_.insert(step.name);
     return step;
   }
 
  private:
+  // Each listed name is judged once, however many positions name it: a
+  // file with thousands of repeated items would otherwise walk the guard
+  // thousands of times for one verdict.
+  const std::optional<std::string>& Refusal(const PositionStep& step) {
+    auto [verdict, first] = refusals_.try_emplace(step.name);
+    if (first) {
+      verdict->second =
+          FailureOf([&] { guard::RefuseListedFileOthersControl(step.source, system_.facts); });
+    }
+    return verdict->second;
+  }
+
   const settings::Settings& settings_;
+  const FileSystem& system_;
   RunRecord& record_;
   std::set<std::string> copied_;
+  std::unordered_map<std::string, std::optional<std::string>> refusals_;
 };
 
 // The folders the job reads and writes: the one the mask lists (which a
@@ -120,11 +134,11 @@ std::vector<std::string> FoldersTouched(const settings::Settings& settings) {
 
 }  // namespace
 
-RunRecord PlanCopyJob(const settings::Settings& settings) {
+RunRecord PlanCopyJob(const settings::Settings& settings, const FileSystem& system) {
   if (settings.sourceFolder.empty()) throw fw::RangeError();
-  guard::RefuseFoldersOthersControl(FoldersTouched(settings));
-  OrderedFiles ordered =
-      FilesInOrder(settings.sourceFolder, settings.sourceMask, ListingReach(settings.positions));
+  guard::RefuseFoldersOthersControl(FoldersTouched(settings), system.facts);
+  OrderedFiles ordered = FilesInOrder(system.listFolder, settings.sourceFolder, settings.sourceMask,
+                                      ListingReach(settings.positions));
   RunRecord record;
   record.listedFolder = std::move(ordered.folder);
   record.targetFolder = settings.targetFolder;
@@ -134,7 +148,7 @@ RunRecord PlanCopyJob(const settings::Settings& settings) {
   record.reached = std::move(ordered.files);
   if (record.search != os::FolderSearch::kFound) return record;
   RefuseNegativePositions(settings.positions);
-  Planner planner(settings, record);
+  Planner planner(settings, system, record);
   for (const std::int32_t position : settings.positions)
     record.steps.push_back(planner.Step(position));
   return record;

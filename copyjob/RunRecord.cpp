@@ -18,6 +18,8 @@ std::string_view DecisionText(Decision decision) {
       return "keep: not newer";
     case Decision::kKeepOneFile:
       return "keep: source and target are one file";
+    case Decision::kKeepTargetAppeared:
+      return "keep: target appeared";
     case Decision::kUndecided:
       return "undecided: a time could not be read";
     case Decision::kBeyondListing:

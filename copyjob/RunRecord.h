@@ -15,7 +15,9 @@
 
 namespace copyjob {
 
-// What the job makes of one configured position, and why.
+// What the job makes of one configured position, and why. The plan decides;
+// carrying it out turns kCopyNoTarget into kKeepTargetAppeared where the
+// target folder held the name by the time of the copy.
 enum class Decision {
   kCopyNoTarget,        // the target folder has no file of that name
   kReplaceAlways,       // the overwrite rule is "allways"
@@ -23,6 +25,7 @@ enum class Decision {
   kKeepNever,           // the overwrite rule is "no"
   kKeepNotNewer,        // "ifnewest", and the source is not newer
   kKeepOneFile,         // source and target are one file: it is as wanted
+  kKeepTargetAppeared,  // no target was planned for, but one took the name before the copy
   kUndecided,           // "ifnewest", and a time could not be read
   kBeyondListing,       // no listed file stands at the position
   kRefused,             // a privileged run refused the file (detail says why)

@@ -17,33 +17,36 @@
 
 namespace guard {
 
-// Where the guard takes its facts from: the system's, unless a test gives
-// its own.
+// Where the guard takes its facts from: the system's (SystemFacts) in a
+// run, an in-memory system of either kind in a test.
 struct Facts {
-  os::System system = os::ThisSystem();
-  std::function<os::EntryFacts(const std::string&)> lookAtEntry = os::LookAtEntry;
-  std::function<os::ProcessFacts()> lookAtProcess = os::LookAtProcess;
-  std::function<std::string(const std::string&)> fullPath = os::FullPath;
-  std::function<std::string()> programFile = os::ProgramFile;
+  os::System system = os::System::kPosix;
+  std::function<os::EntryFacts(const std::string&)> lookAtEntry;
+  std::function<os::ProcessFacts()> lookAtProcess;
+  std::function<std::string(const std::string&)> fullPath;
+  std::function<std::string()> programFile;
 };
+
+// The running system's facts.
+Facts SystemFacts();
 
 // Judges, before the settings are read, what decides what the job does: the
 // program file and the folder that holds it (where a planted library would
 // run with the job's rights), the working folder and the settings file in
 // it (a link to it included).
-void RefuseSettingsOthersControl(const std::string& settingsFile, const Facts& facts = {});
+void RefuseSettingsOthersControl(const std::string& settingsFile, const Facts& facts);
 
 // Judges the folders the job lists and writes, and every folder above each
 // (links resolved). A folder that is not there yet is judged by the nearest
 // folder above it that is, where adding a name counts. A folder in which only
 // an entry's owner may rename or remove it (the sticky bit, as /tmp) is
 // allowed on the way, never as one of the folders named.
-void RefuseFoldersOthersControl(const std::vector<std::string>& folders, const Facts& facts = {});
+void RefuseFoldersOthersControl(const std::vector<std::string>& folders, const Facts& facts);
 
 // Judges a listed file before its time is read or it is copied: the way to
 // it (each link on it, and what a link leads to), and the file itself, which
 // no other account may write, re-time, delete, re-permission or own. The job
 // counts a refusal here as a failed copy and reports its message.
-void RefuseListedFileOthersControl(const std::string& path, const Facts& facts = {});
+void RefuseListedFileOthersControl(const std::string& path, const Facts& facts);
 
 }  // namespace guard

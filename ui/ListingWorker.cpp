@@ -76,6 +76,11 @@ void Run(const std::shared_ptr<Shared>& shared) {
 
 }  // namespace
 
+copyjob::OrderedFiles ListAsTheJobDoes(const std::string& folder, const std::string& mask,
+                                       std::size_t leading, std::stop_token stop) {
+  return copyjob::FilesInOrder(copyjob::SystemLister(), folder, mask, leading, std::move(stop));
+}
+
 ListingWorker::ListingWorker(Arrived arrived, List list)
     : shared_(std::make_shared<Shared>(std::move(arrived), std::move(list))) {
   std::thread([shared = shared_] { Run(shared); }).detach();

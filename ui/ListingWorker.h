@@ -21,6 +21,11 @@
 
 namespace ui {
 
+// What the dialog lists with: the job's own listing and order, on the
+// system's folders.
+copyjob::OrderedFiles ListAsTheJobDoes(const std::string& folder, const std::string& mask,
+                                       std::size_t leading, std::stop_token stop);
+
 class ListingWorker {
  public:
   // `arrived` is called on the worker's thread, with the worker's lock held,
@@ -33,7 +38,7 @@ class ListingWorker {
   using List =
       std::function<copyjob::OrderedFiles(const std::string& folder, const std::string& mask,
                                           std::size_t leading, std::stop_token stop)>;
-  explicit ListingWorker(Arrived arrived, List list = copyjob::FilesInOrder);
+  explicit ListingWorker(Arrived arrived, List list = ListAsTheJobDoes);
   // Stops the listing that runs without waiting for it: once this has
   // returned, `arrived` is never called again and `list` is not called anew
   // (a listing already under way ends on the thread, so what it uses must

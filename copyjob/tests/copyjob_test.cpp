@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "copyjob/CopyJob.h"
+#include "copyjob/FileSystem.h"
 #include "framework/Exceptions.h"
 #include "os/tests/Blockers.h"
 #include "os/tests/TempFolder.h"
@@ -60,7 +61,7 @@ class CopyJobTest : public testing::Test {
 
   RunRecord Run(std::vector<std::int32_t> positions) {
     settings_.positions = std::move(positions);
-    return RunCopyJob(settings_);
+    return RunCopyJob(settings_, copyjob::SystemFileSystem());
   }
 
   std::string Target(const std::string& name) const {
@@ -315,7 +316,7 @@ TEST(IfNewest, ComparesTimesOfAnyYear) {
     settings.targetFolder = target.Path();
     settings.overwriteMode = kOverwriteIfNewest;
     settings.positions = {0};
-    RunCopyJob(settings);
+    RunCopyJob(settings, copyjob::SystemFileSystem());
     EXPECT_EQ(ReadFile(target / "a.txt"), c.copied ? "new" : "old")
         << c.sourceYear << " over " << c.targetYear;
   }
@@ -347,7 +348,7 @@ TEST_P(PlanTest, DecidesEveryPositionAndChangesNothing) {
   settings_.overwriteMode = static_cast<settings::OverwriteMode>(GetParam().mode);
   settings_.positions = GetParam().positions;
 
-  const RunRecord plan = copyjob::PlanCopyJob(settings_);
+  const RunRecord plan = copyjob::PlanCopyJob(settings_, copyjob::SystemFileSystem());
 
   std::vector<Decision> decisions;
   for (const copyjob::PositionStep& step : plan.steps) {
@@ -386,8 +387,8 @@ TEST_F(CopyJobTest, CarryingOutRecordsEachCopyWithTheSystemsText) {
   PutThreeFiles();
   settings_.targetFolder = target_ / "missing";
   settings_.positions = {0, 5};
-  RunRecord record = copyjob::PlanCopyJob(settings_);
-  copyjob::CarryOut(record);
+  RunRecord record = copyjob::PlanCopyJob(settings_, copyjob::SystemFileSystem());
+  copyjob::CarryOut(record, copyjob::SystemFileSystem());
 
   ASSERT_EQ(record.steps.size(), 2U);
   EXPECT_EQ(record.steps[0].result, copyjob::Result::kFailed);

@@ -36,7 +36,8 @@ TEST_F(FilesInOrderTest, OrdersTheLeadingFilesOldestFirst) {
   Put(source_ / "a.txt", 9);
   Put(source_ / "d.txt", 1);
   Put(source_ / "b.txt", 5);
-  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(source_.Path(), "*.txt", 2);
+  const copyjob::OrderedFiles ordered =
+      copyjob::FilesInOrder(copyjob::SystemLister(), source_.Path(), "*.txt", 2);
   EXPECT_EQ(ordered.search, os::FolderSearch::kFound);
   EXPECT_EQ(ordered.files.Matched(), 4u);
   EXPECT_EQ(ordered.files.Size(), 2u);
@@ -47,7 +48,8 @@ TEST_F(FilesInOrderTest, OrdersTheLeadingFilesOldestFirst) {
 TEST_F(FilesInOrderTest, NamesTheFolderAMaskLeadsTo) {
   testing_fs::MakeFolder(source_ / "sub");
   Put(source_ / "sub\\x.txt", 1);
-  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(source_.Path(), "sub\\*.txt", 1);
+  const copyjob::OrderedFiles ordered =
+      copyjob::FilesInOrder(copyjob::SystemLister(), source_.Path(), "sub\\*.txt", 1);
   EXPECT_EQ(ordered.folder, source_.Path() + "\\sub\\");
   EXPECT_EQ(Leading(ordered, 1), Names{"x.txt"});
 }
@@ -57,7 +59,7 @@ TEST_F(FilesInOrderTest, AStopEndsTheListing) {
   std::stop_source stop;
   stop.request_stop();
   const copyjob::OrderedFiles ordered =
-      copyjob::FilesInOrder(source_.Path(), "*.txt", 1, stop.get_token());
+      copyjob::FilesInOrder(copyjob::SystemLister(), source_.Path(), "*.txt", 1, stop.get_token());
   EXPECT_EQ(ordered.search, os::FolderSearch::kStopped);
   EXPECT_EQ(ordered.files.Size(), 0u);
 }
@@ -65,12 +67,14 @@ TEST_F(FilesInOrderTest, AStopEndsTheListing) {
 // The job and the dialog learn why a folder cannot be read from the search
 // that failed, not from a second one.
 TEST_F(FilesInOrderTest, TellsWhyTheFolderCannotBeRead) {
-  const copyjob::OrderedFiles missing = copyjob::FilesInOrder(source_ / "missing", "*.txt", 1);
+  const copyjob::OrderedFiles missing =
+      copyjob::FilesInOrder(copyjob::SystemLister(), source_ / "missing", "*.txt", 1);
   EXPECT_EQ(missing.search, os::FolderSearch::kUnreadable);
   EXPECT_FALSE(missing.error.empty());
   EXPECT_EQ(missing.files.Matched(), 0u);
   Put(source_ / "a.txt", 1);
-  EXPECT_TRUE(copyjob::FilesInOrder(source_.Path(), "*.txt", 1).error.empty());
+  EXPECT_TRUE(
+      copyjob::FilesInOrder(copyjob::SystemLister(), source_.Path(), "*.txt", 1).error.empty());
 }
 
 // Another run's temporary file is half a copy, held or left behind: it
@@ -80,7 +84,8 @@ TEST_F(FilesInOrderTest, LeavesOutTemporaryFiles) {
   Put(source_ / "~mvc1-a-2.tmp", 2);
   Put(source_ / "~mvc-mine.tmp", 3);
   const auto running = testing_fs::HoldLikeARunningJob(source_ / "~mvc1-a-1.tmp");
-  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(source_.Path(), "*.tmp", 3);
+  const copyjob::OrderedFiles ordered =
+      copyjob::FilesInOrder(copyjob::SystemLister(), source_.Path(), "*.tmp", 3);
   EXPECT_EQ(ordered.files.Matched(), 1u);
   EXPECT_EQ(Leading(ordered, ordered.files.Size()), Names{"~mvc-mine.tmp"});
 }
@@ -115,7 +120,8 @@ TEST(FilesInOrder, ALargeFolderGivesWhatOneThreadGives) {
       return true;
     });
     serial.SortOldestFirst();
-    const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(folder.Path(), "*.txt", c.leading);
+    const copyjob::OrderedFiles ordered =
+        copyjob::FilesInOrder(copyjob::SystemLister(), folder.Path(), "*.txt", c.leading);
     EXPECT_EQ(ordered.search, os::FolderSearch::kFound);
     EXPECT_EQ(ordered.files.Matched(), 1200u);
     ASSERT_EQ(ordered.files.Size(), serial.Size());
@@ -141,7 +147,8 @@ TEST(FilesInOrder, OrdersTimesOfAnyYear) {
     testing_fs::WriteFile(folder / file.name, "x");
     testing_fs::SetLastWrite(folder / file.name, MakeFileTime(file.year, 12, 1));
   }
-  const copyjob::OrderedFiles ordered = copyjob::FilesInOrder(folder.Path(), "*.txt", 7);
+  const copyjob::OrderedFiles ordered =
+      copyjob::FilesInOrder(copyjob::SystemLister(), folder.Path(), "*.txt", 7);
   ASSERT_EQ(ordered.files.Size(), 7u);
   for (std::size_t position = 0; position < 7; ++position) {
     EXPECT_EQ(ordered.files.NameAt(position), files[position].name) << "position " << position;

@@ -100,8 +100,8 @@ TEST_P(PreviewTest, SaysWhichFileStandsAtEachPosition) {
     testing_fs::WriteFile(folder / file.name, file.name);
     testing_fs::SetLastWrite(folder / file.name, MakeFileTime(2024, 5, 1, 10, file.minute));
   }
-  const PreviewListing listing =
-      ui::Summarize(copyjob::FilesInOrder(folder.Path(), c.mask, ui::kPreviewedPositions));
+  const PreviewListing listing = ui::Summarize(copyjob::FilesInOrder(
+      copyjob::SystemLister(), folder.Path(), c.mask, ui::kPreviewedPositions));
   for (const auto& [position, text] : c.boxes) {
     EXPECT_EQ(ui::PositionTipText(listing, position, MinuteText), text) << "box " << position;
   }
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, PreviewTest, testing::ValuesIn(kCases),
 
 TEST(Preview, AFolderThatCannotBeReadSaysWhy) {
   testing_fs::TempFolder folder;
-  const PreviewListing listing =
-      ui::Summarize(copyjob::FilesInOrder(folder / "missing", "*.txt", ui::kPreviewedPositions));
+  const PreviewListing listing = ui::Summarize(copyjob::FilesInOrder(
+      copyjob::SystemLister(), folder / "missing", "*.txt", ui::kPreviewedPositions));
   // The error the listing met, in the system's words.
 #ifdef _WIN32
   const std::string reason = os::Win32ErrorText(ERROR_PATH_NOT_FOUND);

@@ -1,0 +1,79 @@
+// Everything the job asks of the system, as one value built by whoever runs
+// the job (SystemFileSystem for a real run) and passed down, so that the
+// planner and the copy can be tried on an in-memory file system of either
+// system's kind: one that compares names without case, holds names that are
+// no valid text, or changes between the plan and the copy.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "copyjob/FilesInOrder.h"
+#include "guard/Guard.h"
+#include "os/os.h"
+
+namespace copyjob {
+
+// What stands at a name, not following a link there (a link counts as what
+// it leads to for kFile and kFolder; a dangling one is kOther).
+enum class Standing {
+  kNothing,  // the folder holds no entry of that name, by its own comparison of names
+  kFile,     // a regular file
+  kFolder,   // a folder, which no copy may replace
+  kOther,    // anything else: a dangling link, a device, a pipe
+};
+
+// How a staged copy takes its target's name.
+enum class Placement {
+  kReplace,       // whatever file holds the name is replaced in one step
+  kKeepExisting,  // the name must be free at that moment, as the target folder compares names
+};
+
+// What putting a staged copy in place came to.
+enum class Placed {
+  kPlaced,     // the target now holds the copy
+  kNameTaken,  // kKeepExisting found the name taken: nothing changed
+};
+
+// A copy whose content, attributes and time are written into a temporary
+// file beside its target and flushed there, held by this run until it is
+// put in place; one dropped before that is removed, leaving the target as
+// it was.
+class StagedCopy {
+ public:
+  StagedCopy() = default;
+  StagedCopy(const StagedCopy&) = delete;
+  StagedCopy& operator=(const StagedCopy&) = delete;
+  virtual ~StagedCopy() = default;
+
+  // Moves the copy to its target's name in one step. Throws fw::Exception
+  // with the system's text when that fails; the target is then as it was.
+  virtual Placed PutInPlace(Placement placement, os::ReplaceBudget& budget) = 0;
+};
+
+struct FileSystem {
+  FolderLister listFolder;
+  // A file's last-write time, read through the opened file or else from
+  // the folder's record; empty when neither gives one.
+  std::function<std::optional<os::FileTime>(const std::string& path)> lastWrite;
+  std::function<Standing(const std::string& path)> whatStands;
+  // As os::IsSameFile: a link at `b` itself is no file.
+  std::function<bool(const std::string& a, const std::string& b)> isSameFile;
+  // Writes a copy of `from` beside `to`, ready to be put in place. Throws
+  // fw::Exception with the system's text.
+  std::function<std::unique_ptr<StagedCopy>(const std::string& from, const std::string& to)>
+      stageCopy;
+  // Makes the names put into a folder durable; throws fw::Exception.
+  std::function<void(const std::string& folder)> flushFolder;
+  // As os::RemoveAbandonedTemporary: false when held, gone or not removable.
+  std::function<bool(const std::string& path)> removeAbandonedTemporary;
+  // What the guard of a privileged run judges.
+  guard::Facts facts;
+};
+
+// The running system's own calls.
+FileSystem SystemFileSystem();
+
+}  // namespace copyjob
