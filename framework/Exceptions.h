@@ -9,7 +9,9 @@
 // (a folder search, an entry looked at, a file's time) is returned as a value,
 // an enum or std::optional with the system's words where they are shown;
 // only copyjob/Failure.h turns an exception into a value, and only the
-// application's exception display ends one.
+// application's exception display ends one. A caller's own mistake (an index
+// past the end) may throw the standard library's exceptions: no input leads
+// there.
 #pragma once
 
 #include <stdexcept>
