@@ -15,12 +15,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "os/facts.h"
+#include "os/tests/ProcessDescription.h"
 #include "os/tests/TempFolder.h"
 
 namespace {
@@ -276,7 +278,9 @@ TEST(EntryFactsTest, OwnerAndGroupAreTheEntrysOwn) {
 
 // The process facts of a child that first runs `become` (false when it could
 // not); the parent never looks at its own, which are read once per process.
-std::string ProcessFactsOfChild(const std::function<bool()>& become) {
+// With a `program`, the child runs it and it tells its own.
+std::string ProcessFactsOfChild(const std::function<bool()>& become,
+                                const std::string& program = "") {
   int ends[2];
   if (::pipe(ends) != 0) return std::string("pipe: ") + std::strerror(errno);
   const pid_t child = ::fork();
@@ -285,10 +289,12 @@ std::string ProcessFactsOfChild(const std::function<bool()>& become) {
     std::string said;
     if (!become()) {
       said = std::string("could not set up: ") + std::strerror(errno);
+    } else if (!program.empty()) {
+      ::dup2(ends[1], STDOUT_FILENO);
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      said = program + ": " + std::strerror(errno);
     } else {
-      const os::ProcessFacts process = os::LookAtProcess();
-      said = "right " + std::to_string(static_cast<int>(process.right)) + ", self " +
-             process.self.id + (process.rightFromProgramFile ? ", from the program file" : "");
+      said = testing_fs::ProcessDescription(os::LookAtProcess());
     }
     const ssize_t written = ::write(ends[1], said.data(), said.size());
     ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
@@ -365,6 +371,23 @@ TEST_F(ProcessFactsTest, CapabilitiesThatPassNoPermissionAreNoRight) {
             Described(os::ProcessRight::kNone, kUser));
   // Permitted but not in effect: the process would have to raise it first.
   EXPECT_EQ(ProcessFactsOfChild([] { return BecomeStrangerWith({}, {CAP_DAC_OVERRIDE}); }),
+            Described(os::ProcessRight::kNone, kUser));
+}
+
+// Root's rights that came with a set-user-id program file, started by
+// another user: the kernel says so (AT_SECURE).
+TEST_F(ProcessFactsTest, RightFromASetUserIdProgram) {
+  testing_fs::TempFolder temp;
+  ASSERT_EQ(::chmod(Native(temp.Path()).c_str(), 0755), 0);
+  const std::string probe = Native(temp / "probe");
+  std::filesystem::copy_file(MORVELA_PROCESS_FACTS_PROBE, probe);
+  ASSERT_EQ(::chown(probe.c_str(), 0, 0), 0) << std::strerror(errno);
+  ASSERT_EQ(::chmod(probe.c_str(), 04755), 0) << std::strerror(errno);
+  EXPECT_EQ(ProcessFactsOfChild([] { return BecomeStrangerWith({}); }, probe),
+            Described(os::ProcessRight::kRoot, "u:0") + ", from the program file");
+  // The same program as a plain file: the stranger's own facts.
+  ASSERT_EQ(::chmod(probe.c_str(), 0755), 0);
+  EXPECT_EQ(ProcessFactsOfChild([] { return BecomeStrangerWith({}); }, probe),
             Described(os::ProcessRight::kNone, kUser));
 }
 
