@@ -43,6 +43,8 @@ case "$kind" in
     plant fail framework/Planted.cpp '#include <dirent.h>' '<dirent.h>'
     plant fail app/Planted.cpp '#include <stdio.h>' '<stdio.h>'
     plant fail guard/Planted.cpp '#include "copyjob/CopyJob.h"' 'guard may include only framework os guard'
+    plant fail copyjob/Planted.cpp '#include "unistd.h"' 'copyjob may include only'
+    plant pass app/Planted.cpp '#include "Version.h"'
     plant pass os/Planted.cpp '#include <unistd.h>'
     plant pass ui/Planted.cpp '#include <commctrl.h>'
     plant pass application/tests/planted_test.cpp '#include <windows.h>'
