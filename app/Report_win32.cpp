@@ -1,5 +1,6 @@
 #include "app/Report.h"
 
+#include "app/EventIds.h"
 #include "os/desktop.h"
 #include "settings/Settings.h"
 
@@ -15,11 +16,11 @@ std::string Capitalized(std::string text) {
 }  // namespace
 
 void ReportCopyFailure(const std::string& text) {
-  os::LogWarning(Capitalized(text), kTitle, os::WarningEvent::kCopy);
+  os::LogWarning(Capitalized(text), kTitle, EventIdOf(WarningEvent::kCopy));
 }
 
 void ReportSettingsWarning(const std::string& text) {
-  os::LogWarning(text, kTitle, os::WarningEvent::kSettings);
+  os::LogWarning(text, kTitle, EventIdOf(WarningEvent::kSettings));
 }
 
 void ReportMissingSettings(const std::string&) {}

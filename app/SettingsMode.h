@@ -12,14 +12,13 @@ struct Settings;
 
 namespace app {
 
-// Shows the settings dialog, filled from the settings, as the application's
-// main window and runs the message loop until it closes; "Ok" saves into
-// configFileName. Where this build has no dialog it throws fw::Exception
-// saying so.
 // Throws fw::Exception where this build has no dialog, saying so, before
 // anything is read for it; nothing where it has one.
 void RequireSettingsDialog();
 
+// Shows the settings dialog, filled from the settings, as the application's
+// main window and runs the message loop until it closes; "Ok" saves into
+// configFileName. Where this build has none, throws as RequireSettingsDialog.
 void RunSettingsDialog(application::Application& application, settings::Settings& settings,
                        const std::string& configFileName);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "application/ErrorEvent.h"
 #include "os/desktop.h"
 
 namespace application {
@@ -30,7 +31,10 @@ struct ErrorOutlets {
   std::function<bool()> sessionIsInteractive = os::SessionIsInteractive;
   std::function<void(os::WindowHandle, const std::string&, const std::string&)> showErrorBox =
       os::ShowErrorBox;
-  std::function<void(const std::string&, const std::string&)> logError = os::LogError;
+  std::function<void(const std::string&, const std::string&)> logError =
+      [](const std::string& text, const std::string& source) {
+        os::LogError(text, source, MORVELA_ERROR_EVENT);
+      };
 };
 
 class Application {

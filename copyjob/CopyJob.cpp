@@ -1,6 +1,7 @@
 // Carrying out a plan: the only part of the job that changes files.
 #include "copyjob/CopyJob.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@
 
 namespace copyjob {
 namespace {
+
+// What one run may spend, in all, waiting for other programs to let go of
+// the targets it replaces: 45 targets held for good cost two seconds, not 45
+// times that.
+constexpr std::uint32_t kRunReplaceWaitMilliseconds = 2000;
 
 // Runs killed half-way leave their temporary files behind; without this they
 // would stay for good and, where the target folder is also the source,
@@ -58,7 +64,7 @@ void Copy(PositionStep& step, const FileSystem& system, os::ReplaceBudget& budge
 
 void CarryOut(RunRecord& record, const FileSystem& system) {
   RemoveLeftovers(record.targetFolder, system);
-  os::ReplaceBudget budget;
+  os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
   for (PositionStep& step : record.steps) {
     if (CallsForCopy(step.decision)) Copy(step, system, budget);
   }

@@ -1,6 +1,18 @@
 // The exception family every reported failure belongs to. The application's
 // exception display shows Message() of whatever escapes; anything thrown that
 // is not an Exception is shown with an empty message.
+//
+// How each layer fails. A step that cannot do what it was asked throws one
+// of these: os/ with the system's text for the call that failed (words of
+// its own only where the system has none), the layers above with the
+// program's message, wrapping the text of the layer below where they name
+// the thing. An answer whose "cannot tell" the caller must judge (a folder
+// search, an entry looked at, a file's time) is a value instead: an enum or
+// std::optional, with the system's words where they are shown. Only
+// copyjob/Failure.h turns an exception into a value, and only the
+// application's exception display ends one. A caller's own mistake (an
+// index past the end) may throw the standard library's exceptions: no input
+// leads there.
 #pragma once
 
 #include <stdexcept>

@@ -1,6 +1,7 @@
 #include "guard/Trust.h"
 
 #include <algorithm>
+#include <string>
 
 namespace guard {
 namespace {
@@ -10,17 +11,40 @@ constexpr char kAdministrators[] = "S-1-5-32-544";
 constexpr char kTrustedInstaller[] =
     "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 
+// The right as a refusal names it.
+std::string RightWords(os::ProcessRight right) {
+  switch (right) {
+    case os::ProcessRight::kNone:
+      return "";
+    case os::ProcessRight::kRoot:
+      return "root";
+    case os::ProcessRight::kDacOverride:
+      return "CAP_DAC_OVERRIDE";
+    case os::ProcessRight::kDacReadSearch:
+      return "CAP_DAC_READ_SEARCH";
+    case os::ProcessRight::kFowner:
+      return "CAP_FOWNER";
+    case os::ProcessRight::kChown:
+      return "CAP_CHOWN";
+    case os::ProcessRight::kAdministrator:
+      return "administrator or SYSTEM rights";
+  }
+  return "";
+}
+
 Privilege PosixPrivilege(const os::ProcessFacts& process) {
   Privilege privilege;
   privilege.trusted = {"u:0", "g:0"};
   if (process.rightFromProgramFile) {
-    privilege.lead = "Run with " + process.right +
+    privilege.lead = "Run with " + RightWords(process.right) +
                      " from the program file itself (set-id or file capabilities), which "
                      "leaves only root trusted (give the right with AmbientCapabilities= "
                      "instead)";
     return privilege;
   }
-  privilege.lead = process.right == "root" ? "Run as root" : "Run with " + process.right;
+  privilege.lead = process.right == os::ProcessRight::kRoot
+                       ? "Run as root"
+                       : "Run with " + RightWords(process.right);
   privilege.trusted.push_back(process.self.id);
   privilege.trusted.insert(privilege.trusted.end(), process.ownGroups.begin(),
                            process.ownGroups.end());
@@ -29,7 +53,7 @@ Privilege PosixPrivilege(const os::ProcessFacts& process) {
 
 Privilege WindowsPrivilege(const os::ProcessFacts& process) {
   Privilege privilege;
-  privilege.lead = "Run with " + process.right;
+  privilege.lead = "Run with " + RightWords(process.right);
   privilege.trusted = {kSystem, kAdministrators, kTrustedInstaller};
   if (!process.elevated && !process.self.id.empty()) privilege.trusted.push_back(process.self.id);
   if (!process.domainAdmins.empty()) privilege.trusted.push_back(process.domainAdmins);
@@ -46,7 +70,7 @@ bool Privilege::IsTrusted(const std::string& id) const {
 }
 
 std::optional<Privilege> PrivilegeOf(os::System system, const os::ProcessFacts& process) {
-  if (process.right.empty()) return std::nullopt;
+  if (process.right == os::ProcessRight::kNone) return std::nullopt;
   Privilege privilege =
       system == os::System::kWindows ? WindowsPrivilege(process) : PosixPrivilege(process);
   privilege.self = process.self.id;

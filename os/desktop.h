@@ -6,6 +6,7 @@
 // becomes one line on standard error, and the message loop has nothing to run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,8 @@ namespace os {
 // The program's first call. On Windows: every DLL loaded from then on, by the
 // program or by the system's own DLLs, comes from the system's folder, never
 // from the program's or the working folder; and a run with administrator or
-// SYSTEM rights (os.h, "What others control") follows no junction or link
-// that a non-administrator made, where Windows offers that (the redirection
-// trust policy; an older system without it is no error). Nothing on Linux.
+// SYSTEM rights follows no junction or link that a non-administrator made, where Windows offers
+// that (the redirection trust policy; an older system without it is no error). Nothing on Linux.
 void LimitWhatTheProcessTrusts();
 
 // ---- Command line -----------------------------------------------------------
@@ -72,22 +72,16 @@ void ShowOnTaskbar(WindowHandle window);
 // Linux, where the error box is a line on standard error.
 bool SessionIsInteractive();
 
-// Writes an error to the system's log as `source`: the Application event log
-// on Windows (type error); on Linux the same line ShowErrorBox writes. There
-// is nowhere left to report a failure of this call, so it reports none.
-void LogError(const std::string& text, const std::string& source);
+// Writes an error to the system's log as `source`: on Windows the event
+// `eventId` of the program's message table in the Application event log
+// (type error); on Linux the same line ShowErrorBox writes. There is nowhere
+// left to report a failure of this call, so it reports none.
+void LogError(const std::string& text, const std::string& source, std::uint32_t eventId);
 
-// The warnings a job's run leaves for whoever looks after it: the event
-// each kind is written as, in the program's message table on Windows.
-enum class WarningEvent {
-  kCopy,      // a copy the settings ask for was not made, or the source is unreadable
-  kSettings,  // the settings file probably means something other than it says
-};
-
-// Writes a warning to the system's log as `source`: the Application event
-// log on Windows (type warning, the kind's own event); on Linux one line on
-// standard error. Reports no failure of its own, as LogError.
-void LogWarning(const std::string& text, const std::string& source, WarningEvent event);
+// Writes a warning to the system's log as `source`: on Windows the event
+// `eventId` in the Application event log (type warning); on Linux one line
+// on standard error. Reports no failure of its own, as LogError.
+void LogWarning(const std::string& text, const std::string& source, std::uint32_t eventId);
 
 // Writes text as it stands to standard output or standard error. Nothing
 // reads either of a Windows program of the GUI subsystem; the calls are

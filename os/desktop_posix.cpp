@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,11 +61,11 @@ bool SessionIsInteractive() {
   return true;
 }
 
-void LogError(const std::string& text, const std::string& source) {
+void LogError(const std::string& text, const std::string& source, std::uint32_t) {
   ShowErrorBox(nullptr, text, source);
 }
 
-void LogWarning(const std::string& text, const std::string&, WarningEvent) {
+void LogWarning(const std::string& text, const std::string&, std::uint32_t) {
   WriteStandardError((StandardErrorIsTheJournal() ? "<4>" : "") + fw::OnOneLine(text) + '\n');
 }
 

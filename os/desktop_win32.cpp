@@ -4,12 +4,12 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "framework/Exceptions.h"
 #include "os/desktop.h"
-#include "os/resource_ids.h"
 #include "os/unique_handles.h"
 #include "os/win32_error.h"
 #include "os/win32_security.h"
@@ -36,18 +36,22 @@ LRESULT CALLBACK WatchMainWindow(HWND window, UINT message, WPARAM wParam, LPARA
   return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
-// The event the log shows for every error; its text is the one string.
-constexpr DWORD kErrorEventId = MORVELA_ERROR_EVENT;
-// The warnings of a job's run, one event a kind; the text is the one string.
-constexpr DWORD kCopyWarningEventId = MORVELA_COPY_WARNING_EVENT;
-constexpr DWORD kSettingsWarningEventId = MORVELA_SETTINGS_WARNING_EVENT;
-
 // A kernel32 function that older systems lack, found at run time so that
 // the program still starts there; null where it is missing.
 template <typename Function>
 Function Kernel32Function(const char* name) {
   return reinterpret_cast<Function>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+// One event of the program's message table whose one string is the text.
+void LogEvent(WORD type, DWORD eventId, const std::string& text, const std::string& source) {
+  const std::wstring wideSource = WideFromUtf8(source);
+  const std::wstring wideText = WideFromUtf8(text);
+  os::UniqueEventSource log(::RegisterEventSourceW(nullptr, wideSource.c_str()));
+  if (!log) return;
+  const wchar_t* strings[] = {wideText.c_str()};
+  ::ReportEventW(log.Get(), type, 0, eventId, nullptr, 1, 0, strings, nullptr);
 }
 
 }  // namespace
@@ -115,24 +119,12 @@ bool SessionIsInteractive() {
   return (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 
-void LogError(const std::string& text, const std::string& source) {
-  const std::wstring wideSource = WideFromUtf8(source);
-  const std::wstring wideText = WideFromUtf8(text);
-  os::UniqueEventSource log(::RegisterEventSourceW(nullptr, wideSource.c_str()));
-  if (!log) return;
-  const wchar_t* strings[] = {wideText.c_str()};
-  ::ReportEventW(log.Get(), EVENTLOG_ERROR_TYPE, 0, kErrorEventId, nullptr, 1, 0, strings, nullptr);
+void LogError(const std::string& text, const std::string& source, std::uint32_t eventId) {
+  LogEvent(EVENTLOG_ERROR_TYPE, eventId, text, source);
 }
 
-void LogWarning(const std::string& text, const std::string& source, WarningEvent event) {
-  const std::wstring wideSource = WideFromUtf8(source);
-  const std::wstring wideText = WideFromUtf8(text);
-  os::UniqueEventSource log(::RegisterEventSourceW(nullptr, wideSource.c_str()));
-  if (!log) return;
-  const DWORD eventId =
-      event == WarningEvent::kCopy ? kCopyWarningEventId : kSettingsWarningEventId;
-  const wchar_t* strings[] = {wideText.c_str()};
-  ::ReportEventW(log.Get(), EVENTLOG_WARNING_TYPE, 0, eventId, nullptr, 1, 0, strings, nullptr);
+void LogWarning(const std::string& text, const std::string& source, std::uint32_t eventId) {
+  LogEvent(EVENTLOG_WARNING_TYPE, eventId, text, source);
 }
 
 bool StandardErrorIsTheJournal() {

@@ -78,11 +78,20 @@ struct EntryFacts {
 
 EntryFacts LookAtEntry(const std::string& path);
 
+// A right that reaches past other accounts' permissions.
+enum class ProcessRight {
+  kNone,
+  kRoot,           // POSIX: effective user id 0
+  kDacOverride,    // POSIX: an effective capability (CAP_DAC_OVERRIDE, ...)
+  kDacReadSearch,  //
+  kFowner,         //
+  kChown,          //
+  kAdministrator,  // Windows: elevated, a member of Administrators, or a service account
+};
+
 struct ProcessFacts {
-  // The right that reaches past other accounts' permissions, in the words a
-  // refusal starts with ("root", "CAP_DAC_READ_SEARCH", "administrator or
-  // SYSTEM rights"); empty when the process holds none.
-  std::string right;
+  // The first right the process holds, in the order above.
+  ProcessRight right = ProcessRight::kNone;
   Account self;  // whom it runs as
   // POSIX: the right came with the program file (set-id or file
   // capabilities: AT_SECURE), not from whoever started it.

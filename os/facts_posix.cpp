@@ -316,27 +316,27 @@ namespace {
 // their permission bits say.
 struct Capability {
   int number;
-  const char* name;
+  ProcessRight right;
 };
 constexpr Capability kBypassingPermissions[] = {
-    {CAP_DAC_OVERRIDE, "CAP_DAC_OVERRIDE"},
-    {CAP_DAC_READ_SEARCH, "CAP_DAC_READ_SEARCH"},
-    {CAP_FOWNER, "CAP_FOWNER"},
-    {CAP_CHOWN, "CAP_CHOWN"},
+    {CAP_DAC_OVERRIDE, ProcessRight::kDacOverride},
+    {CAP_DAC_READ_SEARCH, ProcessRight::kDacReadSearch},
+    {CAP_FOWNER, ProcessRight::kFowner},
+    {CAP_CHOWN, ProcessRight::kChown},
 };
 
 // The effective right of this process that reaches past other users'
-// permissions: "root", the first such capability, or none.
-std::string RightOverOthersFiles() {
-  if (::geteuid() == 0) return "root";
+// permissions: root, the first such capability, or none.
+ProcessRight RightOverOthersFiles() {
+  if (::geteuid() == 0) return ProcessRight::kRoot;
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
   if (::syscall(SYS_capget, &header, sets) != 0) throw fw::SystemError(std::strerror(errno));
   for (const Capability& capability : kBypassingPermissions) {
     const auto word = static_cast<std::size_t>(capability.number / 32);
-    if ((sets[word].effective & (1U << (capability.number % 32))) != 0) return capability.name;
+    if ((sets[word].effective & (1U << (capability.number % 32))) != 0) return capability.right;
   }
-  return {};
+  return ProcessRight::kNone;
 }
 
 ProcessFacts ReadProcessFacts() {

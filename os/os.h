@@ -97,12 +97,13 @@ bool FileExists(const std::string& path);
 // since the rename that makes a copy at `b` would replace the link.
 bool IsSameFile(const std::string& a, const std::string& b);
 
-// What one run may spend, in all, waiting for other programs to let go of
-// the targets it replaces: 45 targets held for good cost two seconds, not 45
-// times that. The run owns it and hands it to each ReplaceWithCopy; only the
-// Windows backend waits.
+// What is left to spend waiting for other programs to let go of the targets
+// replaced: the caller owns it, sets it and hands it to each ReplaceWithCopy,
+// so that the waits of many calls add up to it at most; only the Windows
+// backend waits.
 struct ReplaceBudget {
-  std::uint32_t waitMilliseconds = 2000;
+  explicit ReplaceBudget(std::uint32_t milliseconds) : waitMilliseconds(milliseconds) {}
+  std::uint32_t waitMilliseconds;
 };
 
 // Replaces `to` (or creates it) with a copy of `from`: content, attributes

@@ -336,7 +336,7 @@ bool RunsPrivileged() {
 ProcessFacts TokenFacts() {
   ProcessFacts process;
   if (!RunsPrivileged()) return process;
-  process.right = "administrator or SYSTEM rights";
+  process.right = ProcessRight::kAdministrator;
   const std::wstring own = ProcessAccount();
   process.self = AccountOfSid(own);
   process.localSystem = IsServiceAccount(own);

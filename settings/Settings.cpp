@@ -68,6 +68,7 @@ bool Load(const std::string& fileName, Settings& settings, std::vector<std::stri
 
   settings.sourceFolder = TextAt(*config, {"Source", "Folder"});
   settings.sourceMask = TextAt(*config, {"Source", "Mask"});
+  if (settings.sourceMask.empty()) warn.NoMask(ElementAt(config, {"Source", "Mask"}) == nullptr);
   settings.targetFolder = TextAt(*config, {"Target", "Folder"});
   if (settings.targetFolder.empty())
     warn.NoTargetFolder(ElementAt(config, {"Target", "Folder"}) == nullptr);
@@ -81,7 +82,7 @@ bool Load(const std::string& fileName, Settings& settings, std::vector<std::stri
     for (std::size_t i = 0; i < position->ChildCount(); ++i) {
       const std::string text = position->Child(i).Text();
       settings.positions.push_back(PositionFromText(text));
-      warn.PositionItem(i + 1, text);
+      warn.PositionItem(i + 1, position->Child(i), text);
     }
   }
   return true;

@@ -46,6 +46,23 @@ void WarnAboutChildren(const xml::Node& parent, const Container& container,
   }
 }
 
+// How a warning names a node that is no element; null for an element.
+const char* NonElementKind(xml::NodeKind kind) {
+  switch (kind) {
+    case xml::NodeKind::Element:
+      return nullptr;
+    case xml::NodeKind::Text:
+      return "text";
+    case xml::NodeKind::CData:
+      return "a CDATA section";
+    case xml::NodeKind::Comment:
+      return "a comment";
+    case xml::NodeKind::ProcessingInstruction:
+      return "a processing instruction";
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Warnings::Add(const std::string& text) {
@@ -75,16 +92,28 @@ void Warnings::OverwriteText(const std::string& text) {
       ")");
 }
 
-void Warnings::PositionItem(std::size_t number, const std::string& text) {
+void Warnings::PositionItem(std::size_t number, const xml::Node& item, const std::string& text) {
+  const std::string named = "item " + std::to_string(number) + " of Config/Options/Position";
+  if (const char* kind = NonElementKind(item.Kind())) {
+    Add(named + " is " + kind + " (\"" + text +
+        "\"), not an element, and counts all the same: it is read as position " +
+        PositionText(PositionFromText(text)) + " (remove it to leave the position out)");
+    return;
+  }
   if (fw::ParseInt(text)) return;
-  Add("item " + std::to_string(number) + " of Config/Options/Position, \"" + text +
-      "\", is no 32-bit integer and is read as position 0");
+  Add(named + ", \"" + text + "\", is no 32-bit integer and is read as position 0");
 }
 
 void Warnings::NoTargetFolder(bool elementMissing) {
   Add(std::string(elementMissing ? "there is no Config/Target/Folder"
                                  : "Config/Target/Folder is empty") +
       ": the copies go into the working folder \"" + os::FullPath("") + "\"");
+}
+
+void Warnings::NoMask(bool elementMissing) {
+  Add(std::string(elementMissing ? "there is no Config/Source/Mask"
+                                 : "Config/Source/Mask is empty") +
+      ": it matches no file, so no run copies anything");
 }
 
 }  // namespace settings

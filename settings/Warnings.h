@@ -26,10 +26,14 @@ class Warnings {
   // An Overwrite text that is no keyword once lower-cased; none for the
   // empty text, which the program itself writes for no keyword.
   void OverwriteText(const std::string& text);
-  // A position item (counted from 1) whose text is no number.
-  void PositionItem(std::size_t number, const std::string& text);
+  // A position item (counted from 1) that is no element (a comment, text, a
+  // processing instruction), which counts as a position all the same, or
+  // whose text is no number.
+  void PositionItem(std::size_t number, const xml::Node& item, const std::string& text);
   // No target folder, or an empty one: the copies go into the working folder.
   void NoTargetFolder(bool elementMissing);
+  // No mask, or an empty one: it matches no file, so no run copies anything.
+  void NoMask(bool elementMissing);
 
  private:
   void Add(const std::string& text);

@@ -9,12 +9,12 @@
 
 #include "application/Application.h"
 #include "framework/Exceptions.h"
-#include "os/resource_ids.h"
 #include "os/win32_error.h"
 #include "settings/Settings.h"
 #include "settings/TextFault.h"
 #include "ui/FolderGlyph.h"
 #include "ui/FolderPicker.h"
+#include "ui/IconId.h"
 
 namespace {
 

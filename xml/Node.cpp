@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/Exceptions.h"
 #include "xml/Document.h"
 
 namespace xml {
@@ -125,7 +126,7 @@ Node& Node::AppendChild(std::unique_ptr<Node> child) {
     return *single_;
   }
   if (childCount_ == (1u << capacityLog2_)) {
-    if (capacityLog2_ == 31) throw std::length_error("too many child nodes");
+    if (capacityLog2_ == 31) throw fw::Exception("An element holds more than 2147483648 children");
     const std::uint8_t grownLog2 = capacityLog2_ == 0 ? 2 : capacityLog2_ + 1;
     Node** grown = new Node*[std::size_t{1} << grownLog2];
     std::copy(Slots(), Slots() + childCount_, grown);

@@ -89,9 +89,9 @@ std::string OnSystem(System system, const std::string& path) {
   return windows;
 }
 
-os::ProcessFacts ProcessOf(std::string right, os::Account self) {
+os::ProcessFacts ProcessOf(os::ProcessRight right, os::Account self) {
   os::ProcessFacts process;
-  process.right = std::move(right);
+  process.right = right;
   process.self = std::move(self);
   return process;
 }
@@ -181,9 +181,10 @@ class Layout {
 
   std::map<std::string, Entry> entries_;
   std::map<System, std::map<std::string, Entry>> system_;
-  os::ProcessFacts posix_ = ProcessOf("root", AccountOf(System::kPosix, Who::kRoot));
+  os::ProcessFacts posix_ =
+      ProcessOf(os::ProcessRight::kRoot, AccountOf(System::kPosix, Who::kRoot));
   os::ProcessFacts windows_ =
-      ProcessOf("administrator or SYSTEM rights", AccountOf(System::kWindows, Who::kJob));
+      ProcessOf(os::ProcessRight::kAdministrator, AccountOf(System::kWindows, Who::kJob));
 };
 
 // What the job asks the guard about.
@@ -354,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"NoPrivilegeNoRule",
          [](L& l) {
            l["/srv/in"].owner = Who::kHer;
-           l.Process(System::kPosix).right.clear();
-           l.Process(System::kWindows).right.clear();
+           l.Process(System::kPosix).right = os::ProcessRight::kNone;
+           l.Process(System::kWindows).right = os::ProcessRight::kNone;
          },
          Asks::kFolders, kRuns, kRuns},
         // ---- What the job takes its orders and its code from
@@ -412,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"CapableUserOverHisOwnFolders",
          [](L& l) {
            for (const char* folder : {"/srv/in", "/srv/out", "/work"}) l[folder].owner = Who::kJob;
-           l.Process(System::kPosix) = ProcessOf("CAP_DAC_READ_SEARCH", AccountOf(System::kPosix, Who::kJob));
+           l.Process(System::kPosix) = ProcessOf(os::ProcessRight::kDacReadSearch, AccountOf(System::kPosix, Who::kJob));
          },
          Asks::kFolders, kRuns, std::nullopt},
         // A right the program file gave (set-id, file capabilities) was not
@@ -420,14 +421,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"CapabilityFromTheProgramFile",
          [](L& l) {
            for (const char* folder : {"/srv/in", "/srv/out", "/work"}) l[folder].owner = Who::kJob;
-           l.Process(System::kPosix) = ProcessOf("CAP_DAC_READ_SEARCH", AccountOf(System::kPosix, Who::kJob));
+           l.Process(System::kPosix) = ProcessOf(os::ProcessRight::kDacReadSearch, AccountOf(System::kPosix, Who::kJob));
            l.Process(System::kPosix).rightFromProgramFile = true;
          },
          Asks::kFolders, Refused("/srv/in", "AmbientCapabilities="), std::nullopt},
         {"CapableUsersOwnPrivateGroupMayWrite",
          [](L& l) {
            l["/srv/out"].grants = {{Who::kOwnGroup, kWrite}};
-           l.Process(System::kPosix) = ProcessOf("CAP_DAC_READ_SEARCH", AccountOf(System::kPosix, Who::kJob));
+           l.Process(System::kPosix) = ProcessOf(os::ProcessRight::kDacReadSearch, AccountOf(System::kPosix, Who::kJob));
            l.Process(System::kPosix).ownGroups = {"g:500"};
          },
          Asks::kFolders, kRuns, std::nullopt},

@@ -224,8 +224,9 @@ bool MakeFileLink(const std::string& to, const std::string& link) {
 #endif
 
 os::ReplaceBudget& FreshBudget() {
-  static os::ReplaceBudget budget;
-  budget = os::ReplaceBudget{};
+  // As long as a run's: the blockers the tests release let go well within it.
+  static os::ReplaceBudget budget(0);
+  budget = os::ReplaceBudget(2000);
   return budget;
 }
 

@@ -1,14 +1,16 @@
-// The judge of security descriptors, on descriptors as Windows 10 and 11 set
-// them (written down as SDDL with icacls /save and Get-Acl), made in memory.
-// Wine keeps no descriptor it is given on its files, but it reads SDDL and
-// runs the ACL functions, so the table runs there.
+// The reader of security descriptors, on descriptors as Windows 10 and 11 set
+// them (written down as SDDL with icacls /save and Get-Acl), made in memory:
+// every holder it gives, with its rights and how it holds them. Whom a job
+// trusts is the guard's to say, and tested there. Wine keeps no descriptor it
+// is given on its files, but it reads SDDL and runs the ACL functions, so the
+// table runs there.
 #include "os/win32_security.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>
 
-#include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,19 +24,14 @@ constexpr wchar_t kJobAccount[] = L"S-1-5-21-1004336348-1177238915-682003330-100
 constexpr wchar_t kTrustedInstaller[] =
     L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 
-// What the judge should find: nobody, or the account and how.
-struct Expected {
-  std::wstring sid;  // empty: nobody else controls it
-  bool owns = false;
-  bool noDacl = false;
-  bool inherited = false;
-};
-
 struct DescriptorCase {
   const char* name;
   std::wstring sddl;
-  DWORD rights;
-  Expected expected;
+  os::EntryKind kind;
+  // "ACCOUNT:RIGHTS:GRANT" each, in the reader's order (the owner first):
+  // accounts by the aliases below, rights as letters (see RightsLetters),
+  // grant O owner, E the entry's own, I inherited, U no DACL at all.
+  std::vector<std::string> holders;
 };
 
 std::ostream& operator<<(std::ostream& out, const DescriptorCase& c) {
@@ -77,143 +74,204 @@ const std::wstring kOwnProfile = std::wstring(L"O:") + kJobAccount +
                                  L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + kJobAccount +
                                  L")";
 
-constexpr wchar_t kUsers[] = L"S-1-5-32-545";
-constexpr wchar_t kAuthenticatedUsers[] = L"S-1-5-11";
-constexpr wchar_t kInteractive[] = L"S-1-5-4";
-constexpr wchar_t kEveryone[] = L"S-1-1-0";
-
 namespace right = os::right;
 using os::EntryKind;
 
-// What a walk counts: on the way, for a folder named, for the settings file.
-constexpr os::Rights kWayRights = right::kRemoveEntries | right::kDeleteOrRename |
-                                  right::kChangePermissions | right::kTakeOwnership;
-constexpr os::Rights kRootRights = kWayRights & ~right::kDeleteOrRename;
-constexpr os::Rights kFolderRights = kWayRights | right::kAddEntries;
-constexpr os::Rights kFileRights =
-    right::kWrite | right::kDeleteOrRename | right::kChangePermissions | right::kTakeOwnership;
+// The accounts the descriptors name, by short names for the table.
+std::string Alias(const std::string& sid) {
+  static const std::map<std::string, std::string> aliases = {
+      {"S-1-5-18", "SY"},
+      {"S-1-5-32-544", "BA"},
+      {"S-1-5-32-545", "BU"},
+      {"S-1-5-11", "AU"},
+      {"S-1-5-4", "IU"},
+      {"S-1-5-6", "SU"},
+      {"S-1-5-7", "AN"},
+      {"S-1-1-0", "WD"},
+      {"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464", "TI"},
+      {"S-1-5-21-1004336348-1177238915-682003330-1001", "JOB"},
+      {"S-1-5-21-1004336348-1177238915-682003330-1002", "OTHER"},
+      {"S-1-5-21-1-2-3-1005", "X"},
+  };
+  const auto found = aliases.find(sid);
+  return found == aliases.end() ? sid : found->second;
+}
 
-// The holders as a privileged job of kJobAccount reads them: the first one
-// it does not trust that holds one of the rights counted.
-std::optional<os::Holder> FirstUntrusted(const std::vector<os::Holder>& holders,
-                                         os::Rights counted) {
-  const std::vector<std::string> trusted = {"S-1-5-18", "S-1-5-32-544",
-                                            "S-1-5-80-956008885-3418522649-1831038044-"
-                                            "1853292631-2271478464",
-                                            "S-1-5-21-1004336348-1177238915-682003330-1001"};
-  for (const os::Holder& holder : holders) {
-    if (std::find(trusted.begin(), trusted.end(), holder.who.id) != trusted.end()) continue;
-    if ((holder.rights & counted) != 0) return holder;
+// a add entries, r remove entries, d delete or rename, w write, t write
+// attributes, p change permissions, o take ownership, l retarget; * all.
+std::string RightsLetters(os::Rights rights) {
+  if (rights == right::kAll) return "*";
+  const struct {
+    os::Rights right;
+    char letter;
+  } letters[] = {{right::kAddEntries, 'a'},      {right::kRemoveEntries, 'r'},
+                 {right::kDeleteOrRename, 'd'},  {right::kWrite, 'w'},
+                 {right::kWriteAttributes, 't'}, {right::kChangePermissions, 'p'},
+                 {right::kTakeOwnership, 'o'},   {right::kRetarget, 'l'}};
+  std::string text;
+  for (const auto& l : letters) {
+    if ((rights & l.right) != 0) text += l.letter;
   }
-  return std::nullopt;
+  return text;
+}
+
+std::vector<std::string> Described(const std::vector<os::Holder>& holders) {
+  std::vector<std::string> described;
+  for (const os::Holder& holder : holders) {
+    const char grant = holder.grant == os::Grant::kOwner         ? 'O'
+                       : holder.grant == os::Grant::kInherited   ? 'I'
+                       : holder.grant == os::Grant::kUnprotected ? 'U'
+                                                                 : 'E';
+    described.push_back(Alias(holder.who.id) + ":" + RightsLetters(holder.rights) + ":" + grant);
+  }
+  return described;
 }
 
 class HoldersTest : public testing::TestWithParam<DescriptorCase> {};
 
-TEST_P(HoldersTest, FindWhoElseControls) {
+TEST_P(HoldersTest, GivesEveryHolderWithItsRights) {
   const DescriptorCase& c = GetParam();
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
       c.sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
       << ::GetLastError();
   const os::UniqueLocalMemory owned(descriptor);
-  const EntryKind kind = c.rights == kFileRights ? EntryKind::kFile : EntryKind::kFolder;
-  const std::optional<os::Holder> found = FirstUntrusted(os::HoldersOf(descriptor, kind), c.rights);
-  if (c.expected.sid.empty()) {
-    EXPECT_FALSE(found) << "found " << found->who.shown;
-    return;
-  }
-  ASSERT_TRUE(found);
-  EXPECT_EQ(found->who.id, std::string(c.expected.sid.begin(), c.expected.sid.end()));
-  EXPECT_EQ(found->grant == os::Grant::kOwner, c.expected.owns);
-  EXPECT_EQ(found->grant == os::Grant::kUnprotected, c.expected.noDacl);
-  EXPECT_EQ(found->grant == os::Grant::kInherited, c.expected.inherited);
+  EXPECT_EQ(Described(os::HoldersOf(descriptor, c.kind)), c.holders);
 }
+
+// Full control on a folder and on a file; modify (0x1301bf) on each.
+constexpr char kFolderFull[] = "ardtpo";
+constexpr char kFileFull[] = "dwtpo";
+
+std::string H(const char* account, const char* rights, char grant) {
+  return std::string(account) + ":" + rights + ":" + grant;
+}
+
+const EntryKind kFolder = EntryKind::kFolder;
+const EntryKind kFile = EntryKind::kFile;
 
 INSTANTIATE_TEST_SUITE_P(
     RealWorld, HoldersTest,
     testing::ValuesIn(std::vector<DescriptorCase>{
-        // Above the folders the job uses, C:\ passes: users may add folders,
-        // not rename or delete an administrator's.
-        {"drive root on the way", kDriveRoot, kRootRights, {}},
-        // A folder not made yet is judged by C:\, where anyone could make it.
-        {"drive root as the folder", kDriveRoot, kFolderRights, {kAuthenticatedUsers}},
-        {"Program Files as the folder", kProgramFiles, kFolderRights, {}},
-        {"ProgramData on the way", kProgramData, kWayRights, {}},
-        {"ProgramData as the folder", kProgramData, kFolderRights, {kUsers}},
+        // C:\ as installed: users may make folders in it (LC, add a folder),
+        // and what they may do below it (inherit-only) does not count here.
+        {"drive root",
+         kDriveRoot,
+         kFolder,
+         {H("TI", "*", 'O'), H("BA", kFolderFull, 'E'), H("SY", kFolderFull, 'E'),
+          H("AU", "a", 'E')}},
+        {"Program Files",
+         kProgramFiles,
+         kFolder,
+         {H("TI", "*", 'O'), H("TI", kFolderFull, 'E'), H("SY", "adt", 'E'), H("BA", "adt", 'E')}},
+        // Users may add files and folders (0x100116) but not remove any.
+        {"ProgramData",
+         kProgramData,
+         kFolder,
+         {H("SY", "*", 'O'), H("SY", kFolderFull, 'E'), H("BA", kFolderFull, 'E'),
+          H("BU", "at", 'E')}},
         {"folder made in ProgramData",
          kMadeInProgramData,
-         kFolderRights,
-         {kUsers, false, false, true}},
+         kFolder,
+         {H("BA", "*", 'O'), H("SY", kFolderFull, 'I'), H("BA", kFolderFull, 'I'),
+          H("BU", "at", 'I')}},
         {"folder made in ProgramData, inheritance removed",
          kMadeInProgramDataClosed,
-         kFolderRights,
-         {}},
-        {"Users\\Public as the folder", kUsersPublic, kFolderRights, {kInteractive}},
-        // Signed-in users may rename it: even on the way it is theirs.
-        {"folder made at C:\\ as the folder",
+         kFolder,
+         {H("BA", "*", 'O'), H("SY", kFolderFull, 'E'), H("BA", kFolderFull, 'E')}},
+        {"Users\\Public",
+         kUsersPublic,
+         kFolder,
+         {H("SY", "*", 'O'), H("IU", "adt", 'E'), H("SU", "adt", 'E'), H("SY", kFolderFull, 'E'),
+          H("BA", kFolderFull, 'E')}},
+        // Signed-in users may modify it, rename it included.
+        {"folder made at C:\\",
          kMadeAtDriveRoot,
-         kFolderRights,
-         {kAuthenticatedUsers, false, false, true}},
-        {"folder made at C:\\ on the way",
-         kMadeAtDriveRoot,
-         kWayRights,
-         {kAuthenticatedUsers, false, false, true}},
+         kFolder,
+         {H("BA", "*", 'O'), H("BA", kFolderFull, 'I'), H("SY", kFolderFull, 'I'),
+          H("AU", "adt", 'I')}},
         {"another user's profile",
          kOtherProfile,
-         kWayRights,
-         {L"S-1-5-21-1004336348-1177238915-682003330-1002", true}},
-        {"the job's own profile", kOwnProfile, kFolderRights, {}},
+         kFolder,
+         {H("OTHER", "*", 'O'), H("SY", kFolderFull, 'E'), H("BA", kFolderFull, 'E'),
+          H("OTHER", kFolderFull, 'E')}},
+        {"the job's own profile",
+         kOwnProfile,
+         kFolder,
+         {H("JOB", "*", 'O'), H("SY", kFolderFull, 'E'), H("BA", kFolderFull, 'E'),
+          H("JOB", kFolderFull, 'E')}},
         // Made-up ones for the rules themselves.
         // A null DACL ("D:NO_ACCESS_CONTROL", which Wine reads as an empty one):
         // no DACL in the descriptor at all.
-        {"null DACL", L"O:BA", kWayRights, {kEveryone, false, true}},
+        {"null DACL", L"O:BA", kFolder, {H("BA", "*", 'O'), H("WD", "*", 'U')}},
+        // Denied to everyone: adding, removing, deleting, the DACL, the owner
+        // (0xd0046); what is left of full control is writing attributes, for
+        // SYSTEM too, whom Everyone covers.
         {"deny before allow takes the rights away",
          L"O:BAD:(D;;0xd0046;;;WD)(A;;FA;;;WD)(A;;FA;;;SY)",
-         kFolderRights,
-         {}},
+         kFolder,
+         {H("BA", "*", 'O'), H("WD", "t", 'E'), H("SY", "t", 'E')}},
         {"deny for one group leaves another's allow",
          L"O:BAD:(D;;FA;;;BU)(A;;FA;;;AU)",
-         kFolderRights,
-         {kAuthenticatedUsers}},
-        {"generic write granted to users", L"O:BAD:(A;;GW;;;BU)", kFolderRights, {kUsers}},
-        {"generic read and execute", L"O:BAD:(A;;GRGX;;;BU)", kFolderRights, {}},
+         kFolder,
+         {H("BA", "*", 'O'), H("AU", kFolderFull, 'E')}},
+        {"generic write on a folder",
+         L"O:BAD:(A;;GW;;;BU)",
+         kFolder,
+         {H("BA", "*", 'O'), H("BU", "at", 'E')}},
+        {"generic write on a file",
+         L"O:BAD:(A;;GW;;;BU)",
+         kFile,
+         {H("BA", "*", 'O'), H("BU", "wt", 'E')}},
+        {"generic read and execute", L"O:BAD:(A;;GRGX;;;BU)", kFolder, {H("BA", "*", 'O')}},
         {"inherit-only entries do not count",
          L"O:BAD:(A;OICIIO;GA;;;BU)(A;OICIIO;GA;;;CO)",
-         kFolderRights,
-         {}},
-        {"owner rights of a trusted owner", L"O:BAD:(A;;FA;;;OW)", kFolderRights, {}},
-        {"owner rights of another owner",
+         kFolder,
+         {H("BA", "*", 'O')}},
+        // OWNER RIGHTS is whoever owns it.
+        {"owner rights",
          L"O:S-1-5-21-1-2-3-1005D:(A;;FA;;;OW)",
-         kFolderRights,
-         {L"S-1-5-21-1-2-3-1005", true}},
-        {"settings file users may write",
+         kFolder,
+         {H("X", "*", 'O'), H("X", kFolderFull, 'E')}},
+        {"file users may modify",
          L"O:BAD:(A;;0x1301bf;;;BU)(A;;FA;;;SY)",
-         kFileRights,
-         {kUsers}},
-        {"settings file users may read", L"O:BAD:(A;;FR;;;BU)(A;;FA;;;BA)", kFileRights, {}},
+         kFile,
+         {H("BA", "*", 'O'), H("BU", "dwt", 'E'), H("SY", kFileFull, 'E')}},
+        {"file users may read",
+         L"O:BAD:(A;;FR;;;BU)(A;;FA;;;BA)",
+         kFile,
+         {H("BA", "*", 'O'), H("BA", kFileFull, 'E')}},
+        // Writing a link's data or attributes changes where it leads.
+        {"link users may modify",
+         L"O:BAD:(A;;0x1301bf;;;BU)",
+         EntryKind::kLink,
+         {H("BA", "*", 'O'), H("BU", "dwtl", 'E')}},
         // Folders as Wine shows a Unix folder: the owner, and Everyone from
         // the "others" bits (mode 755, then 777 or 1777).
         {"Wine: a private folder",
          std::wstring(L"O:") + kJobAccount + L"D:(A;;FA;;;SY)(A;;FA;;;" + kJobAccount +
              L")(A;;0x1200a9;;;WD)",
-         kFolderRights,
-         {}},
+         kFolder,
+         {H("JOB", "*", 'O'), H("SY", kFolderFull, 'E'), H("JOB", kFolderFull, 'E')}},
         {"Wine: a folder everyone may write",
          std::wstring(L"O:") + kJobAccount + L"D:(A;;FA;;;SY)(A;;FA;;;" + kJobAccount +
              L")(A;;0x1301ff;;;WD)",
-         kWayRights,
-         {kEveryone}},
+         kFolder,
+         {H("JOB", "*", 'O'), H("SY", kFolderFull, 'E'), H("JOB", kFolderFull, 'E'),
+          H("WD", "ardt", 'E')}},
         {"Wine: a folder of another uid",
          L"O:ANOD:(A;;FA;;;SY)(A;;FA;;;AN)(A;;0x1200a9;;;WD)",
-         kWayRights,
-         {L"S-1-5-7", true}},
+         kFolder,
+         {H("AN", "*", 'O'), H("SY", kFolderFull, 'E'), H("AN", kFolderFull, 'E')}},
         // ANONYMOUS LOGON is no member of Everyone.
         {"deny for everyone leaves anonymous",
          L"O:BAD:(D;;FA;;;WD)(A;;FA;;;AN)",
-         kFolderRights,
-         {L"S-1-5-7"}},
-        {"deny for everyone covers users", L"O:BAD:(D;;FA;;;WD)(A;;FA;;;BU)", kFolderRights, {}},
+         kFolder,
+         {H("BA", "*", 'O'), H("AN", kFolderFull, 'E')}},
+        {"deny for everyone covers users",
+         L"O:BAD:(D;;FA;;;WD)(A;;FA;;;BU)",
+         kFolder,
+         {H("BA", "*", 'O')}},
     }));
 
 // An ACL of one object entry for BUILTIN\Users with full access, written
@@ -256,12 +314,9 @@ TEST(HoldersTest, AnObjectEntryCountsWhereItNamesNoObjectType) {
       ASSERT_TRUE(::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
       ASSERT_TRUE(::SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(acl.data()),
                                               FALSE));
-      const std::optional<os::Holder> found =
-          FirstUntrusted(os::HoldersOf(&descriptor, EntryKind::kFolder), kFolderRights);
-      EXPECT_EQ(found.has_value(), !namesType);
-      if (found) {
-        EXPECT_EQ(found->who.id, "S-1-5-32-545");
-      }
+      EXPECT_EQ(Described(os::HoldersOf(&descriptor, EntryKind::kFolder)),
+                namesType ? std::vector<std::string>{}
+                          : std::vector<std::string>{H("BU", kFolderFull, 'E')});
     }
   }
 }

@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Config/Source/Masks is no element of the settings and is ignored (the names "
                      "there are Folder and Mask)",
                      "Config/Target/folder is no element of the settings and is ignored (the names "
-                     "there are Folder)"},
+                     "there are Folder)",
+                     "there is no Config/Source/Mask: it matches no file, so no run copies "
+                     "anything"},
                     settings::kOverwriteNever,
                     {3}},
         WarningCase{"ItemsThatAreNoNumbers",
@@ -146,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "as position 0",
                      "item 3 of Config/Options/Position, \"7 \", is no 32-bit integer and is read "
                      "as position 0",
-                     "item 4 of Config/Options/Position, \"<Item>1</Item>\", is no 32-bit integer "
-                     "and is read as position 0",
+                     "item 4 of Config/Options/Position is a comment (\"<Item>1</Item>\"), not an "
+                     "element, and counts all the same: it is read as position 0 (remove it to "
+                     "leave the position out)",
                      "item 5 of Config/Options/Position, \"2147483648\", is no 32-bit integer and "
                      "is read as position 0",
                      "item 7 of Config/Options/Position, \"\", is no 32-bit integer and is read as "
@@ -169,6 +172,47 @@ INSTANTIATE_TEST_SUITE_P(
              kWorkingFolder + "\""},
             settings::kOverwriteNever,
             {1, 2}},
+        // Every child of Position counts, whatever its kind: one that is no
+        // element is a position nobody sees in the file as one.
+        WarningCase{"NodesThatAreNoElements",
+                    With([](ConfigParts& p) {
+                      p.items = "<Item>1</Item><!--3-->2<![CDATA[x]]><?item 4?>";
+                    }),
+                    {"item 2 of Config/Options/Position is a comment (\"3\"), not an element, and "
+                     "counts all the same: it is read as position 3 (remove it to leave the "
+                     "position out)",
+                     "item 3 of Config/Options/Position is text (\"2\"), not an element, and "
+                     "counts all the same: it is read as position 2 (remove it to leave the "
+                     "position out)",
+                     "item 4 of Config/Options/Position is a CDATA section (\"x\"), not an "
+                     "element, and counts all the same: it is read as position 0 (remove it to "
+                     "leave the position out)",
+                     "item 5 of Config/Options/Position is a processing instruction (\"4\"), not "
+                     "an element, and counts all the same: it is read as position 4 (remove it "
+                     "to leave the position out)"},
+                    settings::kOverwriteNever,
+                    {1, 3, 2, 0, 4}},
+        // Blanks between the items are no children: the layout of the
+        // shipped example reads without a word.
+        WarningCase{"IndentedItems",
+                    With([](ConfigParts& p) {
+                      p.items = "\r\n      <Item>1</Item>\r\n      <Item>2</Item>\r\n    ";
+                    }),
+                    {},
+                    settings::kOverwriteNever,
+                    {1, 2}},
+        WarningCase{"EmptyMask",
+                    With([](ConfigParts& p) { p.mask = ""; }),
+                    {"Config/Source/Mask is empty: it matches no file, so no run copies anything"},
+                    settings::kOverwriteNever,
+                    {1, 2}},
+        WarningCase{"NoMask",
+                    TwoLineFile("<Source><Folder>C:\\in\\</Folder></Source><Target><Folder>D:\\"
+                                "</Folder></Target>"),
+                    {"there is no Config/Source/Mask: it matches no file, so no run copies "
+                     "anything"},
+                    settings::kOverwriteNever,
+                    {}},
         // A file without Config reads nothing, and nothing is said of it.
         WarningCase{"NoConfigElement",
                     settings_test::kDeclaration + "<config/>\r\n",
@@ -180,10 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadWarningsErrorTest, WarningsBeforeAnErrorStay) {
   testing_fs::TempFolder folder;
   testing_fs::WorkingFolder working(folder.Path());
-  testing_fs::WriteFile("Kelvra.Config",
-                        TwoLineFile("<Source><Folder>C:\\in\\</Folder></Source><Options>"
-                                    "<Overwrite>always</Overwrite><Position><Item><x/></Item>"
-                                    "</Position></Options>"));
+  testing_fs::WriteFile(
+      "Kelvra.Config",
+      TwoLineFile("<Source><Folder>C:\\in\\</Folder><Mask>*</Mask></Source><Options>"
+                  "<Overwrite>always</Overwrite><Position><Item><x/></Item>"
+                  "</Position></Options>"));
   settings::Settings settings;
   Strings warnings;
   EXPECT_THROW(settings::Load("Kelvra.Config", settings, warnings), fw::Exception);

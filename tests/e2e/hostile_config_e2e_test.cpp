@@ -93,6 +93,7 @@ testing::Matcher<std::string> Warning(const std::string& pattern) {
 }
 const std::string kItemNoInteger = "item 1 of Config/Options/Position, \"";
 const std::string kReadAsZero = "\", is no 32-bit integer and is read as position 0";
+const std::string kLeaveOut = " \\(remove it to leave the position out\\)";
 
 const std::vector<std::string> kPositions12{"b.txt", "c.txt"};
 const std::vector<std::string> kOldestOnly{"a.txt"};
@@ -197,15 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
             {}},
         HostileCase{"AttributesEverywhere", Bytes(WithAttributes), Eq(""), 0, kPositions12},
         // Every child of Position is an item, whatever its kind: a comment's
-        // text is a position, and one that is no integer reads as 0.
+        // text is a position, and one that is no integer reads as 0; either
+        // is warned about, since nobody reads a comment as a position.
         HostileCase{"CommentInsidePosition",
                     Parts([](ConfigFile& p) { p.items = "<Item>1</Item><!--0--><Item>2</Item>"; }),
-                    Eq(""),
+                    Warning("item 2 of Config/Options/Position is a comment \\(\"0\"\\), not an "
+                            "element, and counts all the same: it is read as position 0" +
+                            kLeaveOut),
                     0,
                     {"a.txt", "b.txt", "c.txt"}},
         HostileCase{"CommentedOutItem",
                     Parts([](ConfigFile& p) { p.items = "<Item>2</Item><!--<Item>1</Item>-->"; }),
-                    Warning("item 2 of Config/Options/Position, \"<Item>1</Item>" + kReadAsZero),
+                    Warning("item 2 of Config/Options/Position is a comment "
+                            "\\(\"<Item>1</Item>\"\\), not an element, and counts all the same: "
+                            "it is read as position 0" +
+                            kLeaveOut),
                     0,
                     {"a.txt", "c.txt"}},
         HostileCase{

@@ -72,7 +72,7 @@ std::vector<Case> Cases() {
 
 std::string RefusalOf(const Case& c) {
   os::ProcessFacts process;
-  process.right = "administrator or SYSTEM rights";
+  process.right = os::ProcessRight::kAdministrator;
   const std::optional<guard::Privilege> privilege =
       guard::PrivilegeOf(os::System::kWindows, process);
   const guard::Context context{os::System::kWindows, *privilege, c.path, guard::Goal::kFolder};

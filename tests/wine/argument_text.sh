@@ -5,6 +5,7 @@
 # text is known to arrive unchanged; then to the program, in an empty folder:
 # job mode shows "Range check error." there, settings mode the settings dialog
 # (whose "Cancel" boxwatch presses).
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 program="$(winpath "$PROGRAM")"

@@ -3,6 +3,7 @@
 # text (period rule, empty for values outside the exception family), stop
 # icon, OK button, caption, owner; and errors raised in a window procedure of
 # the main window, shown over that window while the message loop keeps going.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 probe="$(winpath "$PROBE")"

@@ -4,6 +4,7 @@
 # copy for it (exit 2), since every look shares read, write and delete and a
 # replace waits a moment for a file another program holds. A stress check,
 # not a timed test.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 program="$(winpath "$PROGRAM")"

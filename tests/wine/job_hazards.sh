@@ -8,6 +8,7 @@
 # two runs at once over the same folders. The job must touch exactly the
 # files it listed. Needs root for its small file systems (tmpfs), mounted
 # mode 0755: a tmpfs is 1777 by default, which a privileged job refuses.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 program="$(winpath "$PROGRAM")"
@@ -17,7 +18,12 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 mounts=()
-trap 'for m in "${mounts[@]}"; do umount "$m"; done; rm -rf "$scratch"' EXIT
+unmount_and_remove_scratch() {
+  local mount
+  for mount in "${mounts[@]}"; do umount "$mount"; done
+  rm -rf "$scratch"
+}
+trap unmount_and_remove_scratch EXIT
 
 # config DIR SOURCE-FOLDER MASK TARGET-FOLDER OVERWRITE POSITIONS: Kelvra.Config
 # in DIR, folders in Windows form.

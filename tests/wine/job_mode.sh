@@ -2,6 +2,7 @@
 # The Windows program in job mode, started like a scheduler would, in fresh
 # folders: which message boxes appear, in which order, what they say, that no
 # other window appears, the exit code, and what was copied.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 program="$(winpath "$PROGRAM")"
@@ -12,7 +13,8 @@ expect_lines "watcher sees a window that flashes" \
 
 # config ROOT OVERWRITE ITEMS [TARGET [SOURCE]]: the two-line configuration file.
 config() {
-  local root="$1" target="${4:-$root/out}" source="${5:-$root/in}"
+  local root="$1"
+  local target="${4:-$root/out}" source="${5:-$root/in}"
   printf '<?xml version="1.0" encoding="UTF-8"?>\r\n<Config><Source><Folder>%s\\</Folder><Mask>*.txt</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>%s</Overwrite><Position>%s</Position></Options></Config>\r\n' \
     "$(winpath "$source")" "$(winpath "$target")" "$2" "$3" >"$root/work/Kelvra.Config"
 }

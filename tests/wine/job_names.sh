@@ -4,6 +4,7 @@
 # "/", and paths beyond 260 characters: every file selected is copied under
 # its exact name with its time, and the exit code says so. The files are made
 # from the Linux side, where Wine shows them to the program as they are.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 program="$(winpath "$PROGRAM")"

@@ -6,6 +6,7 @@
 # bits as an Everyone entry, another uid as ANONYMOUS LOGON), and works in
 # the private layouts. DLLs planted beside the program are never loaded.
 # Masks ending in blanks and dots, and targets that can never be replaced.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 : "${PLANTED_DLL:?}"
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Wine end-to-end scripts. Expects BOXWATCH, PROBE, PROGRAM and
 # WINE from CTest, and DISPLAY and WINEPREFIX from scripts/wine-env.
 set -uo pipefail
@@ -121,6 +122,7 @@ job_box() {
 # run under $event_debug leaves them in $watch_errors; events FILE turns them
 # back into one line per event: "event TYPE id=N text=TEXT", TYPE being
 # warning or error, TEXT with Wine's escapes undone.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 event_debug='-all,fixme+advapi,warn+eventlog,err+eventlog'
 events() {
   tr -d '\r' <"$1" | awk '

@@ -33,8 +33,8 @@
 #include <string>
 
 #include "application/Application.h"
+#include "application/ErrorEvent.h"
 #include "framework/Exceptions.h"
-#include "os/resource_ids.h"
 #include "os/unique_handles.h"
 
 namespace {

@@ -3,6 +3,7 @@
 # DLLs besides the system's, a manifest asking for the themed common
 # controls and the invoking user's rights, and the message table of the
 # event log (the error event and the two warning events).
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 : "${OBJDUMP:?}"
 
