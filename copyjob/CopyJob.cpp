@@ -1,6 +1,7 @@
 // Carrying out a plan: the only part of the job that changes files.
 #include "copyjob/CopyJob.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "copyjob/FileSystem.h"
 #include "os/os.h"
 #include "os/path.h"
+#include "settings/ConfigValues.h"
 
 namespace copyjob {
 namespace {
@@ -33,22 +35,55 @@ void RemoveLeftovers(const std::string& targetFolder, const FileSystem& system) 
 // Where the rule keeps an existing target, the name must still be free when
 // the copy takes it: another program may have put a file there since the
 // plan, and only the target folder knows how it compares names.
-Placement PlacementFor(Decision decision) {
-  return decision == Decision::kCopyNoTarget ? Placement::kKeepExisting : Placement::kReplace;
+Placement PlacementFor(Decision decision, settings::OverwriteMode rule) {
+  if (decision != Decision::kCopyNoTarget) return Placement::kReplace;
+  switch (rule) {
+    case settings::OverwriteMode::kNever:
+    case settings::OverwriteMode::kIfNewest:
+      return Placement::kKeepExisting;
+    case settings::OverwriteMode::kAlways:
+      return Placement::kReplace;
+  }
+  __builtin_unreachable();
+}
+
+// "If Newest" looks at the target again once its copy is ready, just before
+// it would replace it: a newer file put there meanwhile is kept, and a
+// target gone meanwhile leaves a name that must still be free.
+std::optional<Placement> RecheckNewer(PositionStep& step, const FileSystem& system) {
+  const std::optional<os::FileTime> targetTime = system.lastWrite(step.target);
+  if (!targetTime) return Placement::kKeepExisting;
+  const std::optional<os::FileTime> sourceTime = system.lastWrite(step.source);
+  if (sourceTime && *sourceTime <= *targetTime) {
+    step.decision = Decision::kKeepNotNewer;
+    return std::nullopt;
+  }
+  return Placement::kReplace;
+}
+
+// Throws fw::Exception; a copy staged and then not put in place goes with
+// its owner, leaving the target as it was.
+Placed StageAndPlace(PositionStep& step, settings::OverwriteMode rule, const FileSystem& system,
+                     os::ReplaceBudget& budget) {
+  const std::unique_ptr<StagedCopy> staged = system.stageCopy(step.source, step.target);
+  std::optional<Placement> placement = PlacementFor(step.decision, rule);
+  if (step.decision == Decision::kReplaceSourceNewer) placement = RecheckNewer(step, system);
+  if (!placement) return Placed::kNameTaken;
+  return staged->PutInPlace(*placement, budget);
 }
 
 // The copy lands in a temporary file beside the target and replaces it in
 // one step, so that a copy failing half-way leaves the old target as it was.
-void Copy(PositionStep& step, const FileSystem& system, os::ReplaceBudget& budget) {
+void Copy(PositionStep& step, settings::OverwriteMode rule, const FileSystem& system,
+          os::ReplaceBudget& budget) {
   Placed placed = Placed::kPlaced;
-  if (std::optional<std::string> error = FailureOf([&] {
-        placed = system.stageCopy(step.source, step.target)
-                     ->PutInPlace(PlacementFor(step.decision), budget);
-      })) {
+  if (std::optional<std::string> error =
+          FailureOf([&] { placed = StageAndPlace(step, rule, system, budget); })) {
     step.result = Result::kFailed;
     step.error = std::move(*error);
   } else if (placed == Placed::kNameTaken) {
-    step.decision = Decision::kKeepTargetAppeared;
+    // A recheck that kept the target decided already.
+    if (CallsForCopy(step.decision)) step.decision = Decision::kKeepTargetAppeared;
   } else {
     step.result = Result::kMade;
   }
@@ -60,7 +95,7 @@ void CarryOut(RunRecord& record, const FileSystem& system) {
   RemoveLeftovers(record.targetFolder, system);
   os::ReplaceBudget budget;
   for (PositionStep& step : record.steps) {
-    if (CallsForCopy(step.decision)) Copy(step, system, budget);
+    if (CallsForCopy(step.decision)) Copy(step, record.overwrite, system, budget);
   }
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.

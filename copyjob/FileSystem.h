@@ -23,6 +23,16 @@ enum class Standing {
   kFile,     // a regular file
   kFolder,   // a folder, which no copy may replace
   kOther,    // anything else: a dangling link, a device, a pipe
+  // A file the run refuses to replace: on Windows a read-only or hidden one,
+  // which the user protected or hid.
+  kProtectedFile,
+};
+
+// How a folder compares the names it holds, as far as the system can tell.
+enum class NameComparison {
+  kExact,         // by their bytes
+  kIgnoringCase,  // without regard to letter case (Windows, vfat, an ext4 casefold folder)
+  kUnknown,       // the file system decides and does not say how (a network share, FUSE)
 };
 
 // How a staged copy takes its target's name.
@@ -69,6 +79,10 @@ struct FileSystem {
   std::function<void(const std::string& folder)> flushFolder;
   // As os::RemoveAbandonedTemporary: false when held, gone or not removable.
   std::function<bool(const std::string& path)> removeAbandonedTemporary;
+  std::function<NameComparison(const std::string& folder)> namesCompare;
+  // The characters the system reads as the end of a name in a path it
+  // opens: a listed name holding one is no single name.
+  std::string separators;
   // What the guard of a privileged run judges.
   guard::Facts facts;
 };

@@ -133,7 +133,7 @@ TEST(SettingsLinesTest, ShowTheSettingsAsTheJobReadsThem) {
   settings::Settings settings;
   settings.sourceFolder = "in/";
   settings.sourceMask = "*.pdf";
-  settings.overwriteMode = settings::kOverwriteAlways;
+  settings.overwriteMode = settings::OverwriteMode::kAlways;
   settings.positions = {1, -2, 1};
   EXPECT_EQ(copyjob::SettingsLines(settings, "work/Kelvra.Config"),
             (Strings{"settings file: \"work/Kelvra.Config\"", "source folder: \"in/\"",

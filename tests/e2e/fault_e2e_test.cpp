@@ -240,7 +240,7 @@ TEST_P(DirectoryTargetTest, StaysAndTheOtherFileIsCopied) {
   scene_.PutConfig(GetParam(), "<Item>0</Item><Item>1</Item>");
 
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError, CannotCopy("a.txt", "Is a directory"));
+  EXPECT_EQ(run.standardError, CannotCopy("a.txt", "a folder stands under the target's name"));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "a.txt" / "inside"), "kept");
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
