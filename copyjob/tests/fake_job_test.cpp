@@ -314,10 +314,13 @@ std::vector<JobCase> BetweenRows() {
 
 INSTANTIATE_TEST_SUITE_P(BetweenPlanAndCopy, FakeJobTest, testing::ValuesIn(BetweenRows()));
 
-// 0xFF and 0xFE, which no UTF-8 holds, beside the replacement character.
+// Names that are no valid text beside the replacement character, which a
+// conversion that replaces would fold them into: on Linux the bytes 0xFF and
+// 0xFE; on Windows lone halves of UTF-16 pairs, as the listing hands them on.
 void NamesNoText(FakeFileSystem& system, const Folders& at) {
-  system.PutFile(at.In("\xff.bin"), "ff", kOldest);
-  system.PutFile(at.In("\xfe.bin"), "fe", kMiddle);
+  const bool windows = at.root == "C:\\";
+  system.PutFile(at.In(windows ? "\xed\xa0\x80.bin" : "\xff.bin"), "first", kOldest);
+  system.PutFile(at.In(windows ? "\xed\xb0\x80.bin" : "\xfe.bin"), "second", kMiddle);
   system.PutFile(at.In("\xef\xbf\xbd.bin"), "fffd", kNewest);
 }
 
@@ -344,7 +347,9 @@ std::vector<JobCase> NameRows() {
        {},
        {kCopyNoTarget, kCopyNoTarget, kCopyNoTarget},
        {kCopyNoTarget, kCopyNoTarget, kCopyNoTarget},
-       {{"\xef\xbf\xbd.bin", "fffd"}, {"\xfe.bin", "fe"}, {"\xff.bin", "ff"}}},
+       {{"\xed\xa0\x80.bin", "first"},
+        {"\xed\xb0\x80.bin", "second"},
+        {"\xef\xbf\xbd.bin", "fffd"}}},
       {"NoTextNamesStayApart",
        kLinux,
        OverwriteMode::kNever,
@@ -353,7 +358,7 @@ std::vector<JobCase> NameRows() {
        {},
        {kCopyNoTarget, kCopyNoTarget, kCopyNoTarget},
        {kCopyNoTarget, kCopyNoTarget, kCopyNoTarget},
-       {{"\xef\xbf\xbd.bin", "fffd"}, {"\xfe.bin", "fe"}, {"\xff.bin", "ff"}}},
+       {{"\xef\xbf\xbd.bin", "fffd"}, {"\xfe.bin", "second"}, {"\xff.bin", "first"}}},
       // The system lists two entries under one name: which file a copy
       // would open is not known, so none is.
       {"ListedTwice",

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -352,3 +353,112 @@ TEST(TemporaryName, IsFreshEveryTimeAndRecognisable) {
 }
 
 }  // namespace
+
+// ---- A copy staged, then put in place ----------------------------------------
+
+struct KeepingCase {
+  const char* name;
+  const char* standing;  // what holds to.txt first: "", "file", "folder", "FILE" (To.TXT)
+  bool placed;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeepingCase& c) {
+  return out << c.name;
+}
+
+class KeepingExistingTest : public FilesTest, public testing::WithParamInterface<KeepingCase> {};
+
+// The name is taken as the target folder compares names, at the moment of
+// the move: nothing that stands there is replaced, and the copy's temporary
+// file goes.
+TEST_P(KeepingExistingTest, TakesOnlyAFreeName) {
+  const KeepingCase& c = GetParam();
+  WriteFile(folder_ / "from.txt", "new");
+  const std::string standing = c.standing;
+  const std::string taken = standing == "FILE" ? "To.TXT" : "to.txt";
+  if (standing == "file" || standing == "FILE") WriteFile(folder_ / taken, "theirs");
+  if (standing == "folder") testing_fs::MakeFolder(folder_ / taken);
+  os::ReplaceBudget budget = testing_fs::FreshBudget();
+
+  {
+    os::StagedFile staged = os::StageCopy(folder_ / "from.txt", folder_ / "to.txt");
+    EXPECT_EQ(staged.PutInPlace(os::StagedFile::Placement::kKeepExisting, budget), c.placed);
+  }
+
+  Names expected{"from.txt", standing.empty() ? "to.txt" : taken};
+  if (standing == "FILE" && c.placed) expected.push_back("to.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(folder_.Path()), expected);
+  if (standing != "folder") {
+    EXPECT_EQ(ReadFile(folder_ / taken), c.placed && standing.empty() ? "new" : "theirs");
+  }
+}
+
+// Names that differ only in case are one name where the folder ignores case.
+#ifdef _WIN32
+constexpr bool kFolderIgnoresCase = true;
+#else
+constexpr bool kFolderIgnoresCase = false;
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, KeepingExistingTest,
+    testing::Values(KeepingCase{"FreeName", "", true}, KeepingCase{"FileThere", "file", false},
+                    KeepingCase{"FolderThere", "folder", false},
+                    KeepingCase{"OtherCaseThere", "FILE", !kFolderIgnoresCase}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file another program puts under the name while the copy is written is
+// kept, and the copy's temporary file goes with the staged copy.
+TEST_F(FilesTest, AStagedCopyKeepsATargetThatAppearedAndLeavesNothingWhenDropped) {
+  WriteFile(folder_ / "from.txt", std::string(1 << 20, 'n'));
+  os::ReplaceBudget budget = testing_fs::FreshBudget();
+  {
+    os::StagedFile staged = os::StageCopy(folder_ / "from.txt", folder_ / "to.txt");
+    EXPECT_EQ(NamesIn(folder_.Path()).size(), 2U);  // the source and the temporary file
+    WriteFile(folder_ / "to.txt", "theirs");
+    EXPECT_FALSE(staged.PutInPlace(os::StagedFile::Placement::kKeepExisting, budget));
+  }
+  EXPECT_EQ(ReadFile(folder_ / "to.txt"), "theirs");
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
+  { const os::StagedFile unplaced = os::StageCopy(folder_ / "from.txt", folder_ / "other.txt"); }
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
+}
+
+TEST_F(FilesTest, AStagedCopyReplacesWhereAskedTo) {
+  WriteFile(folder_ / "from.txt", "new");
+  WriteFile(folder_ / "to.txt", "old");
+  os::ReplaceBudget budget = testing_fs::FreshBudget();
+  os::StagedFile staged = os::StageCopy(folder_ / "from.txt", folder_ / "to.txt");
+  WriteFile(folder_ / "to.txt", "theirs");
+  EXPECT_TRUE(staged.PutInPlace(os::StagedFile::Placement::kReplace, budget));
+  EXPECT_EQ(ReadFile(folder_ / "to.txt"), "new");
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
+}
+
+TEST_F(FilesTest, WhatHoldsNameTellsFilesFoldersAndNothing) {
+  WriteFile(folder_ / "file.txt", "x");
+  testing_fs::MakeFolder(folder_ / "folder");
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "file.txt"), os::Holding::kFile);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "folder"), os::Holding::kFolder);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "missing.txt"), os::Holding::kNothing);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "FILE.TXT"),
+            kFolderIgnoresCase ? os::Holding::kFile : os::Holding::kNothing);
+#ifdef _WIN32
+  testing_fs::SetReadOnly(folder_ / "file.txt", true);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "file.txt"), os::Holding::kProtectedFile);
+  testing_fs::SetReadOnly(folder_ / "file.txt", false);
+#else
+  ASSERT_TRUE(testing_fs::MakeFileLink(folder_ / "nowhere", folder_ / "dangling"));
+  ASSERT_TRUE(testing_fs::MakeFileLink(folder_ / "file.txt", folder_ / "link"));
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "dangling"), os::Holding::kOther);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "link"), os::Holding::kFile);
+#endif
+}
+
+// This host's temporary folder: ext4 or tmpfs without casefold natively,
+// a folder that ignores case on Windows.
+TEST_F(FilesTest, HowFolderComparesNamesKnowsThisFolder) {
+  EXPECT_EQ(os::HowFolderComparesNames(folder_.Path()),
+            kFolderIgnoresCase ? os::NameCase::kIgnoringCase : os::NameCase::kExact);
+}
