@@ -96,19 +96,20 @@ row names-no-text-beside-their-replacement in out "" "*.bin" no "0 1 2" 2 "" \
 
 # A Unix name holding backslashes, which Windows reads as folders: never
 # joined to a folder. Measured before: "Allways" read secret\key.txt from
-# outside the source folder and wrote it outside the target folder, exit 0.
+# outside the source folder and wrote pub\secret\key.txt, outside the
+# target folder, exit 0.
 root="$scratch/name-holding-separators"
-mkdir -p "$root/work" "$root/in" "$root/pub" "$root/secret"
+mkdir -p "$root/work" "$root/in" "$root/pub/out" "$root/pub/secret" "$root/secret"
 printf secret >"$root/secret/key.txt"
 printf hostile >"$root/in/..\\secret\\key.txt"
 printf plain >"$root/in/b.txt"
 touch -d "2001-01-01 10:00:00 UTC" "$root/in/..\\secret\\key.txt"
 touch -d "2001-01-02 10:00:00 UTC" "$root/in/b.txt"
 printf '<Config><Source><Folder>%s\\</Folder><Mask>*</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>allways</Overwrite><Position><Item>0</Item><Item>1</Item></Position></Options></Config>' \
-  "$(winpath "$root/in")" "$(winpath "$root/pub")" >"$root/work/Kelvra.Config"
+  "$(winpath "$root/in")" "$(winpath "$root/pub/out")" >"$root/work/Kelvra.Config"
 expect_lines name-holding-separators "$(watch "$root/work" "\"$program\"")" "exit 2"
 report "name-holding-separators: only the plain file copied, nothing outside the folders" \
-  "$([ "$(names_in "$root/pub")" = "$(names_of b.txt)" ] &&
+  "$([ "$(names_in "$root/pub/out")" = "$(names_of b.txt)" ] &&
     [ "$(cat "$root/secret/key.txt")" = secret ] &&
     [ "$(find "$root" -type f | wc -l)" = 5 ] && echo 1)" \
   "files: $(find "$root" -type f | tr '\n' ' ')"
