@@ -154,7 +154,8 @@ std::vector<std::string> SettingsLines(const settings::Settings& settings,
                                        const std::string& configFile) {
   return {"settings file: " + QuotedPath(configFile),
           "source folder: " + QuotedPath(settings.sourceFolder),
-          "mask: " + Quoted(settings.sourceMask),
+          // A mask's folder part is read as a path is.
+          "mask: " + QuotedPath(settings.sourceMask),
           "target folder: " + FolderOrWorking(settings.targetFolder),
           "overwrite: " + OverwriteLine(settings.overwriteMode),
           "positions: " + PositionList(settings.positions)};
