@@ -72,9 +72,11 @@ struct FileSystem {
   // As os::IsSameFile: a link at `b` itself is no file.
   std::function<bool(const std::string& a, const std::string& b)> isSameFile;
   // Writes a copy of `from` beside `to`, ready to be put in place. Throws
-  // fw::Exception with the system's text.
+  // fw::Exception with the system's text. Called from several threads at
+  // once where stagesConcurrently says it may be.
   std::function<std::unique_ptr<StagedCopy>(const std::string& from, const std::string& to)>
       stageCopy;
+  bool stagesConcurrently = false;
   // Makes the names put into a folder durable; throws fw::Exception.
   std::function<void(const std::string& folder)> flushFolder;
   // As os::RemoveAbandonedTemporary: false when held, gone or not removable.

@@ -71,6 +71,7 @@ FileSystem SystemFileSystem() {
   system.stageCopy = [](const std::string& from, const std::string& to) {
     return std::unique_ptr<StagedCopy>(std::make_unique<SystemStagedCopy>(os::StageCopy(from, to)));
   };
+  system.stagesConcurrently = true;
   system.flushFolder = os::FlushFolder;
   system.removeAbandonedTemporary = os::RemoveAbandonedTemporary;
   system.namesCompare = NamesCompare;
