@@ -5,7 +5,14 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
 
 #include <cstring>
 #endif
@@ -462,3 +469,73 @@ TEST_F(FilesTest, HowFolderComparesNamesKnowsThisFolder) {
   EXPECT_EQ(os::HowFolderComparesNames(folder_.Path()),
             kFolderIgnoresCase ? os::NameCase::kIgnoringCase : os::NameCase::kExact);
 }
+
+#ifndef _WIN32
+// ---- Without RENAME_NOREPLACE ------------------------------------------------
+
+// From now on this process's calls of `calls` fail with EPERM, as a system
+// call filter older than the call refuses it (or a file system without
+// links refuses a link).
+bool RefuseCalls(const std::vector<long>& calls) {
+  std::vector<sock_filter> program{
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
+  for (const long call : calls) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<long> refused;
+  bool targetThere;
+  // 0 placed, 1 name taken, 2 failed with the system's text
+  int outcome;
+};
+
+class RefusedRenameTest : public FilesTest, public testing::WithParamInterface<RefusedCase> {};
+
+// The refusal holds for the rest of the process, so each case runs in a
+// child of its own, which ends with what it saw: 0 as expected, otherwise
+// the number of the first check that failed.
+int StageAndKeepExisting(const std::string& folder, const RefusedCase& c) {
+  if (!RefuseCalls(c.refused)) return 10;
+  const std::string to = folder + "\\to.txt";
+  os::ReplaceBudget budget;
+  int outcome = 0;
+  try {
+    outcome = os::StageCopy(folder + "\\from.txt", to)
+                      .PutInPlace(os::StagedFile::Placement::kKeepExisting, budget)
+                  ? 0
+                  : 1;
+  } catch (const fw::SystemError& error) {
+    if (error.Message() != std::strerror(EPERM)) return 11;
+    outcome = 2;
+  }
+  if (outcome != c.outcome) return 12;
+  const std::string expected = c.outcome == 0 ? "new" : c.targetThere ? "theirs" : "(none)";
+  if (ReadFile(to).value_or("(none)") != expected) return 13;
+  if (NamesIn(folder).size() != (c.outcome == 0 || c.targetThere ? 2U : 1U)) return 14;
+  return 0;
+}
+
+TEST_P(RefusedRenameTest, LinksInsteadOrKeepsTheTargetAndFails) {
+  WriteFile(folder_ / "from.txt", "new");
+  if (GetParam().targetThere) WriteFile(folder_ / "to.txt", "theirs");
+  EXPECT_EXIT(std::_Exit(StageAndKeepExisting(folder_.Path(), GetParam())),
+              testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, RefusedRenameTest,
+    testing::Values(RefusedCase{"NoReplaceRefusedNameFree", {SYS_renameat2}, false, 0},
+                    RefusedCase{"NoReplaceRefusedNameTaken", {SYS_renameat2}, true, 1},
+                    RefusedCase{"NoLinksEither", {SYS_renameat2, SYS_link, SYS_linkat}, false, 2},
+                    RefusedCase{
+                        "NoLinksEitherNameTaken", {SYS_renameat2, SYS_link, SYS_linkat}, true, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
