@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "copyjob/FileSystem.h"
+#include "os/listing.h"
 #include "os/os.h"
 
 namespace fake {
