@@ -461,6 +461,32 @@ TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
+// A file another program makes under the target's name after the plan,
+// while the job writes its copy (held as it opens the source for that): the
+// rules that keep an existing target keep it, "allways" replaces it.
+class TargetMadeMeanwhileTest : public FaultTest,
+                                public testing::WithParamInterface<const char*> {};
+
+TEST_P(TargetMadeMeanwhileTest, IsKeptWhereTheRuleKeepsATarget) {
+  e2e::WriteFileAt(scene_.In() / "a.txt", "source", 1000000000);
+  scene_.PutConfig(GetParam(), "<Item>0</Item>");
+
+  const auto run = RunHeldAtOpen(scene_.In() / "a.txt", [&] {
+    e2e::WriteFileAt(scene_.Out() / "a.txt", "theirs", 1100000000);
+  });
+  if (!gateRefused_.empty()) GTEST_SKIP() << gateRefused_;
+  ASSERT_TRUE(run) << "the job never opened a.txt";
+
+  EXPECT_EQ(run->standardError, "");
+  EXPECT_EQ(run->exitCode, 0);
+  EXPECT_EQ(ReadFile(scene_.Out() / "a.txt"),
+            std::string(GetParam()) == "allways" ? "source" : "theirs");
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, TargetMadeMeanwhileTest,
+                         testing::Values("no", "allways", "ifnewest"), ModeName);
+
 // "If newest" with a source that vanishes after the listing: its time can no
 // longer be read, so the job cannot tell which file is newer. It keeps the
 // target and says so with exit code 2 rather than skipping it quietly. The
