@@ -1,7 +1,10 @@
 // Carrying out a plan: the only part of the job that changes files.
 #include "copyjob/CopyJob.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "copyjob/FileSystem.h"
 #include "os/os.h"
 #include "os/path.h"
+#include "settings/ConfigValues.h"
 
 namespace copyjob {
 namespace {
@@ -39,35 +43,118 @@ void RemoveLeftovers(const std::string& targetFolder, const FileSystem& system) 
 // Where the rule keeps an existing target, the name must still be free when
 // the copy takes it: another program may have put a file there since the
 // plan, and only the target folder knows how it compares names.
-Placement PlacementFor(Decision decision) {
-  return decision == Decision::kCopyNoTarget ? Placement::kKeepExisting : Placement::kReplace;
+Placement PlacementFor(Decision decision, settings::OverwriteMode rule) {
+  if (decision != Decision::kCopyNoTarget) return Placement::kReplace;
+  switch (rule) {
+    case settings::OverwriteMode::kNever:
+    case settings::OverwriteMode::kIfNewest:
+      return Placement::kKeepExisting;
+    case settings::OverwriteMode::kAlways:
+      return Placement::kReplace;
+  }
+  __builtin_unreachable();
+}
+
+// "If Newest" looks at the target again once its copy is ready, just before
+// it would replace it: a newer file put there meanwhile is kept, and a
+// target gone meanwhile leaves a name that must still be free.
+std::optional<Placement> RecheckNewer(PositionStep& step, const FileSystem& system) {
+  const std::optional<os::FileTime> targetTime = system.lastWrite(step.target);
+  if (!targetTime) return Placement::kKeepExisting;
+  const std::optional<os::FileTime> sourceTime = system.lastWrite(step.source);
+  if (sourceTime && *sourceTime <= *targetTime) {
+    step.decision = Decision::kKeepNotNewer;
+    return std::nullopt;
+  }
+  return Placement::kReplace;
+}
+
+// Each copy's data is written and flushed to the disk before the copy is
+// put in place. Flushed one after the other, each waits for a commit of the
+// file system's journal of its own; written together, up to this many at a
+// time, they share one. The bound holds that many temporary files open at
+// once, and room for that many copies in the target folder.
+constexpr std::size_t kStagedTogether = 8;
+
+// A copy staged for a step, or why it could not be.
+struct Staging {
+  PositionStep* step = nullptr;
+  std::unique_ptr<StagedCopy> staged;
+  std::optional<std::string> error;
+};
+
+void Stage(Staging& staging, const FileSystem& system) {
+  staging.error = FailureOf(
+      [&] { staging.staged = system.stageCopy(staging.step->source, staging.step->target); });
+}
+
+// On threads of their own where the system may be asked so; an exception
+// other than the system's (no memory) comes back to this thread.
+void StageAll(std::vector<Staging>& group, const FileSystem& system) {
+  if (!system.stagesConcurrently || group.size() == 1) {
+    for (Staging& staging : group) Stage(staging, system);
+    return;
+  }
+  std::vector<std::future<void>> started;
+  for (Staging& staging : group) {
+    started.push_back(std::async(std::launch::async, [&] { Stage(staging, system); }));
+  }
+  for (std::future<void>& each : started) each.get();
+}
+
+// Throws fw::Exception; a copy staged and then not put in place goes with
+// its owner, leaving the target as it was.
+Placed Place(PositionStep& step, StagedCopy& staged, settings::OverwriteMode rule,
+             const FileSystem& system, os::ReplaceBudget& budget) {
+  std::optional<Placement> placement = PlacementFor(step.decision, rule);
+  if (step.decision == Decision::kReplaceSourceNewer) placement = RecheckNewer(step, system);
+  if (!placement) return Placed::kNameTaken;
+  return staged.PutInPlace(*placement, budget);
 }
 
 // The copy lands in a temporary file beside the target and replaces it in
 // one step, so that a copy failing half-way leaves the old target as it was.
-void Copy(PositionStep& step, const FileSystem& system, os::ReplaceBudget& budget) {
+// Copies are put in place one at a time, in the order of the positions.
+void Finish(Staging& staging, settings::OverwriteMode rule, const FileSystem& system,
+            os::ReplaceBudget& budget) {
+  PositionStep& step = *staging.step;
   Placed placed = Placed::kPlaced;
-  if (std::optional<std::string> error = FailureOf([&] {
-        placed = system.stageCopy(step.source, step.target)
-                     ->PutInPlace(PlacementFor(step.decision), budget);
-      })) {
+  if (!staging.error) {
+    staging.error = FailureOf([&] { placed = Place(step, *staging.staged, rule, system, budget); });
+  }
+  staging.staged.reset();
+  if (staging.error) {
     step.result = Result::kFailed;
-    step.error = std::move(*error);
+    step.error = std::move(*staging.error);
   } else if (placed == Placed::kNameTaken) {
-    step.decision = Decision::kKeepTargetAppeared;
+    // A recheck that kept the target decided already.
+    if (CallsForCopy(step.decision)) step.decision = Decision::kKeepTargetAppeared;
   } else {
     step.result = Result::kMade;
   }
+}
+
+void CopyAll(RunRecord& record, const FileSystem& system) {
+  os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
+  std::vector<Staging> group;
+  const auto finishGroup = [&] {
+    StageAll(group, system);
+    for (Staging& staging : group) Finish(staging, record.overwrite, system, budget);
+    group.clear();
+  };
+  for (PositionStep& step : record.steps) {
+    if (!CallsForCopy(step.decision)) continue;
+    group.push_back({&step, nullptr, std::nullopt});
+    if (group.size() == kStagedTogether) finishGroup();
+  }
+  finishGroup();
 }
 
 }  // namespace
 
 void CarryOut(RunRecord& record, const FileSystem& system) {
   RemoveLeftovers(record.targetFolder, system);
-  os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
-  for (PositionStep& step : record.steps) {
-    if (CallsForCopy(step.decision)) Copy(step, system, budget);
-  }
+  CopyAll(record, system);
   // One flush of the folder makes all the renames durable; until it has
   // run, a power cut leaves each target old or new, both whole.
   if (record.CopiesAttempted() > record.CopiesFailed()) {

@@ -23,6 +23,16 @@ enum class Standing {
   kFile,     // a regular file
   kFolder,   // a folder, which no copy may replace
   kOther,    // anything else: a dangling link, a device, a pipe
+  // A file the run refuses to replace: on Windows a read-only or hidden one,
+  // which the user protected or hid.
+  kProtectedFile,
+};
+
+// How a folder compares the names it holds, as far as the system can tell.
+enum class NameComparison {
+  kExact,         // by their bytes
+  kIgnoringCase,  // without regard to letter case (Windows, vfat, an ext4 casefold folder)
+  kUnknown,       // the file system decides and does not say how (a network share, FUSE)
 };
 
 // How a staged copy takes its target's name.
@@ -62,13 +72,19 @@ struct FileSystem {
   // As os::IsSameFile: a link at `b` itself is no file.
   std::function<bool(const std::string& a, const std::string& b)> isSameFile;
   // Writes a copy of `from` beside `to`, ready to be put in place. Throws
-  // fw::Exception with the system's text.
+  // fw::Exception with the system's text. Called from several threads at
+  // once where stagesConcurrently says it may be.
   std::function<std::unique_ptr<StagedCopy>(const std::string& from, const std::string& to)>
       stageCopy;
+  bool stagesConcurrently = false;
   // Makes the names put into a folder durable; throws fw::Exception.
   std::function<void(const std::string& folder)> flushFolder;
   // As os::RemoveAbandonedTemporary: false when held, gone or not removable.
   std::function<bool(const std::string& path)> removeAbandonedTemporary;
+  std::function<NameComparison(const std::string& folder)> namesCompare;
+  // The characters the system reads as the end of a name in a path it
+  // opens: a listed name holding one is no single name.
+  std::string separators;
   // What the guard of a privileged run judges.
   guard::Facts facts;
 };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -43,24 +44,45 @@ void DecideIfNewest(PositionStep& step, const FileSystem& system) {
       *sourceTime > *targetTime ? Decision::kReplaceSourceNewer : Decision::kKeepNotNewer;
 }
 
-// A name an earlier position already copies finds its target made by then,
-// holding the source and its time: the rule is applied to that target, as a
-// run that copies one position after the other would.
-Decision DecideAfterOwnCopy(settings::OverwriteMode mode) {
-  if (mode == settings::kOverwriteAlways) return Decision::kReplaceAlways;
-  if (mode == settings::kOverwriteIfNewest) return Decision::kKeepNotNewer;
-  return Decision::kKeepNever;
+void DecideOnExistingTarget(PositionStep& step, settings::OverwriteMode mode,
+                            const FileSystem& system) {
+  switch (mode) {
+    case settings::OverwriteMode::kNever:
+      step.decision = Decision::kKeepNever;
+      return;
+    case settings::OverwriteMode::kAlways:
+      step.decision = Decision::kReplaceAlways;
+      return;
+    case settings::OverwriteMode::kIfNewest:
+      DecideIfNewest(step, system);
+      return;
+  }
 }
 
+void CannotCopy(PositionStep& step, std::string why) {
+  step.decision = Decision::kCannotCopy;
+  step.detail = std::move(why);
+}
+
+// What the rename that finishes a copy would meet and fail on is told
+// before anything is written, so that the dry run says so with the run's
+// exit code.
 void DecideByRule(PositionStep& step, settings::OverwriteMode mode, const FileSystem& system) {
-  if (system.whatStands(step.target) != Standing::kFile) {
-    step.decision = Decision::kCopyNoTarget;
-  } else if (mode == settings::kOverwriteAlways) {
-    step.decision = Decision::kReplaceAlways;
-  } else if (mode == settings::kOverwriteIfNewest) {
-    DecideIfNewest(step, system);
-  } else {
-    step.decision = Decision::kKeepNever;
+  const Standing standing = system.whatStands(step.target);
+  switch (standing) {
+    case Standing::kNothing:
+      step.decision = Decision::kCopyNoTarget;
+      break;
+    case Standing::kFolder:
+      return CannotCopy(step, "a folder stands under the target's name");
+    case Standing::kFile:
+    case Standing::kOther:
+    case Standing::kProtectedFile:
+      DecideOnExistingTarget(step, mode, system);
+      break;
+  }
+  if (standing == Standing::kProtectedFile && CallsForCopy(step.decision)) {
+    return CannotCopy(step, "the target is read-only or hidden");
   }
   // Source and target are one file (the target folder is the source folder,
   // or a link leads there): the target already holds exactly what the copy
@@ -72,10 +94,45 @@ void DecideByRule(PositionStep& step, settings::OverwriteMode mode, const FileSy
   }
 }
 
+// A name joined to a folder must name a file in it: one holding a separator
+// or naming a folder itself would lead the copy outside both folders.
+bool IsSingleName(std::string_view name, std::string_view separators) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(separators) == std::string_view::npos;
+}
+
+// A copy made earlier in the run under a name the target folder takes for
+// this one.
+struct EarlierCopy {
+  std::string name;
+  os::FileTime sourceTime = 0;
+};
+
+// A name an earlier position already copies finds its target made by then,
+// holding that source and its time: the rule is applied to that target, as a
+// run that copies one position after the other would.
+Decision DecideAfterOwnCopy(settings::OverwriteMode mode, const EarlierCopy& earlier,
+                            os::FileTime sourceTime) {
+  switch (mode) {
+    case settings::OverwriteMode::kNever:
+      return Decision::kKeepNever;
+    case settings::OverwriteMode::kAlways:
+      return Decision::kReplaceAlways;
+    case settings::OverwriteMode::kIfNewest:
+      return sourceTime > earlier.sourceTime ? Decision::kReplaceSourceNewer
+                                             : Decision::kKeepNotNewer;
+  }
+  __builtin_unreachable();
+}
+
 class Planner {
  public:
   Planner(const settings::Settings& settings, const FileSystem& system, RunRecord& record)
-      : settings_(settings), system_(system), record_(record) {}
+      : settings_(settings),
+        system_(system),
+        record_(record),
+        comparison_(system.namesCompare(record.targetFolder)),
+        listedTwice_(NamesListedTwice(record.reached)) {}
 
   PositionStep Step(std::int32_t position) {
     PositionStep step;
@@ -88,22 +145,62 @@ class Planner {
     // one that was listed.
     step.source = record_.listedFolder + step.name;
     step.target = JoinPath(record_.targetFolder, step.name);
-    // A listed file is judged before anything looks at it or its time.
-    if (const std::optional<std::string>& refusal = Refusal(step); refusal) {
+    if (!IsSingleName(step.name, system_.separators)) {
+      CannotCopy(step, "the listed name is no single file name");
+    } else if (listedTwice_.contains(step.name)) {
+      CannotCopy(step, "the source folder lists more than one file under this name");
+    } else if (const std::optional<std::string>& refusal = Refusal(step); refusal) {
+      // A listed file is judged before anything looks at it or its time.
       step.decision = Decision::kRefused;
       step.detail = *refusal;
-      return step;
-    }
-    if (copied_.contains(step.name)) {
-      step.decision = DecideAfterOwnCopy(settings_.overwriteMode);
     } else {
-      DecideByRule(step, settings_.overwriteMode, system_);
+      Decide(step, record_.reached.LastWriteAt(index));
     }
-    if (CallsForCopy(step.decision)) copied_.insert(step.name);
     return step;
   }
 
  private:
+  static std::set<std::string> NamesListedTwice(const FileList& reached) {
+    std::set<std::string> seen;
+    std::set<std::string> twice;
+    for (std::size_t i = 0; i < reached.Size(); ++i) {
+      if (!seen.emplace(reached.NameAt(i)).second) twice.emplace(reached.NameAt(i));
+    }
+    return twice;
+  }
+
+  // The name as the target folder tells names apart: where it may ignore
+  // case, names that differ in case only are taken for one.
+  std::string TargetKey(const std::string& name) const {
+    return comparison_ == NameComparison::kExact ? name : os::LowerCase(name);
+  }
+
+  void Decide(PositionStep& step, os::FileTime sourceTime) {
+    const std::string key = TargetKey(step.name);
+    const auto earlier = copies_.find(key);
+    if (earlier != copies_.end() &&
+        (earlier->second.name == step.name || comparison_ == NameComparison::kIgnoringCase)) {
+      step.decision = DecideAfterOwnCopy(settings_.overwriteMode, earlier->second, sourceTime);
+    } else {
+      DecideOnce(step);
+      if (earlier != copies_.end()) step.mayMeet = earlier->second.name;
+    }
+    if (CallsForCopy(step.decision)) copies_[key] = {step.name, sourceTime};
+  }
+
+  // What stands at a target is looked at once per name: thousands of
+  // positions naming one file cost one look.
+  void DecideOnce(PositionStep& step) {
+    auto [judged, first] = judged_.try_emplace(step.name);
+    if (first) {
+      DecideByRule(step, settings_.overwriteMode, system_);
+      judged->second = {step.decision, step.detail};
+    } else {
+      step.decision = judged->second.first;
+      step.detail = judged->second.second;
+    }
+  }
+
   // Each listed name is judged once, however many positions name it: a
   // file with thousands of repeated items would otherwise walk the guard
   // thousands of times for one verdict.
@@ -119,7 +216,10 @@ class Planner {
   const settings::Settings& settings_;
   const FileSystem& system_;
   RunRecord& record_;
-  std::set<std::string> copied_;
+  const NameComparison comparison_;
+  const std::set<std::string> listedTwice_;
+  std::unordered_map<std::string, EarlierCopy> copies_;  // by TargetKey
+  std::unordered_map<std::string, std::pair<Decision, std::string>> judged_;
   std::unordered_map<std::string, std::optional<std::string>> refusals_;
 };
 
@@ -142,6 +242,7 @@ RunRecord PlanCopyJob(const settings::Settings& settings, const FileSystem& syst
   RunRecord record;
   record.listedFolder = std::move(ordered.folder);
   record.targetFolder = settings.targetFolder;
+  record.overwrite = settings.overwriteMode;
   record.search = ordered.search;
   record.searchError = std::move(ordered.error);
   record.matched = ordered.files.Matched();

@@ -26,8 +26,10 @@ std::string_view DecisionText(Decision decision) {
       return "skipped: beyond the listing";
     case Decision::kRefused:
       return "refused";
+    case Decision::kCannotCopy:
+      return "cannot copy";
   }
-  return "";
+  __builtin_unreachable();
 }
 
 bool CallsForCopy(Decision decision) {
@@ -42,12 +44,13 @@ namespace {
 // settings ask for is not in the target folder.
 bool CountsAsAttempted(Decision decision) {
   return CallsForCopy(decision) || decision == Decision::kKeepOneFile ||
-         decision == Decision::kUndecided || decision == Decision::kRefused;
+         decision == Decision::kUndecided || decision == Decision::kRefused ||
+         decision == Decision::kCannotCopy;
 }
 
 bool CountsAsFailed(const PositionStep& step) {
   return step.decision == Decision::kUndecided || step.decision == Decision::kRefused ||
-         step.result == Result::kFailed;
+         step.decision == Decision::kCannotCopy || step.result == Result::kFailed;
 }
 
 }  // namespace

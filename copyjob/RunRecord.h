@@ -12,6 +12,7 @@
 
 #include "copyjob/FileList.h"
 #include "os/os.h"
+#include "settings/ConfigValues.h"
 
 namespace copyjob {
 
@@ -29,6 +30,10 @@ enum class Decision {
   kUndecided,           // "ifnewest", and a time could not be read
   kBeyondListing,       // no listed file stands at the position
   kRefused,             // a privileged run refused the file (detail says why)
+  // The copy would fail, as can be seen without writing (detail says why): a
+  // folder under the target's name, a protected target, a listed name that
+  // is no single name or that the folder lists twice.
+  kCannotCopy,
 };
 
 // The decision as the dry run and the verbose run name it.
@@ -55,6 +60,9 @@ struct PositionStep {
   // The refusal's text (kRefused), or which time could not be read
   // (kUndecided); empty otherwise.
   std::string detail;
+  // A name copied before that the target folder may take for this one, where
+  // it does not tell how it compares names: the run decides what stands.
+  std::string mayMeet;
   Result result = Result::kNotDone;
   std::string error;  // the system's text for a failed copy
 };
@@ -67,6 +75,9 @@ struct RunRecord {
   std::string targetFolder;
   os::FolderSearch search = os::FolderSearch::kNothingMatched;
   std::string searchError;  // the system's words, kUnreadable only
+  // The rule the plan applied, which the copy applies again at the moment
+  // it puts each file in place.
+  settings::OverwriteMode overwrite = settings::OverwriteMode::kNever;
   // The oldest files, as many as the positions reach, oldest first: the
   // file at position n is reached[n]. `matched` counts every file listed.
   FileList reached;

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "framework/ShownName.h"
+#include "os/facts.h"
 #include "settings/ConfigValues.h"
 #include "settings/Settings.h"
 
@@ -39,8 +43,21 @@ CivilDate DateOfDays(std::int64_t days) {
 // Days from 1 March of year 0 to 1 January 1601.
 constexpr std::int64_t kDaysTo1601 = 584694;
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
+// Where the backslash is an ordinary character of names, it is shown
+// doubled; where it separates folders, paths keep theirs.
+fw::Backslash BackslashHere() {
+  return os::ThisSystem() == os::System::kWindows ? fw::Backslash::kKept : fw::Backslash::kDoubled;
+}
+
+// A listed name, or any text holding one, as a line may show it: a name that
+// is no valid text, or holds a control character, is shown escaped, never
+// changed in what the job opens.
+std::string Shown(std::string_view text) {
+  return fw::ShownName(text, BackslashHere());
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + Shown(text) + "\"";
 }
 
 // A path as the system's users write it, in quotation marks.
@@ -51,6 +68,28 @@ std::string QuotedPath(const std::string& path) {
 std::string CannotCopy(const PositionStep& step, const std::string& reason) {
   return "cannot copy " + QuotedPath(step.source) + " to " + QuotedPath(step.target) + ": " +
          reason;
+}
+
+// Why a position failed, or nothing where it did not.
+std::optional<std::string> FailureReason(const PositionStep& step) {
+  switch (step.decision) {
+    case Decision::kRefused:
+    case Decision::kCannotCopy:
+      return step.detail;
+    case Decision::kUndecided:
+      return "\"If Newest\" cannot tell which file is newer: " + step.detail;
+    case Decision::kCopyNoTarget:
+    case Decision::kReplaceAlways:
+    case Decision::kReplaceSourceNewer:
+    case Decision::kKeepNever:
+    case Decision::kKeepNotNewer:
+    case Decision::kKeepOneFile:
+    case Decision::kKeepTargetAppeared:
+    case Decision::kBeyondListing:
+      break;
+  }
+  if (step.result == Result::kFailed) return step.error;
+  return std::nullopt;
 }
 
 std::string PositionList(const std::vector<std::int32_t>& positions) {
@@ -65,9 +104,9 @@ std::string PositionList(const std::vector<std::int32_t>& positions) {
 
 std::string OverwriteLine(settings::OverwriteMode mode) {
   switch (mode) {
-    case settings::kOverwriteAlways:
+    case settings::OverwriteMode::kAlways:
       return "\"allways\": every target is replaced";
-    case settings::kOverwriteIfNewest:
+    case settings::OverwriteMode::kIfNewest:
       return "\"ifnewest\": a target is replaced when the source is newer";
     default:
       return "\"no\": a target already there is kept";
@@ -100,13 +139,8 @@ std::vector<std::string> FailureTexts(const RunRecord& record) {
                     record.searchError);
   }
   for (const PositionStep& step : record.steps) {
-    if (step.decision == Decision::kRefused) {
-      texts.push_back(CannotCopy(step, step.detail));
-    } else if (step.decision == Decision::kUndecided) {
-      texts.push_back(
-          CannotCopy(step, "\"If Newest\" cannot tell which file is newer: " + step.detail));
-    } else if (step.result == Result::kFailed) {
-      texts.push_back(CannotCopy(step, step.error));
+    if (std::optional<std::string> reason = FailureReason(step)) {
+      texts.push_back(CannotCopy(step, *reason));
     }
   }
   if (!record.flushError.empty()) {
@@ -118,9 +152,10 @@ std::vector<std::string> FailureTexts(const RunRecord& record) {
 
 std::vector<std::string> SettingsLines(const settings::Settings& settings,
                                        const std::string& configFile) {
-  return {"settings file: " + Quoted(configFile),
+  return {"settings file: " + QuotedPath(configFile),
           "source folder: " + QuotedPath(settings.sourceFolder),
-          "mask: " + Quoted(settings.sourceMask),
+          // A mask's folder part is read as a path is.
+          "mask: " + QuotedPath(settings.sourceMask),
           "target folder: " + FolderOrWorking(settings.targetFolder),
           "overwrite: " + OverwriteLine(settings.overwriteMode),
           "positions: " + PositionList(settings.positions)};
@@ -141,16 +176,20 @@ std::vector<std::string> ListingLines(const RunRecord& record) {
                                  "the files the positions reach, oldest first:"};
   for (std::size_t i = 0; i < record.reached.Size(); ++i) {
     lines.push_back("  " + std::to_string(i) + "  " + TimeText(record.reached.LastWriteAt(i)) +
-                    "  " + std::string(record.reached.NameAt(i)));
+                    "  " + Shown(record.reached.NameAt(i)));
   }
   return lines;
 }
 
 std::string StepLine(const PositionStep& step) {
   std::string line = "position " + settings::PositionText(step.position) + ": ";
-  if (step.decision != Decision::kBeyondListing) line += step.name + ": ";
+  if (step.decision != Decision::kBeyondListing) line += Shown(step.name) + ": ";
   line += DecisionText(step.decision);
   if (!step.detail.empty()) line += ": " + step.detail;
+  if (!step.mayMeet.empty()) {
+    line += ": the target folder may take it for " + Quoted(step.mayMeet) +
+            ", copied before: the run decides";
+  }
   if (step.result == Result::kMade) line += ": copied to " + QuotedPath(step.target);
   if (step.result == Result::kFailed) line += ": failed: " + step.error;
   return line;

@@ -11,21 +11,53 @@ namespace {
 
 class SystemStagedCopy final : public StagedCopy {
  public:
-  SystemStagedCopy(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
+  explicit SystemStagedCopy(os::StagedFile staged) : staged_(std::move(staged)) {}
 
   Placed PutInPlace(Placement placement, os::ReplaceBudget& budget) override {
-    if (placement == Placement::kKeepExisting && os::FileExists(to_)) return Placed::kNameTaken;
-    os::ReplaceWithCopy(from_, to_, budget);
-    return Placed::kPlaced;
+    return staged_.PutInPlace(OsPlacement(placement), budget) ? Placed::kPlaced
+                                                              : Placed::kNameTaken;
   }
 
  private:
-  std::string from_;
-  std::string to_;
+  static os::StagedFile::Placement OsPlacement(Placement placement) {
+    switch (placement) {
+      case Placement::kReplace:
+        return os::StagedFile::Placement::kReplace;
+      case Placement::kKeepExisting:
+        return os::StagedFile::Placement::kKeepExisting;
+    }
+    __builtin_unreachable();
+  }
+
+  os::StagedFile staged_;
 };
 
 Standing WhatStands(const std::string& path) {
-  return os::FileExists(path) ? Standing::kFile : Standing::kNothing;
+  switch (os::WhatHoldsName(path)) {
+    case os::Holding::kNothing:
+      return Standing::kNothing;
+    case os::Holding::kFile:
+      return Standing::kFile;
+    case os::Holding::kFolder:
+      return Standing::kFolder;
+    case os::Holding::kOther:
+      return Standing::kOther;
+    case os::Holding::kProtectedFile:
+      return Standing::kProtectedFile;
+  }
+  __builtin_unreachable();
+}
+
+NameComparison NamesCompare(const std::string& folder) {
+  switch (os::HowFolderComparesNames(folder)) {
+    case os::NameCase::kExact:
+      return NameComparison::kExact;
+    case os::NameCase::kIgnoringCase:
+      return NameComparison::kIgnoringCase;
+    case os::NameCase::kUnknown:
+      return NameComparison::kUnknown;
+  }
+  __builtin_unreachable();
 }
 
 }  // namespace
@@ -37,10 +69,13 @@ FileSystem SystemFileSystem() {
   system.whatStands = WhatStands;
   system.isSameFile = os::IsSameFile;
   system.stageCopy = [](const std::string& from, const std::string& to) {
-    return std::unique_ptr<StagedCopy>(std::make_unique<SystemStagedCopy>(from, to));
+    return std::unique_ptr<StagedCopy>(std::make_unique<SystemStagedCopy>(os::StageCopy(from, to)));
   };
+  system.stagesConcurrently = true;
   system.flushFolder = os::FlushFolder;
   system.removeAbandonedTemporary = os::RemoveAbandonedTemporary;
+  system.namesCompare = NamesCompare;
+  system.separators = std::string(os::NameSeparators());
   system.facts = guard::SystemFacts();
   return system;
 }

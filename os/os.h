@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,30 @@ bool FileExists(const std::string& path);
 // since the rename that makes a copy at `b` would replace the link.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// What stands at a name, not following a link there (a link counts as what
+// it leads to when that is a file or a folder).
+enum class Holding {
+  kNothing,  // no entry of that name, as the folder compares names (or it cannot be looked at)
+  kFile,     // a regular file
+  kFolder,   // a folder
+  kOther,    // a dangling link, a device, a pipe, a socket
+  kProtectedFile,  // Windows: a read-only or hidden file, which ReplaceWithCopy refuses
+};
+Holding WhatHoldsName(const std::string& path);
+
+// How a folder compares the names it holds, as far as the system tells.
+enum class NameCase {
+  kExact,         // by their bytes (a Linux folder on a local file system without casefold)
+  kIgnoringCase,  // Windows; on Linux vfat, exFAT and an ext4 or f2fs casefold folder
+  kUnknown,       // the file system decides and does not say how: a network share, FUSE
+};
+NameCase HowFolderComparesNames(const std::string& folder);
+
+// The characters that end a name in a path the core hands this backend: a
+// listed name holding one is no single name. POSIX "/\\" (the backend reads a
+// backslash as a slash), Windows "\\/:" (a colon addresses a stream).
+std::string_view NameSeparators();
+
 // What is left to spend waiting for other programs to let go of the targets
 // replaced: the caller owns it, sets it and hands it to each ReplaceWithCopy,
 // so that the waits of many calls add up to it at most; only the Windows
@@ -130,6 +155,41 @@ struct ReplaceBudget {
 // a name taken meanwhile is passed over for a fresh one, and no lock another
 // process holds is waited for. Holes of a sparse `from` stay holes.
 void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget& budget);
+
+// A copy written beside its target and not yet in place: content,
+// attributes and last-write time in a temporary file (see TemporaryName)
+// that the process holds, flushed to the disk, with the rights it will have
+// in place. Move-only; one dropped before it is placed is removed, leaving
+// the target as it was. StageCopy and PutInPlace throw fw::SystemError with
+// the failing call's text.
+class StagedFile {
+ public:
+  struct Held;  // the backend's
+  explicit StagedFile(std::unique_ptr<Held> held);
+  StagedFile(StagedFile&&) noexcept;
+  StagedFile& operator=(StagedFile&&) noexcept;
+  ~StagedFile();
+
+  // kReplace moves the copy over whatever file holds the name, as
+  // ReplaceWithCopy does (waiting on Windows while `budget` lasts).
+  // kKeepExisting takes the name only where it is free at that moment, by
+  // the target folder's own comparison of names, and returns false,
+  // changing nothing, where it is taken: on Linux renameat2 with
+  // RENAME_NOREPLACE, or where a file system refuses that flag a hard link
+  // and the removal of the temporary name; where neither works the target
+  // is kept and the call fails. On Windows MoveFileExW without
+  // MOVEFILE_REPLACE_EXISTING. Placed at most once.
+  enum class Placement { kReplace, kKeepExisting };
+  bool PutInPlace(Placement placement, ReplaceBudget& budget);
+
+ private:
+  std::unique_ptr<Held> held_;
+};
+
+// Stages a copy of `from` for `to` under ReplaceWithCopy's rules: the same
+// refusals (a protected target on Windows, an append-only folder on POSIX)
+// and the rights the copy will have, judged by what holds `to` now.
+StagedFile StageCopy(const std::string& from, const std::string& to);
 
 // Makes the renames done in a folder so far durable. Throws fw::SystemError
 // with the failing call's text.

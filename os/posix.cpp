@@ -4,10 +4,12 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <locale.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,7 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/AsciiCase.h"
@@ -421,33 +425,150 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          statusA.st_ino == statusB.st_ino;
 }
 
-void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget&) {
+// ---- Staged copies ----------------------------------------------------------
+
+struct StagedFile::Held {
+  Held(HeldTemporary held, std::string to) : temporary(std::move(held)), nativeTo(std::move(to)) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (!placed) Discard(temporary.nativePath);
+  }
+
+  HeldTemporary temporary;
+  std::string nativeTo;
+  bool placed = false;
+};
+
+StagedFile::StagedFile(std::unique_ptr<Held> held) : held_(std::move(held)) {}
+StagedFile::StagedFile(StagedFile&&) noexcept = default;
+StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
+StagedFile::~StagedFile() = default;
+
+namespace {
+
+// After a link the copy has two names: the temporary one goes. Where that
+// fails the copy is in place all the same, and the name left is a temporary
+// one, which the next run's cleanup removes once this run lets go of it.
+void DropTemporaryName(const std::string& nativePath) {
+  static_cast<void>(::unlink(nativePath.c_str()));
+}
+
+// A file system without RENAME_NOREPLACE (NFS, a seccomp profile older than
+// the flag) still refuses a link to a name that is taken. NFS may answer a
+// retransmitted LINK that did succeed with EEXIST: the temporary file's two
+// names then tell. Where links are refused too (vfat), the name is never
+// taken by a replacing rename: the target is kept and the copy fails.
+bool LinkIfNameFree(int fd, const std::string& nativeFrom, const std::string& nativeTo) {
+  if (::link(nativeFrom.c_str(), nativeTo.c_str()) != 0) {
+    if (errno != EEXIST) ThrowErrno();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_nlink != 2) return false;
+  }
+  DropTemporaryName(nativeFrom);
+  return true;
+}
+
+// False when the name is taken, by the target folder's own comparison.
+bool MoveIfNameFree(int fd, const std::string& nativeFrom, const std::string& nativeTo) {
+  if (::renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != EPERM) ThrowErrno();
+  return LinkIfNameFree(fd, nativeFrom, nativeTo);
+}
+
+}  // namespace
+
+StagedFile StageCopy(const std::string& from, const std::string& to) {
   struct stat status {};
   UniqueFd source = OpenRegularOrThrow(NativePath(from), status);
-  const std::string nativeTo = NativePath(to);
+  std::string nativeTo = NativePath(to);
   RefuseAppendOnlyFolder(FolderOf(nativeTo));
   const std::optional<struct stat> replaced = ReplacedOwnFile(nativeTo);
-  HeldTemporary temporary = CreateHeldTemporary(FolderOf(nativeTo));
-  try {
-    const int fd = temporary.fd.Get();
-    CopyContent(source.Get(), fd);
-    DropInheritedAccessList(fd);
-    if (replaced) {
-      KeepRightsOf(*replaced, fd);
-    } else {
-      GiveNewRights(status, fd);
-    }
-    const timespec times[2] = {status.st_atim, status.st_mtim};
-    if (::futimens(fd, times) != 0) ThrowErrno();
-    // Renamed only once its content is on the disk: after a power cut the
-    // target is then the old file or the new one, never an empty one.
-    if (::fsync(fd) != 0) ThrowErrno();
-    RenameOrThrow(temporary.nativePath, nativeTo);
-  } catch (...) {
-    Discard(temporary.nativePath);
-    throw;
+  auto held = std::make_unique<StagedFile::Held>(CreateHeldTemporary(FolderOf(nativeTo)),
+                                                 std::move(nativeTo));
+  const int fd = held->temporary.fd.Get();
+  CopyContent(source.Get(), fd);
+  DropInheritedAccessList(fd);
+  if (replaced) {
+    KeepRightsOf(*replaced, fd);
+  } else {
+    GiveNewRights(status, fd);
   }
-  CloseOrThrow(temporary.fd);
+  const timespec times[2] = {status.st_atim, status.st_mtim};
+  if (::futimens(fd, times) != 0) ThrowErrno();
+  // Placed only once its content is on the disk: after a power cut the
+  // target is then the old file or the new one, never an empty one.
+  if (::fsync(fd) != 0) ThrowErrno();
+  return StagedFile(std::move(held));
+}
+
+bool StagedFile::PutInPlace(Placement placement, ReplaceBudget&) {
+  Held& held = *held_;
+  const std::string& nativeFrom = held.temporary.nativePath;
+  if (placement == Placement::kReplace) {
+    RenameOrThrow(nativeFrom, held.nativeTo);
+  } else if (!MoveIfNameFree(held.temporary.fd.Get(), nativeFrom, held.nativeTo)) {
+    return false;
+  }
+  held.placed = true;
+  CloseOrThrow(held.temporary.fd);
+  return true;
+}
+
+void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget& budget) {
+  StageCopy(from, to).PutInPlace(StagedFile::Placement::kReplace, budget);
+}
+
+Holding WhatHoldsName(const std::string& path) {
+  const std::string nativePath = NativePath(path);
+  struct stat status {};
+  if (::lstat(nativePath.c_str(), &status) != 0) return Holding::kNothing;
+  if (S_ISLNK(status.st_mode) && ::stat(nativePath.c_str(), &status) != 0) return Holding::kOther;
+  if (S_ISREG(status.st_mode)) return Holding::kFile;
+  return S_ISDIR(status.st_mode) ? Holding::kFolder : Holding::kOther;
+}
+
+namespace {
+
+// ext4, f2fs and tmpfs compare names without case in a folder made so
+// (casefold), and by their bytes elsewhere.
+NameCase CaseOfFolderFlags(int folder) {
+  int flags = 0;
+  if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) return NameCase::kUnknown;
+  return (flags & FS_CASEFOLD_FL) != 0 ? NameCase::kIgnoringCase : NameCase::kExact;
+}
+
+}  // namespace
+
+NameCase HowFolderComparesNames(const std::string& folder) {
+  const std::string nativeFolder = NativePath(folder);
+  const UniqueFd opened(::open(nativeFolder.empty() ? "." : nativeFolder.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct statfs system {};
+  if (!opened || ::fstatfs(opened.Get(), &system) != 0) return NameCase::kUnknown;
+  constexpr auto kExfatMagic = 0x2011BAB0;
+  switch (system.f_type) {
+    case MSDOS_SUPER_MAGIC:
+    case kExfatMagic:
+      return NameCase::kIgnoringCase;
+    case EXT4_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return CaseOfFolderFlags(opened.Get());
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+      return NameCase::kExact;
+    default:
+      return NameCase::kUnknown;
+  }
+}
+
+std::string_view NameSeparators() {
+  return "/\\";
 }
 
 void FlushFolder(const std::string& folder) {

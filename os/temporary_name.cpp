@@ -1,5 +1,6 @@
 // The names of temporary files: the one place that knows their shape and the
 // mask that lists them, for both backends and the job.
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -39,7 +40,8 @@ constexpr std::string_view kSuffix = ".tmp";
 }  // namespace
 
 std::string TemporaryName() {
-  static unsigned long counter = 0;
+  // Copies are staged on several threads at once.
+  static std::atomic<unsigned long> counter = 0;
   char text[80];
   std::snprintf(text, sizeof text, "%lu-%llx-%lu", ProcessId(),
                 static_cast<unsigned long long>(UnguessableNumber()), ++counter);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/AsciiCase.h"
@@ -352,7 +354,31 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          informationA->nFileIndexLow == informationB->nFileIndexLow;
 }
 
-void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget& budget) {
+// ---- Staged copies ----------------------------------------------------------
+
+struct StagedFile::Held {
+  Held(UniqueFile file, std::string path, std::string target)
+      : held(std::move(file)), temporary(std::move(path)), to(std::move(target)) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (placed) return;
+    held.Reset();
+    RemoveFile(temporary);
+  }
+
+  UniqueFile held;
+  std::string temporary;
+  std::string to;
+  bool placed = false;
+};
+
+StagedFile::StagedFile(std::unique_ptr<Held> held) : held_(std::move(held)) {}
+StagedFile::StagedFile(StagedFile&&) noexcept = default;
+StagedFile& StagedFile::operator=(StagedFile&&) noexcept = default;
+StagedFile::~StagedFile() = default;
+
+StagedFile StageCopy(const std::string& from, const std::string& to) {
   RefuseProtectedFile(to);
   // CopyFileW holds the new file while it writes it; from the moment it
   // closes it until it is moved, HoldTemporary does. In between, another
@@ -360,27 +386,75 @@ void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudg
   // a few times at most, since each attempt copies the whole file.
   constexpr int kMostAttempts = 4;
   for (int attempt = 1;; ++attempt) {
-    const std::string temporary = std::string(FolderPart(to)) + TemporaryName();
+    std::string temporary = std::string(FolderPart(to)) + TemporaryName();
     if (!::CopyFileW(SystemPath(from).c_str(), SystemPath(temporary).c_str(), TRUE)) {
       ThrowFailedCopy(temporary);
     }
-    UniqueFile held = HoldTemporary(temporary);
-    if (!held) {
+    UniqueFile file = HoldTemporary(temporary);
+    if (!file) {
       const DWORD error = ::GetLastError();
       RemoveFile(temporary);
       if (attempt < kMostAttempts && TakenByCleanup(error)) continue;
       throw fw::SystemError(Win32ErrorText(error));
     }
-    try {
-      FlushHeld(held.Get());
-      MoveFileReplacingPatiently(temporary, to, budget);
-    } catch (...) {
-      held.Reset();
-      RemoveFile(temporary);
-      throw;
-    }
-    return;
+    auto held = std::make_unique<StagedFile::Held>(std::move(file), std::move(temporary), to);
+    FlushHeld(held->held.Get());
+    return StagedFile(std::move(held));
   }
+}
+
+namespace {
+
+// False when the name is taken, as the target folder compares names.
+bool MoveIfNameFree(const std::string& from, const std::string& to) {
+  if (::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  throw fw::SystemError(Win32ErrorText(error));
+}
+
+}  // namespace
+
+bool StagedFile::PutInPlace(Placement placement, ReplaceBudget& budget) {
+  Held& held = *held_;
+  if (placement == Placement::kReplace) {
+    MoveFileReplacingPatiently(held.temporary, held.to, budget);
+  } else if (!MoveIfNameFree(held.temporary, held.to)) {
+    return false;
+  }
+  held.placed = true;
+  held.held.Reset();
+  return true;
+}
+
+void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudget& budget) {
+  StageCopy(from, to).PutInPlace(StagedFile::Placement::kReplace, budget);
+}
+
+// A link counts as what it leads to; a protected file as one the copy
+// refuses (RefuseProtectedFile reads the same attributes).
+Holding WhatHoldsName(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Holding::kNothing;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Holding::kFolder;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !QueryFile(path, 0))
+    return Holding::kOther;
+  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0)
+    return Holding::kProtectedFile;
+  return Holding::kFile;
+}
+
+// NTFS can be told to compare the names of one folder by case; the job's
+// targets are not made so, and every other file system Windows writes to
+// ignores case.
+NameCase HowFolderComparesNames(const std::string&) {
+  return NameCase::kIgnoringCase;
+}
+
+std::string_view NameSeparators() {
+  return "\\/:";
 }
 
 // MOVEFILE_WRITE_THROUGH has already waited for each rename to reach the disk;

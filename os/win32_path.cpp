@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "framework/Wtf8.h"
 #include "os/path.h"
 #include "os/win32_wide.h"
 
@@ -111,19 +113,17 @@ std::wstring WideFromCodePage(unsigned codePage, unsigned long flags, std::strin
   return wide;
 }
 
+// wchar_t is the system's UTF-16 unit here: the two forms of a text are
+// the same units.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
 std::wstring WideFromUtf8(std::string_view utf8) {
-  return WideFromCodePage(CP_UTF8, 0, utf8);
+  const std::u16string utf16 = fw::Utf16FromWtf8(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
 }
 
 std::string Utf8FromWide(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int byteLength =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (byteLength == 0) return {};
-  std::string utf8(static_cast<std::size_t>(byteLength), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), byteLength, nullptr, nullptr);
-  return utf8;
+  return fw::Wtf8FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
 std::optional<std::string> Utf8FromWideExactly(std::wstring_view wide) {

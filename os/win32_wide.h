@@ -13,10 +13,18 @@ namespace os {
 // program's open, write, rename or delete fail.
 inline constexpr unsigned long kShareAll = 0x1 | 0x2 | 0x4;  // FILE_SHARE_READ, _WRITE, _DELETE
 
+// The core's texts hold the system's exactly: a name may hold half of a
+// UTF-16 pair (NTFS allows it), which has no UTF-8 form. Converted with
+// replacement, two such names would meet in one text and the copy would open
+// a third file, so the core's 8-bit form is WTF-8 (framework/Wtf8.h): UTF-8
+// wherever the text is valid, every UTF-16 text exactly once, and each
+// converted back to the very units the system gave. A text that is no WTF-8
+// (bytes from elsewhere) reaches the system with U+FFFD in place of the
+// bytes, as before.
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
-// Empty for a text holding half of a UTF-16 pair, which has no UTF-8 form and
-// which Utf8FromWide writes as U+FFFD.
+// Empty for a text holding half of a UTF-16 pair, which has no UTF-8 form
+// (Utf8FromWide writes it in WTF-8's form).
 std::optional<std::string> Utf8FromWideExactly(std::wstring_view wide);
 
 // Through any code page (MultiByteToWideChar's flags); empty when the system

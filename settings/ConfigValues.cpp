@@ -10,26 +10,36 @@
 namespace settings {
 namespace {
 
-// In the order of the modes' numbers.
-constexpr std::array<std::string_view, 3> kOverwriteKeywords = {"no", "allways", "ifnewest"};
+const OverwriteRuleNames* RuleOfKeyword(std::string_view lowerCaseText) {
+  const auto found = std::find_if(kOverwriteRules.begin(), kOverwriteRules.end(),
+                                  [&](const auto& rule) { return rule.keyword == lowerCaseText; });
+  return found == kOverwriteRules.end() ? nullptr : &*found;
+}
 
 }  // namespace
 
 std::string_view OverwriteKeyword(OverwriteMode mode) {
-  if (mode < 0 || mode >= static_cast<std::int32_t>(kOverwriteKeywords.size())) return {};
-  return kOverwriteKeywords[static_cast<std::size_t>(mode)];
+  return kOverwriteRules[static_cast<std::size_t>(OverwriteRadioIndex(mode))].keyword;
 }
 
 OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText) {
-  for (std::size_t mode = 0; mode < kOverwriteKeywords.size(); ++mode) {
-    if (kOverwriteKeywords[mode] == lowerCaseText) return static_cast<OverwriteMode>(mode);
-  }
-  return kOverwriteNever;
+  const OverwriteRuleNames* rule = RuleOfKeyword(lowerCaseText);
+  return rule ? rule->mode : OverwriteMode::kNever;
 }
 
 bool IsOverwriteKeyword(std::string_view lowerCaseText) {
-  return std::find(kOverwriteKeywords.begin(), kOverwriteKeywords.end(), lowerCaseText) !=
-         kOverwriteKeywords.end();
+  return RuleOfKeyword(lowerCaseText) != nullptr;
+}
+
+int OverwriteRadioIndex(OverwriteMode mode) {
+  const auto found = std::find_if(kOverwriteRules.begin(), kOverwriteRules.end(),
+                                  [&](const auto& rule) { return rule.mode == mode; });
+  return static_cast<int>(found - kOverwriteRules.begin());
+}
+
+OverwriteMode OverwriteModeAtRadio(int index) {
+  if (index < 0 || index >= static_cast<int>(kOverwriteRules.size())) return OverwriteMode::kNever;
+  return kOverwriteRules[static_cast<std::size_t>(index)].mode;
 }
 
 std::int32_t PositionFromText(std::string_view text) {

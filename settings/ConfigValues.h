@@ -2,6 +2,7 @@
 // keywords, position numbers and folder texts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,25 +10,44 @@
 
 namespace settings {
 
-// What the job does with a file the target folder already holds, numbered as
-// the dialog's radio items are, in the same order.
-enum OverwriteMode : std::int32_t {
-  kOverwriteNever = 0,     // keep the target
-  kOverwriteAlways = 1,    // replace it
-  kOverwriteIfNewest = 2,  // replace it when the source's last-write time is later
+// What the job does with a file the target folder already holds. Every
+// decision over it is a switch without a default, so that a rule added here
+// fails to compile wherever it is not handled.
+enum class OverwriteMode : std::int32_t {
+  kNever,     // keep the target
+  kAlways,    // replace it
+  kIfNewest,  // replace it when the source's last-write time is later
 };
 
-// The file's keyword for an overwrite mode: "no", "allways" (sic: the file
-// format spells it so, as the dialog's "Allways", README "Names kept on purpose"),
-// "ifnewest"; empty for any other value.
+// How a rule is written in the file and shown in the dialog.
+struct OverwriteRuleNames {
+  OverwriteMode mode;
+  // "allways" (sic): the file format spells it so, as the dialog's "Allways"
+  // (README "Names kept on purpose").
+  std::string_view keyword;
+  std::string_view label;
+};
+
+// Every rule once, in the order of the dialog's radio items.
+inline constexpr std::array<OverwriteRuleNames, 3> kOverwriteRules{{
+    {OverwriteMode::kNever, "no", "No"},
+    {OverwriteMode::kAlways, "allways", "Allways"},
+    {OverwriteMode::kIfNewest, "ifnewest", "If Newest"},
+}};
+
+// The file's keyword for an overwrite mode.
 std::string_view OverwriteKeyword(OverwriteMode mode);
 
-// The mode a lower-cased keyword stands for; kOverwriteNever for anything
-// unknown.
+// The mode a lower-cased keyword stands for; kNever for anything unknown.
 OverwriteMode OverwriteModeFromKeyword(std::string_view lowerCaseText);
 
 // True when a lower-cased text is one of the keywords.
 bool IsOverwriteKeyword(std::string_view lowerCaseText);
+
+// The radio item of a mode, and the mode of a radio item: kNever for an
+// index that names none (no item selected).
+int OverwriteRadioIndex(OverwriteMode mode);
+OverwriteMode OverwriteModeAtRadio(int index);
 
 // The number a position item of the file stands for, the one place its text
 // is read: 0 for anything that is not a valid integer (fw::ParseInt).

@@ -18,7 +18,7 @@ struct Settings {
   std::string sourceFolder;
   std::string sourceMask;
   std::string targetFolder;
-  OverwriteMode overwriteMode = kOverwriteNever;
+  OverwriteMode overwriteMode = OverwriteMode::kNever;
   // Position numbers in processing order, as the file's items read
   // (PositionFromText): the job takes each as a zero-based index into the
   // oldest-first listing, the dialog ticks the boxes 1 to 45 among them.

@@ -10,6 +10,7 @@
 #include "application/Application.h"
 #include "framework/Exceptions.h"
 #include "os/win32_error.h"
+#include "settings/ConfigValues.h"
 #include "settings/Settings.h"
 #include "settings/TextFault.h"
 #include "ui/FolderGlyph.h"
@@ -137,7 +138,7 @@ void SettingsDialog::ShowSettings() {
   controls_.sourceFolderEdit.SetText(settings_.sourceFolder);
   controls_.sourceMaskEdit.SetText(settings_.sourceMask);
   controls_.targetFolderEdit.SetText(settings_.targetFolder);
-  controls_.overwriteGroup.Select(settings_.overwriteMode);
+  controls_.overwriteGroup.Select(settings::OverwriteRadioIndex(settings_.overwriteMode));
   // Positions that name no box (0, 46, -3) are passed over.
   for (const std::int32_t position : settings_.positions) {
     if (position >= 1 && position <= ui::kPositionBoxes) PositionBox(position).SetChecked(true);
@@ -150,7 +151,7 @@ void SettingsDialog::OnOk() {
   settings_.sourceMask = controls_.sourceMaskEdit.Text();
   settings_.targetFolder = controls_.targetFolderEdit.Text();
   settings_.overwriteMode =
-      static_cast<settings::OverwriteMode>(controls_.overwriteGroup.SelectedIndex());
+      settings::OverwriteModeAtRadio(controls_.overwriteGroup.SelectedIndex());
   settings_.positions.clear();
   for (int number = 1; number <= ui::kPositionBoxes; ++number) {
     if (PositionBox(number).Checked()) settings_.positions.push_back(number);

@@ -5,6 +5,7 @@
 
 #include "os/win32_error.h"
 #include "os/win32_wide.h"
+#include "settings/ConfigValues.h"
 #include "ui/FlatButton.h"
 #include "ui/FolderGlyph.h"
 
@@ -41,9 +42,6 @@ constexpr Placed kRules[] = {
 constexpr Placed kSelectSourceFolder = {kIdSelectSourceFolder, {607, 31, 23, 22}, ""};
 constexpr Placed kSelectTargetFolder = {kIdSelectTargetFolder, {667, 81, 23, 22}, ""};
 constexpr Placed kOverwriteGroup = {kIdOverwriteGroup, {10, 131, 100, 90}, " Overwrite "};
-// "Allways" (sic), as the configuration file's keyword is spelled (README and
-// docs/windows-guide.txt name the item so).
-constexpr const char* kOverwriteItems[] = {"No", "Allways", "If Newest"};
 constexpr Placed kSourceFolderEdit = {kIdSourceFolder, {10, 31, 589, 21}, ""};
 constexpr Placed kSourceMaskEdit = {kIdSourceMask, {640, 31, 50, 21}, ""};
 constexpr Placed kTargetFolderEdit = {kIdTargetFolder, {10, 81, 649, 21}, ""};
@@ -135,7 +133,7 @@ std::vector<HWND> CreateOverwriteItems(Builder& builder, const Scaler& scale) {
   int width = scale(kOverwriteGroup.bounds.width);
   int textHeight = builder.TextHeight();
   int free = scale(kOverwriteGroup.bounds.height) - textHeight - 5;
-  int count = static_cast<int>(std::size(kOverwriteItems));
+  int count = static_cast<int>(settings::kOverwriteRules.size());
   int itemHeight = free / count;
   int top = textHeight + 1 + (free % count) / 2;
   std::vector<HWND> items;
@@ -143,8 +141,9 @@ std::vector<HWND> CreateOverwriteItems(Builder& builder, const Scaler& scale) {
     DWORD style = BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
     RECT rect{origin.x + scale(8), origin.y + top + i * itemHeight, origin.x + width - scale(2),
               origin.y + top + (i + 1) * itemHeight};
+    const std::string label(settings::kOverwriteRules[static_cast<std::size_t>(i)].label);
     items.push_back(
-        builder.CreateAt("BUTTON", kIdFirstOverwriteItem + i, kOverwriteItems[i], rect, style));
+        builder.CreateAt("BUTTON", kIdFirstOverwriteItem + i, label.c_str(), rect, style));
   }
   return items;
 }

@@ -19,9 +19,9 @@ namespace {
 
 using copyjob::RunCopyJob;
 using copyjob::RunRecord;
-using settings::kOverwriteAlways;
-using settings::kOverwriteIfNewest;
-using settings::kOverwriteNever;
+constexpr auto kOverwriteAlways = settings::OverwriteMode::kAlways;
+constexpr auto kOverwriteIfNewest = settings::OverwriteMode::kIfNewest;
+constexpr auto kOverwriteNever = settings::OverwriteMode::kNever;
 using testing_fs::MakeFileTime;
 using testing_fs::NamesIn;
 using testing_fs::ReadFile;
@@ -227,14 +227,15 @@ INSTANTIATE_TEST_SUITE_P(
 enum class TargetState { kMissing, kOlder, kEqual, kEqualToTheMillisecond, kNewer };
 
 struct ModeCase {
-  std::int32_t mode;
+  settings::OverwriteMode mode;
   TargetState target;
   bool copied;
 };
 
 std::ostream& operator<<(std::ostream& out, const ModeCase& c) {
   constexpr const char* kStates[] = {"missing", "older", "equal", "equal-to-the-ms", "newer"};
-  return out << "mode " << c.mode << ", target " << kStates[static_cast<int>(c.target)];
+  return out << "mode " << settings::OverwriteKeyword(c.mode) << ", target "
+             << kStates[static_cast<int>(c.target)];
 }
 
 class OverwriteModeTest : public CopyJobTest, public testing::WithParamInterface<ModeCase> {};
@@ -288,10 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, OverwriteModeTest,
                                          ModeCase{kOverwriteIfNewest, TargetState::kEqual, false},
                                          ModeCase{kOverwriteIfNewest,
                                                   TargetState::kEqualToTheMillisecond, false},
-                                         ModeCase{kOverwriteIfNewest, TargetState::kNewer, false},
-                                         ModeCase{7, TargetState::kMissing, true},
-                                         ModeCase{7, TargetState::kOlder, false},
-                                         ModeCase{-1, TargetState::kOlder, false}));
+                                         ModeCase{kOverwriteIfNewest, TargetState::kNewer, false}));
 
 #ifndef _WIN32
 // "If Newest" compares the times the listing orders by, of any year: before
@@ -327,7 +325,7 @@ TEST(IfNewest, ComparesTimesOfAnyYear) {
 
 struct PlanCase {
   const char* name;
-  std::int32_t mode;
+  settings::OverwriteMode mode;
   std::vector<std::int32_t> positions;
   std::vector<copyjob::Decision> decisions;
 };
@@ -400,12 +398,13 @@ TEST_F(CopyJobTest, CarryingOutRecordsEachCopyWithTheSystemsText) {
 
 // ---- Target folder equal to the source folder ------------------------------
 
-class SameFolderTest : public CopyJobTest, public testing::WithParamInterface<std::int32_t> {};
+class SameFolderTest : public CopyJobTest,
+                       public testing::WithParamInterface<settings::OverwriteMode> {};
 
 TEST_P(SameFolderTest, LeavesEveryFileAsItWas) {
   PutThreeFiles();
   settings_.targetFolder = source_.Path();
-  settings_.overwriteMode = static_cast<settings::OverwriteMode>(GetParam());
+  settings_.overwriteMode = GetParam();
 
   const RunRecord outcome = Run({0, 1, 2});
 

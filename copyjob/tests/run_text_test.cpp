@@ -129,11 +129,35 @@ TEST(ListingLinesTest, ListTheReachedFilesOldestFirstWithPositionAndTime) {
             Strings{"listed: \"in/\" cannot be read: Not a directory"});
 }
 
+// A name is shown so that no line can be forged with it and a name that is
+// no text still says which file it is; the record keeps it as listed.
+TEST(RunTextNamesTest, ShowEveryNameEscapedInEveryText) {
+  PositionStep step = Step(0, Decision::kCannotCopy, Result::kNotDone, "why");
+  step.name = "x\n\xff.txt";
+  step.source = "in/x\n\xff.txt";
+  step.target = "out/x\n\xff.txt";
+  step.mayMeet = "\x1b[2J";
+  EXPECT_EQ(copyjob::StepLine(step),
+            "position 0: x\\n\\xff.txt: cannot copy: why: the target folder may take it for "
+            "\"\\x1b[2J\", copied before: the run decides");
+  RunRecord record;
+  record.search = os::FolderSearch::kFound;
+  record.listedFolder = "in/";
+  record.reached = copyjob::FileList{{0, step.name}};
+  record.matched = 1;
+  record.steps = {step};
+  EXPECT_EQ(copyjob::FailureTexts(record),
+            Strings{"cannot copy \"in/x\\n\\xff.txt\" to \"out/x\\n\\xff.txt\": why"});
+  EXPECT_EQ(copyjob::ListingLines(record).back(),
+            "  0  1601-01-01 00:00:00.000 UTC  x\\n\\xff.txt");
+  EXPECT_EQ(record.steps[0].name, "x\n\xff.txt");
+}
+
 TEST(SettingsLinesTest, ShowTheSettingsAsTheJobReadsThem) {
   settings::Settings settings;
   settings.sourceFolder = "in/";
   settings.sourceMask = "*.pdf";
-  settings.overwriteMode = settings::kOverwriteAlways;
+  settings.overwriteMode = settings::OverwriteMode::kAlways;
   settings.positions = {1, -2, 1};
   EXPECT_EQ(copyjob::SettingsLines(settings, "work/Kelvra.Config"),
             (Strings{"settings file: \"work/Kelvra.Config\"", "source folder: \"in/\"",

@@ -5,7 +5,14 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
 
 #include <cstring>
 #endif
@@ -13,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -352,3 +360,182 @@ TEST(TemporaryName, IsFreshEveryTimeAndRecognisable) {
 }
 
 }  // namespace
+
+// ---- A copy staged, then put in place ----------------------------------------
+
+struct KeepingCase {
+  const char* name;
+  const char* standing;  // what holds to.txt first: "", "file", "folder", "FILE" (To.TXT)
+  bool placed;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeepingCase& c) {
+  return out << c.name;
+}
+
+class KeepingExistingTest : public FilesTest, public testing::WithParamInterface<KeepingCase> {};
+
+// The name is taken as the target folder compares names, at the moment of
+// the move: nothing that stands there is replaced, and the copy's temporary
+// file goes.
+TEST_P(KeepingExistingTest, TakesOnlyAFreeName) {
+  const KeepingCase& c = GetParam();
+  WriteFile(folder_ / "from.txt", "new");
+  const std::string standing = c.standing;
+  const std::string taken = standing == "FILE" ? "To.TXT" : "to.txt";
+  if (standing == "file" || standing == "FILE") WriteFile(folder_ / taken, "theirs");
+  if (standing == "folder") testing_fs::MakeFolder(folder_ / taken);
+  os::ReplaceBudget budget = testing_fs::FreshBudget();
+
+  {
+    os::StagedFile staged = os::StageCopy(folder_ / "from.txt", folder_ / "to.txt");
+    EXPECT_EQ(staged.PutInPlace(os::StagedFile::Placement::kKeepExisting, budget), c.placed);
+  }
+
+  Names expected{"from.txt", standing.empty() ? "to.txt" : taken};
+  if (standing == "FILE" && c.placed) expected.push_back("to.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(folder_.Path()), expected);
+  if (standing != "folder") {
+    EXPECT_EQ(ReadFile(folder_ / taken), c.placed && standing.empty() ? "new" : "theirs");
+  }
+}
+
+// Names that differ only in case are one name where the folder ignores case.
+#ifdef _WIN32
+constexpr bool kFolderIgnoresCase = true;
+#else
+constexpr bool kFolderIgnoresCase = false;
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, KeepingExistingTest,
+    testing::Values(KeepingCase{"FreeName", "", true}, KeepingCase{"FileThere", "file", false},
+                    KeepingCase{"FolderThere", "folder", false},
+                    KeepingCase{"OtherCaseThere", "FILE", !kFolderIgnoresCase}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file another program puts under the name while the copy is written is
+// kept, and the copy's temporary file goes with the staged copy.
+TEST_F(FilesTest, AStagedCopyKeepsATargetThatAppearedAndLeavesNothingWhenDropped) {
+  WriteFile(folder_ / "from.txt", std::string(1 << 20, 'n'));
+  os::ReplaceBudget budget = testing_fs::FreshBudget();
+  {
+    os::StagedFile staged = os::StageCopy(folder_ / "from.txt", folder_ / "to.txt");
+    EXPECT_EQ(NamesIn(folder_.Path()).size(), 2U);  // the source and the temporary file
+    WriteFile(folder_ / "to.txt", "theirs");
+    EXPECT_FALSE(staged.PutInPlace(os::StagedFile::Placement::kKeepExisting, budget));
+  }
+  EXPECT_EQ(ReadFile(folder_ / "to.txt"), "theirs");
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
+  { const os::StagedFile unplaced = os::StageCopy(folder_ / "from.txt", folder_ / "other.txt"); }
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
+}
+
+TEST_F(FilesTest, AStagedCopyReplacesWhereAskedTo) {
+  WriteFile(folder_ / "from.txt", "new");
+  WriteFile(folder_ / "to.txt", "old");
+  os::ReplaceBudget budget = testing_fs::FreshBudget();
+  os::StagedFile staged = os::StageCopy(folder_ / "from.txt", folder_ / "to.txt");
+  WriteFile(folder_ / "to.txt", "theirs");
+  EXPECT_TRUE(staged.PutInPlace(os::StagedFile::Placement::kReplace, budget));
+  EXPECT_EQ(ReadFile(folder_ / "to.txt"), "new");
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
+}
+
+TEST_F(FilesTest, WhatHoldsNameTellsFilesFoldersAndNothing) {
+  WriteFile(folder_ / "file.txt", "x");
+  testing_fs::MakeFolder(folder_ / "folder");
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "file.txt"), os::Holding::kFile);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "folder"), os::Holding::kFolder);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "missing.txt"), os::Holding::kNothing);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "FILE.TXT"),
+            kFolderIgnoresCase ? os::Holding::kFile : os::Holding::kNothing);
+#ifdef _WIN32
+  testing_fs::SetReadOnly(folder_ / "file.txt", true);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "file.txt"), os::Holding::kProtectedFile);
+  testing_fs::SetReadOnly(folder_ / "file.txt", false);
+#else
+  ASSERT_TRUE(testing_fs::MakeFileLink(folder_ / "nowhere", folder_ / "dangling"));
+  ASSERT_TRUE(testing_fs::MakeFileLink(folder_ / "file.txt", folder_ / "link"));
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "dangling"), os::Holding::kOther);
+  EXPECT_EQ(os::WhatHoldsName(folder_ / "link"), os::Holding::kFile);
+#endif
+}
+
+// This host's temporary folder: ext4 or tmpfs without casefold natively,
+// a folder that ignores case on Windows.
+TEST_F(FilesTest, HowFolderComparesNamesKnowsThisFolder) {
+  EXPECT_EQ(os::HowFolderComparesNames(folder_.Path()),
+            kFolderIgnoresCase ? os::NameCase::kIgnoringCase : os::NameCase::kExact);
+}
+
+#ifndef _WIN32
+// ---- Without RENAME_NOREPLACE ------------------------------------------------
+
+// From now on this process's calls of `calls` fail with EPERM, as a system
+// call filter older than the call refuses it (or a file system without
+// links refuses a link).
+bool RefuseCalls(const std::vector<long>& calls) {
+  std::vector<sock_filter> program{
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
+  for (const long call : calls) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<long> refused;
+  bool targetThere;
+  // 0 placed, 1 name taken, 2 failed with the system's text
+  int outcome;
+};
+
+class RefusedRenameTest : public FilesTest, public testing::WithParamInterface<RefusedCase> {};
+
+// The refusal holds for the rest of the process, so each case runs in a
+// child of its own, which ends with what it saw: 0 as expected, otherwise
+// the number of the first check that failed.
+int StageAndKeepExisting(const std::string& folder, const RefusedCase& c) {
+  if (!RefuseCalls(c.refused)) return 10;
+  const std::string to = folder + "\\to.txt";
+  os::ReplaceBudget& budget = testing_fs::FreshBudget();
+  int outcome = 0;
+  try {
+    outcome = os::StageCopy(folder + "\\from.txt", to)
+                      .PutInPlace(os::StagedFile::Placement::kKeepExisting, budget)
+                  ? 0
+                  : 1;
+  } catch (const fw::SystemError& error) {
+    if (error.Message() != std::strerror(EPERM)) return 11;
+    outcome = 2;
+  }
+  if (outcome != c.outcome) return 12;
+  const std::string expected = c.outcome == 0 ? "new" : c.targetThere ? "theirs" : "(none)";
+  if (ReadFile(to).value_or("(none)") != expected) return 13;
+  if (NamesIn(folder).size() != (c.outcome == 0 || c.targetThere ? 2U : 1U)) return 14;
+  return 0;
+}
+
+TEST_P(RefusedRenameTest, LinksInsteadOrKeepsTheTargetAndFails) {
+  WriteFile(folder_ / "from.txt", "new");
+  if (GetParam().targetThere) WriteFile(folder_ / "to.txt", "theirs");
+  EXPECT_EXIT(std::_Exit(StageAndKeepExisting(folder_.Path(), GetParam())),
+              testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, RefusedRenameTest,
+    testing::Values(RefusedCase{"NoReplaceRefusedNameFree", {SYS_renameat2}, false, 0},
+                    RefusedCase{"NoReplaceRefusedNameTaken", {SYS_renameat2}, true, 1},
+                    RefusedCase{"NoLinksEither", {SYS_renameat2, SYS_link, SYS_linkat}, false, 2},
+                    RefusedCase{
+                        "NoLinksEitherNameTaken", {SYS_renameat2, SYS_link, SYS_linkat}, true, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif

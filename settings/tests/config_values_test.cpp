@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string_view>
 
 namespace {
 
+using settings::OverwriteMode;
+
 struct KeywordCase {
   std::string_view lowerCaseText;
-  std::int32_t mode;
+  OverwriteMode mode;
 };
 
 class OverwriteModeFromKeywordTest : public testing::TestWithParam<KeywordCase> {};
@@ -21,29 +24,49 @@ TEST_P(OverwriteModeFromKeywordTest, MapsKnownKeywordsAndDefaultsToNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, OverwriteModeFromKeywordTest,
-                         testing::Values(KeywordCase{"no", 0}, KeywordCase{"allways", 1},
-                                         KeywordCase{"ifnewest", 2}, KeywordCase{"always", 0},
-                                         KeywordCase{"yes", 0}, KeywordCase{"", 0},
-                                         KeywordCase{"ifnewest ", 0}, KeywordCase{"1", 0},
-                                         KeywordCase{"IfNewest", 0}));
+                         testing::Values(KeywordCase{"no", OverwriteMode::kNever},
+                                         KeywordCase{"allways", OverwriteMode::kAlways},
+                                         KeywordCase{"ifnewest", OverwriteMode::kIfNewest},
+                                         KeywordCase{"always", OverwriteMode::kNever},
+                                         KeywordCase{"yes", OverwriteMode::kNever},
+                                         KeywordCase{"", OverwriteMode::kNever},
+                                         KeywordCase{"ifnewest ", OverwriteMode::kNever},
+                                         KeywordCase{"1", OverwriteMode::kNever},
+                                         KeywordCase{"IfNewest", OverwriteMode::kNever}));
 
-struct ModeCase {
-  std::int32_t mode;
+struct RuleCase {
+  OverwriteMode mode;
   std::string_view keyword;
+  std::string_view label;
+  int radio;
 };
 
-class OverwriteKeywordTest : public testing::TestWithParam<ModeCase> {};
+class OverwriteRuleTest : public testing::TestWithParam<RuleCase> {};
 
-TEST_P(OverwriteKeywordTest, GivesTheFileKeywordOrNothing) {
-  EXPECT_EQ(settings::OverwriteKeyword(static_cast<settings::OverwriteMode>(GetParam().mode)),
-            GetParam().keyword)
-      << GetParam().mode;
+// The file's keyword, the dialog's label and its radio item name one rule,
+// and each leads back to it.
+TEST_P(OverwriteRuleTest, KeywordLabelAndRadioItemNameOneRule) {
+  const RuleCase& c = GetParam();
+  EXPECT_EQ(settings::OverwriteKeyword(c.mode), c.keyword);
+  EXPECT_EQ(settings::OverwriteModeFromKeyword(c.keyword), c.mode);
+  EXPECT_EQ(settings::OverwriteRadioIndex(c.mode), c.radio);
+  EXPECT_EQ(settings::OverwriteModeAtRadio(c.radio), c.mode);
+  EXPECT_EQ(settings::kOverwriteRules[static_cast<std::size_t>(c.radio)].label, c.label);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, OverwriteKeywordTest,
-                         testing::Values(ModeCase{0, "no"}, ModeCase{1, "allways"},
-                                         ModeCase{2, "ifnewest"}, ModeCase{3, ""}, ModeCase{-1, ""},
-                                         ModeCase{INT32_MIN, ""}, ModeCase{INT32_MAX, ""}));
+INSTANTIATE_TEST_SUITE_P(Rules, OverwriteRuleTest,
+                         testing::Values(RuleCase{OverwriteMode::kNever, "no", "No", 0},
+                                         RuleCase{OverwriteMode::kAlways, "allways", "Allways", 1},
+                                         RuleCase{OverwriteMode::kIfNewest, "ifnewest", "If Newest",
+                                                  2}));
+
+// No item selected, or one the dialog does not have, is read as "No", as an
+// unknown keyword is.
+TEST(OverwriteRadioTest, AnIndexNamingNoItemIsNever) {
+  for (const int index : {-1, 3, INT32_MIN, INT32_MAX}) {
+    EXPECT_EQ(settings::OverwriteModeAtRadio(index), OverwriteMode::kNever) << index;
+  }
+}
 
 struct PositionCase {
   std::string_view text;

@@ -52,8 +52,8 @@ std::ostream& operator<<(std::ostream& out, const Fields& f) {
 }
 
 Fields FieldsOf(const settings::Settings& settings) {
-  return {settings.sourceFolder, settings.sourceMask, settings.targetFolder, settings.overwriteMode,
-          settings.positions};
+  return {settings.sourceFolder, settings.sourceMask, settings.targetFolder,
+          static_cast<std::int32_t>(settings.overwriteMode), settings.positions};
 }
 
 void Assign(settings::Settings& settings, const Fields& fields) {
@@ -390,11 +390,6 @@ std::vector<SaveCase> SaveCases() {
        "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"
        "<Options><Overwrite>allways</Overwrite><Position></Position></Options>",
        {"a\\", "", "b\\", 1, {}}},
-      {"ModeWithoutKeyword",
-       {"a", "", "b", 7, {}},
-       "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"
-       "<Options><Overwrite></Overwrite><Position></Position></Options>",
-       {"a\\", "", "b\\", 0, {}}},
       {"PositionsWrittenInPlainDecimal",
        {"a", "", "b", 0, {1, 0, -3, 46, 3}},
        "<Source><Folder>a\\</Folder><Mask></Mask></Source><Target><Folder>b\\</Folder></Target>"

@@ -84,44 +84,47 @@ const std::string kKeywords = "the keywords are \"no\", \"allways\" and \"ifnewe
 INSTANTIATE_TEST_SUITE_P(
     Slips, LoadWarningsTest,
     testing::Values(
-        WarningCase{
-            "AsTheProgramWritesIt", ConfigText(Written()), {}, settings::kOverwriteNever, {1, 2}},
+        WarningCase{"AsTheProgramWritesIt",
+                    ConfigText(Written()),
+                    {},
+                    settings::OverwriteMode::kNever,
+                    {1, 2}},
         WarningCase{"AlwaysWithOneL",
                     With([](ConfigParts& p) { p.overwrite = "always"; }),
                     {"Config/Options/Overwrite \"always\" is no keyword and is read as \"no\" "
                      "(the keyword for replacing is \"allways\")"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {1, 2}},
         WarningCase{"AlwaysInCapitals",
                     With([](ConfigParts& p) { p.overwrite = "Always"; }),
                     {"Config/Options/Overwrite \"Always\" is no keyword and is read as \"no\" "
                      "(the keyword for replacing is \"allways\")"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {1, 2}},
         WarningCase{"OtherText",
                     With([](ConfigParts& p) { p.overwrite = "yes"; }),
                     {"Config/Options/Overwrite \"yes\" is no keyword and is read as \"no\" (" +
                      kKeywords + ")"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {1, 2}},
         // The keyword is compared in lower case, and the program writes an
         // empty text itself for no keyword: neither is a slip.
         WarningCase{"KeywordInMixedCase",
                     With([](ConfigParts& p) { p.overwrite = "IfNewest"; }),
                     {},
-                    settings::kOverwriteIfNewest,
+                    settings::OverwriteMode::kIfNewest,
                     {1, 2}},
         WarningCase{"EmptyOverwrite",
                     With([](ConfigParts& p) { p.overwrite = ""; }),
                     {},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {1, 2}},
         WarningCase{
             "PositionsForPosition",
             With([](ConfigParts& p) { p.inOptions = "<Positions><Item>4</Item></Positions>"; }),
             {"Config/Options/Positions is no element of the settings and is ignored (the "
              "names there are Overwrite and Position)"},
-            settings::kOverwriteNever,
+            settings::OverwriteMode::kNever,
             {1, 2}},
         WarningCase{"UnknownNamesOnEveryLevel",
                     TwoLineFile("<Source><Folder>C:\\in\\</Folder><Masks>*</Masks></Source>"
@@ -136,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "there are Folder)",
                      "there is no Config/Source/Mask: it matches no file, so no run copies "
                      "anything"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {3}},
         WarningCase{"ItemsThatAreNoNumbers",
                     With([](ConfigParts& p) {
@@ -155,14 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "is read as position 0",
                      "item 7 of Config/Options/Position, \"\", is no 32-bit integer and is read as "
                      "position 0"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {0, 7, 0, 0, 0, 31, 0}},
         WarningCase{"NoTarget",
                     TwoLineFile("<Source><Folder>C:\\in\\</Folder><Mask>*</Mask></Source>"),
                     {std::string("there is no Config/Target/Folder: the copies go into the working "
                                  "folder \"") +
                      kWorkingFolder + "\""},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {}},
         WarningCase{
             "EmptyTargetFolder",
@@ -170,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
             {std::string(
                  "Config/Target/Folder is empty: the copies go into the working folder \"") +
              kWorkingFolder + "\""},
-            settings::kOverwriteNever,
+            settings::OverwriteMode::kNever,
             {1, 2}},
         // Every child of Position counts, whatever its kind: one that is no
         // element is a position nobody sees in the file as one.
@@ -190,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "item 5 of Config/Options/Position is a processing instruction (\"4\"), not "
                      "an element, and counts all the same: it is read as position 4 (remove it "
                      "to leave the position out)"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {1, 3, 2, 0, 4}},
         // Blanks between the items are no children: the layout of the
         // shipped example reads without a word.
@@ -199,25 +202,25 @@ INSTANTIATE_TEST_SUITE_P(
                       p.items = "\r\n      <Item>1</Item>\r\n      <Item>2</Item>\r\n    ";
                     }),
                     {},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {1, 2}},
         WarningCase{"EmptyMask",
                     With([](ConfigParts& p) { p.mask = ""; }),
                     {"Config/Source/Mask is empty: it matches no file, so no run copies anything"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {1, 2}},
         WarningCase{"NoMask",
                     TwoLineFile("<Source><Folder>C:\\in\\</Folder></Source><Target><Folder>D:\\"
                                 "</Folder></Target>"),
                     {"there is no Config/Source/Mask: it matches no file, so no run copies "
                      "anything"},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {}},
         // A file without Config reads nothing, and nothing is said of it.
         WarningCase{"NoConfigElement",
                     settings_test::kDeclaration + "<config/>\r\n",
                     {},
-                    settings::kOverwriteNever,
+                    settings::OverwriteMode::kNever,
                     {}}),
     [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
 

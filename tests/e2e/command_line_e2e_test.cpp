@@ -109,15 +109,17 @@ TEST_F(CommandLineTest, VerboseRunsAndSaysWhatEachPositionCameTo) {
   fs::create_directory(scene_.Out() / "c.txt");
   const e2e::ChildOutcome run = scene_.Run({"--verbose"});
   const std::string out = scene_.Out().string();
-  EXPECT_EQ(run.standardOutput, "listed: \"" + scene_.In().string() +
-                                    "/\": 3 files match\n"
-                                    "position 1: b.txt: replace: \"allways\": copied to \"" +
-                                    out +
-                                    "/b.txt\"\n"
-                                    "position 2: c.txt: copy: no target: failed: Is a directory\n"
-                                    "position 7: skipped: beyond the listing\n");
-  EXPECT_THAT(run.standardError,
-              MatchesRegex("morvela-copy: cannot copy [^\n]*: Is a directory\n"));
+  EXPECT_EQ(run.standardOutput,
+            "listed: \"" + scene_.In().string() +
+                "/\": 3 files match\n"
+                "position 1: b.txt: replace: \"allways\": copied to \"" +
+                out +
+                "/b.txt\"\n"
+                "position 2: c.txt: cannot copy: a folder stands under the target's name\n"
+                "position 7: skipped: beyond the listing\n");
+  EXPECT_THAT(
+      run.standardError,
+      MatchesRegex("morvela-copy: cannot copy [^\n]*: a folder stands under the target's name\n"));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
 }

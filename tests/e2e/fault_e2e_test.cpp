@@ -59,8 +59,8 @@ std::string Content(char seed, std::size_t size) {
   return text;
 }
 
-// Holds the job the first time it opens or reads one file (a fanotify
-// permission event), until Allow() or the gate's end. Declare the job before
+// Holds the job the first time it opens or reads one file or folder (a
+// fanotify permission event), until Allow() or the gate's end. Declare the job before
 // the gate, so that on any way out the gate opens first and the job is
 // reaped after.
 class FileGate {
@@ -70,6 +70,8 @@ class FileGate {
     if (::geteuid() != 0) return "needs root for fanotify permission events";
     watch_ = UniqueFd(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY));
     if (!watch_) return std::string("fanotify: ") + std::strerror(errno);
+    // A folder's own opening is told only when asked for.
+    if (fs::is_directory(file)) event |= FAN_ONDIR;
     if (::fanotify_mark(watch_.Get(), FAN_MARK_ADD, event, AT_FDCWD, file.c_str()) != 0) {
       return std::string("fanotify_mark: ") + std::strerror(errno);
     }
@@ -240,7 +242,7 @@ TEST_P(DirectoryTargetTest, StaysAndTheOtherFileIsCopied) {
   scene_.PutConfig(GetParam(), "<Item>0</Item><Item>1</Item>");
 
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError, CannotCopy("a.txt", "Is a directory"));
+  EXPECT_EQ(run.standardError, CannotCopy("a.txt", "a folder stands under the target's name"));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "a.txt" / "inside"), "kept");
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
@@ -431,9 +433,10 @@ TEST_F(FaultTest, ASecondRunNeverTakesARunningCopysTemporaryFile) {
   EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
 
-// Source files that change after the listing: when the job opens the first
-// selected file, a fanotify permission event holds it while the second is
-// deleted and the third cut to half. The deleted one fails alone; the cut
+// Source files that change after the listing: when the job first opens the
+// target folder, after the listing and before any copy (the copies' data is
+// written several at a time), a fanotify permission event holds it while the
+// second is deleted and the third cut to half. The deleted one fails alone; the cut
 // one arrives as it now stands, whole; nothing temporary stays behind.
 TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   const std::string third = Content('d', 1 << 20);
@@ -443,12 +446,12 @@ TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   e2e::WriteFileAt(scene_.In() / "d.txt", third, 1300000000);
   scene_.PutConfig("allways", "<Item>1</Item><Item>2</Item><Item>3</Item>");
 
-  const auto run = RunHeldAtOpen(scene_.In() / "b.txt", [&] {
+  const auto run = RunHeldAtOpen(scene_.Out(), [&] {
     fs::remove(scene_.In() / "c.txt");
     fs::resize_file(scene_.In() / "d.txt", third.size() / 2);
   });
   if (!gateRefused_.empty()) GTEST_SKIP() << gateRefused_;
-  ASSERT_TRUE(run) << "the job never opened b.txt";
+  ASSERT_TRUE(run) << "the job never opened the target folder";
 
   EXPECT_EQ(run->standardError, CannotCopy("c.txt", "No such file or directory"));
   EXPECT_EQ(run->exitCode, 2);
@@ -457,6 +460,32 @@ TEST_F(FaultTest, SourcesDeletedOrTruncatedAfterListing) {
   EXPECT_EQ(ReadFile(scene_.Out() / "d.txt"), third.substr(0, third.size() / 2));
   EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
 }
+
+// A file another program makes under the target's name after the plan,
+// while the job writes its copy (held as it opens the source for that): the
+// rules that keep an existing target keep it, "allways" replaces it.
+class TargetMadeMeanwhileTest : public FaultTest,
+                                public testing::WithParamInterface<const char*> {};
+
+TEST_P(TargetMadeMeanwhileTest, IsKeptWhereTheRuleKeepsATarget) {
+  e2e::WriteFileAt(scene_.In() / "a.txt", "source", 1000000000);
+  scene_.PutConfig(GetParam(), "<Item>0</Item>");
+
+  const auto run = RunHeldAtOpen(scene_.In() / "a.txt", [&] {
+    e2e::WriteFileAt(scene_.Out() / "a.txt", "theirs", 1100000000);
+  });
+  if (!gateRefused_.empty()) GTEST_SKIP() << gateRefused_;
+  ASSERT_TRUE(run) << "the job never opened a.txt";
+
+  EXPECT_EQ(run->standardError, "");
+  EXPECT_EQ(run->exitCode, 0);
+  EXPECT_EQ(ReadFile(scene_.Out() / "a.txt"),
+            std::string(GetParam()) == "allways" ? "source" : "theirs");
+  EXPECT_EQ(Leftovers(scene_.Out()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, TargetMadeMeanwhileTest,
+                         testing::Values("no", "allways", "ifnewest"), ModeName);
 
 // "If newest" with a source that vanishes after the listing: its time can no
 // longer be read, so the job cannot tell which file is newer. It keeps the

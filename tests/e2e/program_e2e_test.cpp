@@ -214,7 +214,8 @@ TEST_F(ProgramTest, OneCopyFailingDoesNotStopTheNext) {
   scene_.PutConfig("allways", "<Item>2</Item><Item>1</Item>");
   fs::create_directory(scene_.Out() / "c.txt");
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_THAT(run.standardError, MatchesRegex(CannotCopy("c\\.txt", "out", "Is a directory")));
+  EXPECT_THAT(run.standardError, MatchesRegex(CannotCopy(
+                                     "c\\.txt", "out", "a folder stands under the target's name")));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(ReadFile(scene_.Out() / "b.txt"), "middle");
   EXPECT_TRUE(fs::is_directory(scene_.Out() / "c.txt"));

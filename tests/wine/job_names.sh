@@ -83,6 +83,38 @@ row mask-in-several-scripts in out "" "ωMEGA*" no 0 0 "Ωmega.txt" -- "${script
 equal_stamps=1 row equal-stamps-by-the-locale in out "" "*.txt" no 2 0 "ça.txt" \
   -- d.txt ça.txt b.txt a.txt
 
+# Names that differ only in case are one name in the target folder, which
+# Wine's lookup compares without case as Windows does. Measured before: "No"
+# let a.txt replace the run's own copy of A.txt, and "If Newest" let the
+# older A.txt replace the newer a.txt, both with exit 0.
+row case-only-names-mode-no in out "" "*.txt" no "1 2" 0 "A.txt" -- 0.txt A.txt a.txt
+row case-only-names-if-newest in out "" "*.txt" ifnewest "2 1" 0 "a.txt" -- 0.txt A.txt a.txt
+# Wine hands the program the bytes 0xFF and 0xFE of a Unix name as U+FFFD:
+# three entries under one name, so no copy can say which file it opens.
+# Measured before: all three positions copied the real U+FFFD.bin, exit 0.
+row names-no-text-beside-their-replacement in out "" "*.bin" no "0 1 2" 2 "" \
+  -- $'\xff.bin' $'\xfe.bin' $'\xef\xbf\xbd.bin'
+
+# A Unix name holding backslashes, which Windows reads as folders: never
+# joined to a folder. Measured before: "Allways" read secret\key.txt from
+# outside the source folder and wrote pub\secret\key.txt, outside the
+# target folder, exit 0.
+root="$scratch/name-holding-separators"
+mkdir -p "$root/work" "$root/in" "$root/pub/out" "$root/pub/secret" "$root/secret"
+printf secret >"$root/secret/key.txt"
+printf hostile >"$root/in/..\\secret\\key.txt"
+printf plain >"$root/in/b.txt"
+touch -d "2001-01-01 10:00:00 UTC" "$root/in/..\\secret\\key.txt"
+touch -d "2001-01-02 10:00:00 UTC" "$root/in/b.txt"
+printf '<Config><Source><Folder>%s\\</Folder><Mask>*</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>allways</Overwrite><Position><Item>0</Item><Item>1</Item></Position></Options></Config>' \
+  "$(winpath "$root/in")" "$(winpath "$root/pub/out")" >"$root/work/Kelvra.Config"
+expect_lines name-holding-separators "$(watch "$root/work" "\"$program\"")" "exit 2"
+report "name-holding-separators: only the plain file copied, nothing outside the folders" \
+  "$([ "$(names_in "$root/pub/out")" = "$(names_of b.txt)" ] &&
+    [ "$(cat "$root/secret/key.txt")" = secret ] &&
+    [ "$(find "$root" -type f | wc -l)" = 5 ] && echo 1)" \
+  "files: $(find "$root" -type f | tr '\n' ' ')"
+
 # A message quoting Kelvra.Config shows its letters as they are: in the box,
 # and, where nobody could see one, in the event log (Wine writes what the
 # program reports there with UTF-16 units beyond ASCII as backslash and hex).
