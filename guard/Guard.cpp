@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "framework/Exceptions.h"
 #include "guard/Path.h"
 #include "guard/Trust.h"
 #include "guard/Walk.h"
@@ -27,6 +28,15 @@ std::string FolderOf(os::System system, const std::string& file) {
 }
 
 }  // namespace
+
+void RefuseRightsFromTheProgramFile(const Facts& facts) {
+  if (!facts.lookAtProcess().rightFromProgramFile) return;
+  throw fw::Refusal(
+      "Started with rights the program file gives (set-user-id, set-group-id or file "
+      "capabilities), the job refuses to run: every user who may start it would hold them. "
+      "Run the job as root, or give an ordinary user's job the right with "
+      "AmbientCapabilities= in a systemd service with User=");
+}
 
 void RefuseSettingsOthersControl(const std::string& settingsFile, const Facts& facts) {
   const std::optional<Privilege> privilege = Privileged(facts);

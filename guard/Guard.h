@@ -30,6 +30,12 @@ struct Facts {
 // The running system's facts.
 Facts SystemFacts();
 
+// Refuses a start whose rights came with the program file (set-user-id,
+// set-group-id or file capabilities) rather than from whoever started it:
+// every user who may start that file holds them, and could hand it settings
+// naming any file. Called before anything is read.
+void RefuseRightsFromTheProgramFile(const Facts& facts);
+
 // Judges, before the settings are read, what decides what the job does: the
 // program file and the folder that holds it (where a planted library would
 // run with the job's rights), the working folder and the settings file in

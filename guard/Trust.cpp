@@ -13,13 +13,6 @@ constexpr char kTrustedInstaller[] =
 Privilege PosixPrivilege(const os::ProcessFacts& process) {
   Privilege privilege;
   privilege.trusted = {"u:0", "g:0"};
-  if (process.rightFromProgramFile) {
-    privilege.lead = "Run with " + process.right +
-                     " from the program file itself (set-id or file capabilities), which "
-                     "leaves only root trusted (give the right with AmbientCapabilities= "
-                     "instead)";
-    return privilege;
-  }
   privilege.lead = process.right == "root" ? "Run as root" : "Run with " + process.right;
   privilege.trusted.push_back(process.self.id);
   privilege.trusted.insert(privilege.trusted.end(), process.ownGroups.begin(),

@@ -216,7 +216,10 @@ constexpr const char* kTarget = "/srv/out/";
 std::string Judged(Layout& layout, System system, Asks asks, const std::string& target) {
   const guard::Facts facts = layout.FactsFor(system);
   try {
-    if (asks == Asks::kSettings) guard::RefuseSettingsOthersControl("Kelvra.Config", facts);
+    if (asks == Asks::kSettings) {
+      guard::RefuseRightsFromTheProgramFile(facts);
+      guard::RefuseSettingsOthersControl("Kelvra.Config", facts);
+    }
     if (asks == Asks::kFolders) {
       guard::RefuseFoldersOthersControl({OnSystem(system, kSource), OnSystem(system, target), ""},
                                         facts);
@@ -241,7 +244,11 @@ class LayoutTest : public testing::TestWithParam<Row> {
     if (layout.targetFolder) target = *layout.targetFolder;
     const std::string message = Judged(layout, system, GetParam().asks, target);
     if (expected->refused.empty()) {
-      EXPECT_EQ(message, "");
+      // A refusal of the start itself names no entry.
+      if (expected->holding.empty()) {
+        EXPECT_EQ(message, "");
+      }
+      EXPECT_NE(message.find(expected->holding), std::string::npos) << message;
       return;
     }
     EXPECT_NE(message.find(" \"" + OnSystem(system, expected->refused) + "\""), std::string::npos)
@@ -416,14 +423,23 @@ INSTANTIATE_TEST_SUITE_P(
          },
          Asks::kFolders, kRuns, std::nullopt},
         // A right the program file gave (set-id, file capabilities) was not
-        // given by whoever started it: only root is trusted.
+        // given by whoever started it: the start itself is refused, even
+        // over folders of root's and with no right the walk looks for.
         {"CapabilityFromTheProgramFile",
          [](L& l) {
            for (const char* folder : {"/srv/in", "/srv/out", "/work"}) l[folder].owner = Who::kJob;
            l.Process(System::kPosix) = ProcessOf("CAP_DAC_READ_SEARCH", AccountOf(System::kPosix, Who::kJob));
            l.Process(System::kPosix).rightFromProgramFile = true;
          },
-         Asks::kFolders, Refused("/srv/in", "AmbientCapabilities="), std::nullopt},
+         Asks::kSettings, Refused("", "the job refuses to run: every user who may start it"),
+         std::nullopt},
+        {"SetGroupIdStartOverRootsSettings",
+         [](L& l) {
+           l.Process(System::kPosix) = ProcessOf("", AccountOf(System::kPosix, Who::kJob));
+           l.Process(System::kPosix).rightFromProgramFile = true;
+         },
+         Asks::kSettings, Refused("", "AmbientCapabilities= in a systemd service with User="),
+         std::nullopt},
         {"CapableUsersOwnPrivateGroupMayWrite",
          [](L& l) {
            l["/srv/out"].grants = {{Who::kOwnGroup, kWrite}};

@@ -660,6 +660,58 @@ TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
   EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
 }
 
+// ---- Rights that come with the program file ------------------------------------
+
+// A copy of the program in the scene, made a right-giving file by `give`,
+// started by the other user in root's job folder over root's settings.
+e2e::ChildOutcome RunRightGivingCopy(const e2e::Scene& scene, const std::string& give) {
+  const fs::path program = scene.Root() / "morvela-copy";
+  fs::copy_file(MORVELA_PROGRAM, program, fs::copy_options::overwrite_existing);
+  // Root's copy, group root: a set-group-id one runs with group root.
+  EXPECT_EQ(::chown(program.c_str(), 0, 0), 0);
+  EXPECT_EQ(std::system((give + " '" + program.string() + "'").c_str()), 0) << give;
+  const fs::path errors = scene.Root() / "right-giving-stderr.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(scene.Work().c_str()) != 0 ||
+        ::initgroups(kUser.c_str(), ThrowawayAccount::Gid()) != 0 ||
+        ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
+      ::_exit(127);
+    }
+    ::alarm(60);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  e2e::ChildOutcome outcome;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.standardError = testing_fs::ReadFile(errors).value_or("");
+  return outcome;
+}
+
+// Whoever may start such a copy holds its right: a root-only file must not
+// come out as hers (file capabilities), nor a file group root alone may
+// read reach her (set-group-id to root, which holds no right the walk asks
+// about).
+TEST_F(RootJobTest, ACopyGivingRightsWithTheProgramFileRefusesToStart) {
+  // Each command is completed by the copy's path.
+  for (const char* give : {"setcap cap_dac_override+ep", "chmod 2755"}) {
+    SCOPED_TRACE(give);
+    ASSERT_EQ(::chmod((scene_.In() / "b.txt").c_str(), 0600), 0);
+    scene_.PutConfig("allways", "<Item>1</Item>");
+    const e2e::ChildOutcome run = RunRightGivingCopy(scene_, give);
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    EXPECT_EQ(run.standardError,
+              "Started with rights the program file gives (set-user-id, "
+              "set-group-id or file capabilities), the job refuses to run: every user who may "
+              "start it would hold them. Run the job as root, or give an ordinary user's job the "
+              "right with AmbientCapabilities= in a systemd service with User=.\n");
+    EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
+  }
+}
+
 // ---- What the walk cannot see ---------------------------------------------------
 
 // Two links, each well within the system's limits, lead to another user's
