@@ -17,18 +17,28 @@
 
 namespace guard {
 
+using EntryLook = std::function<os::EntryFacts(const std::string&)>;
+
 // Where the guard takes its facts from: the system's (SystemFacts) in a
 // run, an in-memory system of either kind in a test.
 struct Facts {
   os::System system = os::System::kPosix;
-  std::function<os::EntryFacts(const std::string&)> lookAtEntry;
+  EntryLook lookAtEntry;
   std::function<os::ProcessFacts()> lookAtProcess;
   std::function<std::string(const std::string&)> fullPath;
   std::function<std::string()> programFile;
 };
 
-// The running system's facts.
+// The running system's facts, for one run: each folder is looked at once
+// (LookingOnceAtFolders), so that every file of a run does not walk the
+// same folders again.
 Facts SystemFacts();
+
+// `look`, keeping what it says of each folder for the calls after: a run
+// judges the folders on the way to its files once. Only folders are kept:
+// a file or link is judged where the job reaches it, and a name not there
+// yet may be there later in the run.
+EntryLook LookingOnceAtFolders(EntryLook look);
 
 // Refuses a start whose rights came with the program file (set-user-id,
 // set-group-id or file capabilities) rather than from whoever started it:

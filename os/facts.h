@@ -87,8 +87,14 @@ struct ProcessFacts {
   // POSIX: the right came with the program file (set-id or file
   // capabilities: AT_SECURE), not from whoever started it.
   bool rightFromProgramFile = false;
-  // POSIX: groups whose only member is this process's user.
+  // POSIX, read only where the process holds a right: groups whose only
+  // member is this process's user; the accounts of group 0 other than
+  // root (its listed members, and those whose primary group it is); and
+  // whether the account databases list every account, without which
+  // neither list can be known to be whole.
   std::vector<std::string> ownGroups;
+  std::vector<std::string> rootGroupMembers;
+  bool accountsListedInFull = true;
   // Windows: the token is the elevated half of a split administrator
   // token whose unelevated self runs programs at a lower (medium) integrity
   // level (HasLowerIntegritySelf). Wine's tokens are never such a pair.

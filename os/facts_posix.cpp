@@ -3,9 +3,7 @@
 // access list let write it), the mounts another user's file system serves,
 // and the process's credentials.
 #include <endian.h>
-#include <grp.h>
 #include <linux/capability.h>
-#include <pwd.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -33,96 +32,79 @@ namespace {
 
 // ---- Accounts ---------------------------------------------------------------
 
-std::optional<std::string> UserAccountName(uid_t uid) {
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
-    return std::nullopt;
-  }
-  return std::string(found->pw_name);
+// In a user namespace, every id the namespace does not map reads as the
+// overflow id; both files are read once.
+bool IsUnmappedUser(uid_t uid) {
+  static const std::optional<unsigned> overflowId = [] {
+    std::ifstream overflow("/proc/sys/kernel/overflowuid");
+    unsigned id = 0;
+    return overflow >> id ? std::optional<unsigned>(id) : std::nullopt;
+  }();
+  static const bool everyIdMapped = [] {
+    std::ifstream map("/proc/self/uid_map");
+    unsigned inside = 0;
+    unsigned outside = 0;
+    unsigned long long count = 0;
+    return (map >> inside >> outside >> count) && inside == 0 && outside == 0 &&
+           count == 4294967295ULL;
+  }();
+  return overflowId && uid == *overflowId && !everyIdMapped;
 }
 
-struct GroupEntry {
-  std::string name;
-  std::vector<std::string> members;
+// Accounts as shown, kept for the run: the guard meets the same few owners
+// on every entry it looks at.
+template <typename Id>
+class ShownAccounts {
+ public:
+  template <typename Make>
+  Account Of(Id id, Make make) {
+    {
+      const std::lock_guard lock(mutex_);
+      const auto known = accounts_.find(id);
+      if (known != accounts_.end()) return known->second;
+    }
+    Account account = make(id);
+    const std::lock_guard lock(mutex_);
+    return accounts_.try_emplace(id, std::move(account)).first->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Id, Account> accounts_;
 };
 
-std::optional<GroupEntry> GroupOf(gid_t gid) {
-  group entry{};
-  group* found = nullptr;
-  std::vector<char> buffer(1 << 16);
-  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-    return std::nullopt;
-  }
-  GroupEntry result{found->gr_name, {}};
-  for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member) {
-    result.members.emplace_back(*member);
-  }
-  return result;
-}
-
-// The users whose primary group each group is, read once.
-const std::multimap<gid_t, std::string>& PrimaryMembers() {
-  static const std::multimap<gid_t, std::string> members = [] {
-    std::multimap<gid_t, std::string> found;
-    ::setpwent();
-    while (const passwd* entry = ::getpwent()) found.emplace(entry->pw_gid, entry->pw_name);
-    ::endpwent();
-    return found;
-  }();
-  return members;
-}
-
-// Every account of a group: its listed members and those whose primary
-// group it is.
-std::set<std::string> MembersOf(gid_t gid) {
-  std::set<std::string> members;
-  if (const std::optional<GroupEntry> entry = GroupOf(gid)) {
-    members.insert(entry->members.begin(), entry->members.end());
-  }
-  const auto [first, last] = PrimaryMembers().equal_range(gid);
-  for (auto member = first; member != last; ++member) members.insert(member->second);
-  return members;
-}
-
-// In a user namespace, every id the namespace does not map reads as the
-// overflow id.
-bool IsUnmappedId(unsigned id, const char* overflowFile) {
-  std::ifstream overflow(overflowFile);
-  unsigned overflowId = 0;
-  if (!(overflow >> overflowId) || id != overflowId) return false;
-  std::ifstream map("/proc/self/uid_map");
-  unsigned inside = 0;
-  unsigned outside = 0;
-  unsigned long long count = 0;
-  return !(map >> inside >> outside >> count) || inside != 0 || outside != 0 ||
-         count != 4294967295ULL;
-}
-
-}  // namespace
-
-Account UserAccount(uid_t uid) {
+Account MakeUserAccount(uid_t uid) {
   const std::string number = std::to_string(uid);
-  if (IsUnmappedId(uid, "/proc/sys/kernel/overflowuid")) {
+  if (IsUnmappedUser(uid)) {
     return {"u:" + number,
             "an account this user namespace does not map (uid " + number +
                 " here; outside it root, say)",
             number, AccountKind::kOther};
   }
-  const std::optional<std::string> name = UserAccountName(uid);
+  const std::optional<std::string> name = UserName(uid);
   return {"u:" + number, name ? *name + " (uid " + number + ")" : "with uid " + number,
           name.value_or(number), AccountKind::kUser};
 }
 
-Account GroupAccount(gid_t gid) {
+Account MakeGroupAccount(gid_t gid) {
   const std::string number = std::to_string(gid);
-  const std::optional<GroupEntry> entry = GroupOf(gid);
-  Account account{"g:" + number,
-                  entry ? entry->name + " (gid " + number + ")" : "with gid " + number,
-                  entry ? entry->name : number, AccountKind::kGroup};
+  const std::optional<std::string> name = GroupName(gid);
+  Account account{"g:" + number, name ? *name + " (gid " + number + ")" : "with gid " + number,
+                  name.value_or(number), AccountKind::kGroup};
   account.empty = MembersOf(gid).empty();
   return account;
+}
+
+}  // namespace
+
+Account UserAccount(uid_t uid) {
+  static ShownAccounts<uid_t> users;
+  return users.Of(uid, MakeUserAccount);
+}
+
+Account GroupAccount(gid_t gid) {
+  static ShownAccounts<gid_t> groups;
+  return groups.Of(gid, MakeGroupAccount);
 }
 
 namespace {
@@ -339,24 +321,31 @@ std::string RightOverOthersFiles() {
   return {};
 }
 
+// Who besides `self` is in the groups a privileged run must judge: group 0,
+// and the user's primary group, trusted where the user is its only member.
+void ReadGroupsToJudge(uid_t self, ProcessFacts& process) {
+  // Read whole first, so that no look-up after it asks the system again.
+  ListAllAccounts();
+  process.accountsListedInFull = AccountsListedInFull();
+  const std::optional<std::string> rootName = UserName(0);
+  for (const std::string& member : MembersOf(0)) {
+    if (member != rootName) process.rootGroupMembers.push_back(member);
+  }
+  const std::optional<std::string> name = UserName(self);
+  const std::optional<gid_t> primary = PrimaryGroupOf(self);
+  if (name && primary && MembersOf(*primary) == std::set<std::string>{*name}) {
+    process.ownGroups.push_back("g:" + std::to_string(*primary));
+  }
+}
+
 ProcessFacts ReadProcessFacts() {
   ProcessFacts process;
   process.right = RightOverOthersFiles();
-  process.self = UserAccount(::geteuid());
   // The kernel sets it where the program file gave the process its rights:
   // set-user-id, set-group-id, or file capabilities.
   process.rightFromProgramFile = ::getauxval(AT_SECURE) != 0;
-  const std::optional<std::string> name = UserAccountName(::geteuid());
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (name && ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 &&
-      found != nullptr) {
-    const gid_t primary = found->pw_gid;
-    if (MembersOf(primary) == std::set<std::string>{*name}) {
-      process.ownGroups.push_back("g:" + std::to_string(primary));
-    }
-  }
+  if (!process.right.empty()) ReadGroupsToJudge(::geteuid(), process);
+  process.self = UserAccount(::geteuid());
   return process;
 }
 

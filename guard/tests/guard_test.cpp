@@ -19,7 +19,17 @@ using os::EntryKind;
 using os::System;
 namespace right = os::right;
 
-enum class Who { kRoot, kJob, kHer, kTeam, kEmptyTeam, kOwnGroup, kEveryone, kAnonymous };
+enum class Who {
+  kRoot,
+  kRootGroup,
+  kJob,
+  kHer,
+  kTeam,
+  kEmptyTeam,
+  kOwnGroup,
+  kEveryone,
+  kAnonymous
+};
 
 constexpr os::Rights kWrite = right::kAddEntries | right::kRemoveEntries;  // a folder's w bit
 constexpr os::Rights kFileWrite = right::kWrite | right::kWriteAttributes;
@@ -32,6 +42,8 @@ os::Account AccountOf(System system, Who who) {
       return windows ? os::Account{"S-1-5-32-544", "BUILTIN\\Administrators (S-1-5-32-544)",
                                    "*S-1-5-32-544", AccountKind::kGroup}
                      : os::Account{"u:0", "root (uid 0)", "root", AccountKind::kUser};
+    case Who::kRootGroup:
+      return {"g:0", "root (gid 0)", "root", AccountKind::kGroup};
     case Who::kJob:
       return windows ? os::Account{"S-1-5-21-9-9-9-1001", "PC\\job (S-1-5-21-9-9-9-1001)",
                                    "*S-1-5-21-9-9-9-1001", AccountKind::kUser}
@@ -265,6 +277,23 @@ TEST_P(LayoutTest, IsJudgedAsEachSystemShowsIt) {
   Check(System::kWindows, GetParam().windows);
 }
 
+// Files of one source folder: the folders on their way are looked at for
+// the first alone, a file each time it is judged.
+TEST(LookingOnceAtFoldersTest, KeepsFoldersAndAsksAgainForFilesAndMissingNames) {
+  Layout layout;
+  layout["/srv/in/c.txt"] = Layout::File(Who::kRoot);
+  guard::Facts facts = layout.FactsFor(System::kPosix);
+  facts.lookAtEntry = guard::LookingOnceAtFolders(facts.lookAtEntry);
+  guard::RefuseListedFileOthersControl("/srv/in/b.txt", facts);
+  guard::RefuseListedFileOthersControl("/srv/in/b.txt", facts);
+  guard::RefuseListedFileOthersControl("/srv/in/c.txt", facts);
+  guard::RefuseFoldersOthersControl({"/srv/new/"}, facts);
+  guard::RefuseFoldersOthersControl({"/srv/new/"}, facts);
+  EXPECT_EQ(layout.looked,
+            (std::vector<std::string>{"/", "/srv", "/srv/in", "/srv/in/b.txt", "/srv/in/b.txt",
+                                      "/srv/in/c.txt", "/srv/new", "/srv/new"}));
+}
+
 const Outcome kRuns{};
 
 Outcome Refused(std::string path, std::string holding = "", std::string lacking = "") {
@@ -447,6 +476,36 @@ INSTANTIATE_TEST_SUITE_P(
            l.Process(System::kPosix).ownGroups = {"g:500"};
          },
          Asks::kFolders, kRuns, std::nullopt},
+        // Group 0 is root's only while root is its only member.
+        {"RootGroupWithoutOtherMembersMayWriteTheSettings",
+         [](L& l) { l["/work/Kelvra.Config"].grants = {{Who::kRootGroup, kFileWrite}}; },
+         Asks::kSettings, kRuns, std::nullopt},
+        {"RootGroupWithAnotherMemberMayWriteTheSettings",
+         [](L& l) {
+           l["/work/Kelvra.Config"].grants = {{Who::kRootGroup, kFileWrite}};
+           l.Process(System::kPosix).rootGroupMembers = {"bob"};
+         },
+         Asks::kSettings,
+         Refused("/work/Kelvra.Config", "may be written by group root (gid 0), whose members could "
+                                        "change what it tells the job to do"),
+         std::nullopt},
+        // Where the accounts cannot all be listed, a member may be hidden
+        // from the listing: no group is trusted.
+        {"RootGroupMayWriteWhereAccountsAreNotAllListed",
+         [](L& l) {
+           l["/srv/out"].grants = {{Who::kRootGroup, kWrite}};
+           l.Process(System::kPosix).accountsListedInFull = false;
+         },
+         Asks::kFolders, Refused("/srv/out", "group root (gid 0)"), std::nullopt},
+        {"CapableUsersOwnGroupMayWriteWhereAccountsAreNotAllListed",
+         [](L& l) {
+           l["/srv/out"].grants = {{Who::kOwnGroup, kWrite}};
+           l.Process(System::kPosix) =
+               ProcessOf("CAP_DAC_READ_SEARCH", AccountOf(System::kPosix, Who::kJob));
+           l.Process(System::kPosix).ownGroups = {"g:500"};
+           l.Process(System::kPosix).accountsListedInFull = false;
+         },
+         Asks::kFolders, Refused("/srv/out", "group job (gid 500)"), std::nullopt},
         {"AGroupWithoutMembersMayWrite",
          [](L& l) { l["/srv/out"].grants = {{Who::kEmptyTeam, kWrite}}; },
          Asks::kFolders,

@@ -660,6 +660,29 @@ TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
   EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
 }
 
+// ---- Group root ----------------------------------------------------------------
+
+// Group root may write the settings: harmless while root is its only
+// member, refused once another user is one.
+TEST_F(RootJobTest, GroupRootCountsAsRootsOnlyWhileRootIsItsOnlyMember) {
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const fs::path settings = scene_.Work() / "Kelvra.Config";
+  ASSERT_EQ(::chown(settings.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(settings.c_str(), 0664), 0);
+  const e2e::ChildOutcome alone = scene_.Run();
+  EXPECT_EQ(alone.standardError, "");
+  EXPECT_EQ(alone.exitCode, 0);
+  ASSERT_EQ(RunAccountTool("usermod -aG root " + kUser), 0);
+  const e2e::ChildOutcome withMember = scene_.Run();
+  static_cast<void>(RunAccountTool("gpasswd -d " + kUser + " root >/dev/null"));
+  EXPECT_EQ(withMember.exitCode, 1);
+  EXPECT_NE(withMember.standardError.find("the file \"" + settings.string() +
+                                          "\" may be written by group root (gid 0), whose "
+                                          "members could change what it tells the job to do"),
+            std::string::npos)
+      << withMember.standardError;
+}
+
 // ---- Rights that come with the program file ------------------------------------
 
 // A copy of the program in the scene, made a right-giving file by `give`,
