@@ -157,6 +157,17 @@ std::optional<std::string> UserName(uid_t uid) {
   return user->name;
 }
 
+std::optional<uid_t> UserIdNamed(const std::string& name) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(1 << 14);
+  if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr) {
+    return std::nullopt;
+  }
+  return found->pw_uid;
+}
+
 std::optional<gid_t> PrimaryGroupOf(uid_t uid) {
   const std::optional<UserRecord> user = Book().User(uid);
   if (!user) return std::nullopt;

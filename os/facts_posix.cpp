@@ -180,38 +180,57 @@ void AddAccessListHolders(const std::vector<AccessEntry>& entries, const struct 
   }
 }
 
+// ---- Entries ------------------------------------------------------------------
+
+EntryFacts LookAtEntryItself(const std::string& native);
+
 // ---- Mounts -------------------------------------------------------------------
 
-// The mount points of FUSE file systems another user mounted, and whose:
-// such a file system says whatever it likes of owners and modes, and may
-// answer slowly or never.
-const std::map<std::string, uid_t>& OthersFuseMounts() {
-  static const std::map<std::string, uid_t> mounts = [] {
-    std::map<std::string, uid_t> found;
-    std::ifstream info("/proc/self/mountinfo");
-    for (std::string line; std::getline(info, line);) {
-      const std::size_t dash = line.find(" - ");
-      if (dash == std::string::npos) continue;
-      std::istringstream before(line.substr(0, dash));
-      std::istringstream after(line.substr(dash + 3));
-      std::string id, parent, device, root, point, type, source, options;
-      before >> id >> parent >> device >> root >> point;
-      after >> type >> source >> options;
-      if (type.rfind("fuse", 0) != 0) continue;
-      const std::size_t user = ("," + options).find(",user_id=");
-      if (user == std::string::npos) continue;
-      const uid_t uid = static_cast<uid_t>(std::stoul(options.substr(user + 8)));
-      // Blanks and the like come as octal escapes ("\040").
-      std::string unescaped;
-      for (std::size_t at = 0; at < point.size(); ++at) {
-        if (point[at] == '\\' && at + 3 < point.size()) {
-          unescaped += static_cast<char>(std::stoi(point.substr(at + 1, 3), nullptr, 8));
-          at += 3;
-        } else {
-          unescaped += point[at];
-        }
+std::string WholeFile(const char* path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void AddMadeBy(uid_t uid, std::vector<Holder>& holders) {
+  if (uid != 0) holders.push_back({UserAccount(uid), right::kAll, Grant::kOwner, false});
+}
+
+// Whoever owns or may write a loop device's backing file may write any
+// inode of the file system on it. One that cannot be looked at is counted
+// as every user's: nothing says whose it is.
+void AddBackingFileHolders(const std::string& device, std::vector<Holder>& holders) {
+  std::string backing = WholeFile(("/sys/block/" + device + "/loop/backing_file").c_str());
+  while (!backing.empty() && backing.back() == '\n') backing.pop_back();
+  const EntryFacts file = backing.empty() ? EntryFacts{} : LookAtEntryItself(backing);
+  if (!file.error.empty() || file.kind != EntryKind::kFile) {
+    holders.push_back({Everyone(), right::kAll, Grant::kEntry, false});
+    return;
+  }
+  for (Holder holder : file.holders) {
+    if (holder.grant == Grant::kOwner && holder.who.id == "u:0") continue;
+    holder.rights = right::kAll;
+    holders.push_back(holder);
+  }
+}
+
+// The mount points of file systems another account made, and who holds
+// them: such a file system says whatever it likes of owners and modes (a
+// FUSE one may also answer slowly or never), so its own word is never asked.
+const std::map<std::string, std::vector<Holder>>& OthersMounts() {
+  static const std::map<std::string, std::vector<Holder>> mounts = [] {
+    std::map<std::string, std::vector<Holder>> found;
+    const auto makers =
+        MountMakers(WholeFile("/proc/self/mountinfo"), WholeFile("/run/mount/utab"));
+    for (const auto& [point, maker] : makers) {
+      std::vector<Holder> holders;
+      if (maker.userId) AddMadeBy(*maker.userId, holders);
+      if (!maker.userName.empty()) {
+        if (const std::optional<uid_t> uid = UserIdNamed(maker.userName)) AddMadeBy(*uid, holders);
       }
-      if (uid != 0) found[unescaped] = uid;
+      if (!maker.loopDevice.empty()) AddBackingFileHolders(maker.loopDevice, holders);
+      if (!holders.empty()) found.emplace(point, std::move(holders));
     }
     return found;
   }();
@@ -245,15 +264,21 @@ System ThisSystem() {
 
 EntryFacts LookAtEntry(const std::string& path) {
   const std::string native = NativePath(path);
-  EntryFacts facts;
-  // Another user's FUSE mount is theirs, and never asked: its answer could
-  // be anything, or never come.
-  const auto mount = OthersFuseMounts().find(native);
-  if (mount != OthersFuseMounts().end()) {
+  // Another account's mount is theirs, whatever it says of itself.
+  const auto mount = OthersMounts().find(native);
+  if (mount != OthersMounts().end()) {
+    EntryFacts facts;
     facts.kind = EntryKind::kFolder;
-    facts.holders.push_back({UserAccount(mount->second), right::kAll, Grant::kOwner, false});
+    facts.holders = mount->second;
     return facts;
   }
+  return LookAtEntryItself(native);
+}
+
+namespace {
+
+EntryFacts LookAtEntryItself(const std::string& native) {
+  EntryFacts facts;
   struct stat status {};
   if (::lstat(native.c_str(), &status) != 0) {
     if (errno != ENOENT) facts.error = std::strerror(errno);
@@ -291,8 +316,6 @@ EntryFacts LookAtEntry(const std::string& path) {
   }
   return facts;
 }
-
-namespace {
 
 // Any one of these lets a process read, write, or take over files whatever
 // their permission bits say.

@@ -660,6 +660,35 @@ TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
   EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
 }
 
+// ---- File systems other users made ----------------------------------------------
+
+// Her own ext4 image, its inodes root's (made from root's source folder),
+// mounted from a loop device over the source folder: whatever its owners
+// claim, she could have written any of them, and the folder is hers.
+TEST_F(RootJobTest, AFileSystemOnAnImageAnotherUserOwnsCountsAsHers) {
+  const fs::path image = scene_.Root() / "her.img";
+  ASSERT_EQ(std::system(("mkfs.ext4 -q -d '" + scene_.In().string() + "' '" + image.string() +
+                         "' 4M")
+                            .c_str()),
+            0)
+      << "mkfs.ext4 (e2fsprogs)";
+  GiveToOtherUser(image);
+  ASSERT_EQ(std::system(("mount -o loop,nosuid,nodev '" + image.string() + "' '" +
+                         scene_.In().string() + "'")
+                            .c_str()),
+            0)
+      << "mount -o loop";
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  ASSERT_EQ(::umount(scene_.In().c_str()), 0) << std::strerror(errno);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("the folder \"" + scene_.In().string() +
+                                   "\" is owned by user " + kUser),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
+}
+
 // ---- Group root ----------------------------------------------------------------
 
 // Group root may write the settings: harmless while root is its only
