@@ -226,6 +226,18 @@ void RefuseHolder(const Context& context, const std::string& path, EntryKind kin
                     PosixAdvice(context, path, kind, holder));
 }
 
+void RefuseNameOthersCouldHaveMade(const Context& context, const std::string& path,
+                                   unsigned names) {
+  throw fw::Refusal(
+      Head(context) + Named(context, path, "file") + " has " + std::to_string(names) +
+      " names, and other users may add names to the folder that holds it: with "
+      "fs.protected_hardlinks off any of them could have made this one, for a file they may not "
+      "read." +
+      Written(context, {"Copy the file itself into a folder of root's, or turn the protection on "
+                        "as root",
+                        {{"sysctl", "-w", "fs.protected_hardlinks=1"}}}));
+}
+
 void RefuseUnseen(const Context& context, const std::string& path, const std::string& why) {
   std::string reason = why;
   while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n' ||

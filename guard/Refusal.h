@@ -29,6 +29,12 @@ struct Context {
 [[noreturn]] void RefuseHolder(const Context& context, const std::string& path, os::EntryKind kind,
                                const os::Holder& holder, os::Rights counted);
 
+// The listed file at path has `names` names, and the folder holding the
+// one the walk came by lets others add names: any of them could have made
+// it, for a file they may not read.
+[[noreturn]] void RefuseNameOthersCouldHaveMade(const Context& context, const std::string& path,
+                                                unsigned names);
+
 // What the walk cannot see it cannot judge.
 [[noreturn]] void RefuseUnseen(const Context& context, const std::string& path,
                                const std::string& why);

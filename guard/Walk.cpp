@@ -71,6 +71,7 @@ class Walk {
         Follow(next, nextFacts.linkText, left);
         continue;
       }
+      othersMayAddHere_ = OthersMayAdd(here_);
       names_.push_back(name);
       here_ = nextFacts;
     }
@@ -140,8 +141,28 @@ class Walk {
                      false);
       case Goal::kListedFile:
         if (kind == EntryKind::kOther) return;
-        return Judge(Here(), here_, kListedRights, false);
+        Judge(Here(), here_, kListedRights, false);
+        return JudgeOtherNames();
     }
+  }
+
+  // A file of several names, reached by a name in a folder others may add
+  // to: where the system does not keep them from naming files they may not
+  // write, the name may be theirs, made for a file of root's they cannot read.
+  void JudgeOtherNames() const {
+    if (here_.kind != EntryKind::kFile || here_.linkCount < 2 || !othersMayAddHere_) return;
+    if (facts_.lookAtProcess().protectedHardLinks) return;
+    RefuseNameOthersCouldHaveMade(context_, Here(), here_.linkCount);
+  }
+
+  bool OthersMayAdd(const EntryFacts& folder) const {
+    for (const os::Holder& holder : folder.holders) {
+      if (!context_.privilege.IsTrusted(holder.who.id) &&
+          (holder.rights & right::kAddEntries) != 0) {
+        return true;
+      }
+    }
+    return false;
   }
 
   void Judge(const std::string& path, const EntryFacts& facts, os::Rights counted,
@@ -161,6 +182,7 @@ class Walk {
   std::string root_;
   std::vector<std::string> names_;  // below root_, links resolved
   EntryFacts here_;                 // of the folder reached so far
+  bool othersMayAddHere_ = false;   // to the folder holding here_
   int links_ = 0;
 };
 

@@ -289,6 +289,7 @@ EntryFacts LookAtEntryItself(const std::string& native) {
                : S_ISREG(status.st_mode) ? EntryKind::kFile
                                          : EntryKind::kOther;
   facts.sticky = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0;
+  facts.linkCount = static_cast<unsigned>(status.st_nlink);
   facts.holders.push_back({UserAccount(status.st_uid), right::kAll, Grant::kOwner, false});
   if (facts.kind == EntryKind::kLink) {
     // A link's own mode is never asked: only its owner may replace what it says.
@@ -367,7 +368,11 @@ ProcessFacts ReadProcessFacts() {
   // The kernel sets it where the program file gave the process its rights:
   // set-user-id, set-group-id, or file capabilities.
   process.rightFromProgramFile = ::getauxval(AT_SECURE) != 0;
-  if (!process.right.empty()) ReadGroupsToJudge(::geteuid(), process);
+  if (!process.right.empty()) {
+    ReadGroupsToJudge(::geteuid(), process);
+    // Unreadable counts as off: nothing then says who made a name.
+    process.protectedHardLinks = WholeFile("/proc/sys/fs/protected_hardlinks") == "1\n";
+  }
   process.self = UserAccount(::geteuid());
   return process;
 }

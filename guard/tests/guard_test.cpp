@@ -90,6 +90,7 @@ struct Entry {
   bool sticky = false;
   std::string linkText;
   std::string error;
+  unsigned names = 1;  // a file's hard links
 };
 
 std::string OnSystem(System system, const std::string& path) {
@@ -183,6 +184,7 @@ class Layout {
     facts.linkText = entry.linkText;
     facts.sticky = entry.sticky;
     facts.error = entry.error;
+    facts.linkCount = entry.names;
     facts.holders.push_back({AccountOf(system, entry.owner), right::kAll, os::Grant::kOwner});
     for (const Grant& grant : entry.grants) {
       facts.holders.push_back(
@@ -444,6 +446,37 @@ INSTANTIATE_TEST_SUITE_P(
          },
          Asks::kListedFile, Refused("/team/b.txt", "who could point it elsewhere"),
          std::nullopt},
+        // Root's link leads to a second name of root's file, in a sticky
+        // folder: where the system lets anyone name a file she may not
+        // write, the name may be hers, made for root's secret.
+        {"ListedLinkToAHardLinkInAStickyFolderUnprotected",
+         [](L& l) {
+           l["/tmp"] = L::Folder(Who::kRoot, {{Who::kEveryone, kWrite}});
+           l["/tmp"].sticky = true;
+           l["/tmp/b.txt"] = L::File(Who::kRoot);
+           l["/tmp/b.txt"].names = 2;
+           l["/srv/in/b.txt"] = L::Link(Who::kRoot, "/tmp/b.txt");
+           l.Process(System::kPosix).protectedHardLinks = false;
+         },
+         Asks::kListedFile,
+         Refused("/tmp/b.txt", "has 2 names, and other users may add names to the folder"),
+         std::nullopt},
+        {"ListedLinkToAHardLinkInAStickyFolderProtected",
+         [](L& l) {
+           l["/tmp"] = L::Folder(Who::kRoot, {{Who::kEveryone, kWrite}});
+           l["/tmp"].sticky = true;
+           l["/tmp/b.txt"] = L::File(Who::kRoot);
+           l["/tmp/b.txt"].names = 2;
+           l["/srv/in/b.txt"] = L::Link(Who::kRoot, "/tmp/b.txt");
+         },
+         Asks::kListedFile, kRuns, std::nullopt},
+        // Only root may add names to its own folder.
+        {"HardLinkInRootsFolderUnprotected",
+         [](L& l) {
+           l["/srv/in/b.txt"].names = 3;
+           l.Process(System::kPosix).protectedHardLinks = false;
+         },
+         Asks::kListedFile, kRuns, kRuns},
         // ---- Whom the job trusts
         {"CapableUserOverHisOwnFolders",
          [](L& l) {

@@ -667,10 +667,10 @@ TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
 // claim, she could have written any of them, and the folder is hers.
 TEST_F(RootJobTest, AFileSystemOnAnImageAnotherUserOwnsCountsAsHers) {
   const fs::path image = scene_.Root() / "her.img";
-  ASSERT_EQ(std::system(("mkfs.ext4 -q -d '" + scene_.In().string() + "' '" + image.string() +
-                         "' 4M")
-                            .c_str()),
-            0)
+  ASSERT_EQ(
+      std::system(
+          ("mkfs.ext4 -q -d '" + scene_.In().string() + "' '" + image.string() + "' 4M").c_str()),
+      0)
       << "mkfs.ext4 (e2fsprogs)";
   GiveToOtherUser(image);
   ASSERT_EQ(std::system(("mount -o loop,nosuid,nodev '" + image.string() + "' '" +
@@ -682,8 +682,8 @@ TEST_F(RootJobTest, AFileSystemOnAnImageAnotherUserOwnsCountsAsHers) {
   const e2e::ChildOutcome run = scene_.Run();
   ASSERT_EQ(::umount(scene_.In().c_str()), 0) << std::strerror(errno);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.standardError.find("the folder \"" + scene_.In().string() +
-                                   "\" is owned by user " + kUser),
+  EXPECT_NE(run.standardError.find("the folder \"" + scene_.In().string() + "\" is owned by user " +
+                                   kUser),
             std::string::npos)
       << run.standardError;
   EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
@@ -915,6 +915,41 @@ TEST_F(RootJobTest, AMemberOfASetGroupIdFoldersGroupCannotReadACopy) {
               return ::open(copy.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1;
             }),
             0);
+}
+
+// A replaced target of root's keeps its group, but root's run gives it no
+// reader its source lacked: a 0644 target of a 0600 source becomes 0600,
+// and a target of another group than the source's gives that group nothing.
+TEST_F(RootJobTest, AReplacedTargetGetsNoReaderItsSourceLacks) {
+  const struct {
+    mode_t source;
+    mode_t target;
+    bool targetInStaff;
+    mode_t copy;
+  } kCases[] = {
+      {0600, 0644, false, 0600},
+      {0640, 0664, false, 0640},
+      {0644, 0600, false, 0600},
+      {0640, 0640, true, 0600},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.source << " over " << c.target
+                                    << (c.targetInStaff ? " of her group" : ""));
+    const fs::path target = scene_.Out() / "b.txt";
+    e2e::WriteFileAt(target, "old", 900000000);
+    ASSERT_EQ(::chown(target.c_str(), 0, c.targetInStaff ? ThrowawayAccount::StaffGid() : 0), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.target), 0);
+    ASSERT_EQ(::chmod((scene_.In() / "b.txt").c_str(), c.source), 0);
+    scene_.PutConfig("allways", "<Item>1</Item>");
+    const e2e::ChildOutcome run = scene_.Run();
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.exitCode, 0);
+    struct stat copied {};
+    ASSERT_EQ(::stat(target.c_str(), &copied), 0);
+    EXPECT_EQ(testing_fs::ReadFile(target), "middle");
+    EXPECT_EQ(copied.st_mode & 07777, c.copy);
+    EXPECT_EQ(copied.st_gid, c.targetInStaff ? ThrowawayAccount::StaffGid() : 0u);
+  }
 }
 
 // A default access list on the target folder names her: a copy of a file
