@@ -340,7 +340,9 @@ std::optional<struct stat> ReplacedOwnFile(const std::string& nativePath) {
 // given the copy fails rather than land in another group. A run with rights
 // over other users' files gives the copy no reader its source lacks: the
 // bits become at most the source's, and none for a group other than the
-// source's, so that a 0644 target of a 0600 source becomes 0600.
+// source's, so that a 0644 target of a 0600 source becomes 0600. The
+// owner's write bit stays the target's: the owner is the job's user, and a
+// target it could write stays one it can.
 void KeepRightsOf(const struct stat& replaced, const struct stat& source, int fd) {
   struct stat created {};
   if (::fstat(fd, &created) != 0) ThrowErrno();
@@ -350,7 +352,7 @@ void KeepRightsOf(const struct stat& replaced, const struct stat& source, int fd
   }
   mode_t mode = replaced.st_mode & kPermissionBits;
   if (!LookAtProcess().right.empty()) {
-    mode &= source.st_mode;
+    mode &= source.st_mode | S_IWUSR;
     if (replaced.st_gid != source.st_gid) mode &= ~S_IRWXG;
   }
   if (::fchmod(fd, mode) != 0) ThrowErrno();

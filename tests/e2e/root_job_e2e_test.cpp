@@ -930,6 +930,8 @@ TEST_F(RootJobTest, AReplacedTargetGetsNoReaderItsSourceLacks) {
       {0600, 0644, false, 0600},
       {0640, 0664, false, 0640},
       {0644, 0600, false, 0600},
+      // The owner, the job's user, keeps the right to write it.
+      {0444, 0644, false, 0644},
       {0640, 0640, true, 0600},
   };
   for (const auto& c : kCases) {
