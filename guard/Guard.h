@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "os/facts.h"
+#include "os/listing.h"
 #include "os/os.h"
 
 namespace guard {
@@ -58,6 +59,23 @@ void RefuseSettingsOthersControl(const std::string& settingsFile, const Facts& f
 // an entry's owner may rename or remove it (the sticky bit, as /tmp) is
 // allowed on the way, never as one of the folders named.
 void RefuseFoldersOthersControl(const std::vector<std::string>& folders, const Facts& facts);
+
+// A privileged run's first look at each file the listing matched, from the
+// owner, group and mode the listing's own look gave: true where another
+// account may control the file (owns it, or may write or re-time it). No
+// call of its own, but where the mode's group bits may write (with an
+// access list those bits are its mask): then the file itself is looked at.
+// Called from the listing's threads. Empty for a run without rights.
+using ListedFileCheck =
+    std::function<bool(const std::string& folder, const os::FolderEntry& entry)>;
+ListedFileCheck CheckOfListedFiles(const Facts& facts);
+
+// Refuses the run for the `count` matched files no position reaches that
+// other accounts may control, naming `path`, one of them, as its walk
+// finds it: whoever may re-time such a file moves the files the positions
+// reach. Nothing where the walk to it finds nobody to refuse now.
+void RefuseUnreachedFilesOthersControl(const std::string& path, std::size_t count,
+                                       const Facts& facts);
 
 // Judges a listed file before its time is read or it is copied: the way to
 // it (each link on it, and what a link leads to), and the file itself, which

@@ -26,6 +26,13 @@ const char* Noun(EntryKind kind) {
 }
 
 std::string Head(const Context& context) {
+  if (context.goal == Goal::kUnreachedFile) {
+    return context.privilege.lead +
+           ", the job refuses to read or write anything: " + std::to_string(context.unreached) +
+           (context.unreached == 1 ? " file" : " files") +
+           " the mask matches but no position reaches may be changed by another user, who "
+           "could re-time it and so choose which files stand at the positions; ";
+  }
   if (context.goal == Goal::kListedFile) {
     return context.privilege.lead + ", the job refuses to copy \"" + context.named + "\": ";
   }
@@ -37,7 +44,9 @@ std::string Head(const Context& context) {
 std::string Named(const Context& context, const std::string& path, const char* noun) {
   std::string text = "the " + std::string(noun) + " \"" + path + "\"";
   if (path == context.named) return text;
-  if (context.goal == Goal::kListedFile) return text + " on its way";
+  if (context.goal == Goal::kListedFile || context.goal == Goal::kUnreachedFile) {
+    return text + " on its way";
+  }
   return text + " (on the way to \"" + context.named + "\")";
 }
 
@@ -64,7 +73,9 @@ std::string Written(const Context& context, const Advice& advice) {
 const char* WhatTheyCouldDo(EntryKind kind, Goal goal) {
   if (kind == EntryKind::kLink) return "point it elsewhere";
   if (kind == EntryKind::kFolder) return "swap what the job reads or writes there";
-  if (goal == Goal::kListedFile) return "choose what the job copies";
+  if (goal == Goal::kListedFile || goal == Goal::kUnreachedFile) {
+    return "choose what the job copies";
+  }
   if (goal == Goal::kProgramFile) return "change what the job runs";
   return "change what it tells the job to do";
 }
@@ -131,7 +142,8 @@ std::string PosixAdvice(const Context& context, const std::string& path, EntryKi
   // A listed link is best done without: the tree it comes from, staged
   // without links, holds files.
   const bool onTheWay = path != context.named || kind == EntryKind::kLink;
-  if (context.goal == Goal::kListedFile && onTheWay && !runAs.empty()) {
+  const bool listed = context.goal == Goal::kListedFile || context.goal == Goal::kUnreachedFile;
+  if (listed && onTheWay && !runAs.empty()) {
     return Written(context, {"Copy what the link leads to into a folder of root's without links "
                              "(cp -rL or rsync -L), or run the job as " +
                                  runAs,

@@ -12,10 +12,11 @@ namespace guard {
 
 // What the walk leads to, and so which rights count at its end.
 enum class Goal {
-  kFolder,        // a folder the job lists or writes
-  kSettingsFile,  // the file the job takes its orders from
-  kProgramFile,   // the program itself
-  kListedFile,    // a file the job copies
+  kFolder,         // a folder the job lists or writes
+  kSettingsFile,   // the file the job takes its orders from
+  kProgramFile,    // the program itself
+  kListedFile,     // a file the job copies
+  kUnreachedFile,  // a matched file no position reaches, which may move those that are
 };
 
 struct Context {
@@ -23,6 +24,7 @@ struct Context {
   const Privilege& privilege;
   std::string named;  // the path the walk is on its way to, as given
   Goal goal;
+  std::size_t unreached = 0;  // kUnreachedFile: how many such files there are
 };
 
 // `holder`, whom nobody trusts, holds the `counted` rights on the entry at path.

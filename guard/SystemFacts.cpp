@@ -1,17 +1,34 @@
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "guard/Guard.h"
 
 namespace guard {
 
+namespace {
+
+// Shared by the listing's threads, which look at files of their own.
+struct KeptFolders {
+  std::mutex mutex;
+  std::map<std::string, os::EntryFacts> facts;
+};
+
+}  // namespace
+
 EntryLook LookingOnceAtFolders(EntryLook look) {
-  auto folders = std::make_shared<std::map<std::string, os::EntryFacts>>();
+  auto folders = std::make_shared<KeptFolders>();
   return [look = std::move(look), folders](const std::string& path) {
-    const auto known = folders->find(path);
-    if (known != folders->end()) return known->second;
+    {
+      const std::lock_guard lock(folders->mutex);
+      const auto known = folders->facts.find(path);
+      if (known != folders->facts.end()) return known->second;
+    }
     os::EntryFacts facts = look(path);
-    if (facts.kind == os::EntryKind::kFolder && facts.error.empty()) folders->emplace(path, facts);
+    if (facts.kind == os::EntryKind::kFolder && facts.error.empty()) {
+      const std::lock_guard lock(folders->mutex);
+      folders->facts.emplace(path, facts);
+    }
     return facts;
   };
 }

@@ -24,19 +24,15 @@ constexpr os::Rights kRootRights = kWayRights & ~right::kDeleteOrRename;
 // A folder the job lists or writes, and the nearest folder of a path not
 // there yet: adding, too.
 constexpr os::Rights kFolderRights = kWayRights | right::kAddEntries;
-// What the job reads its orders or its code from.
-constexpr os::Rights kFileRights =
-    right::kWrite | right::kDeleteOrRename | right::kChangePermissions | right::kTakeOwnership;
-// A file it copies: whoever may set its times chooses where it stands.
-constexpr os::Rights kListedRights = kFileRights | right::kWriteAttributes;
 constexpr os::Rights kLinkRights = kWayRights | right::kRetarget;
 // What others may do in a sticky folder: add names, and remove their own.
 constexpr os::Rights kStickyExcused = right::kAddEntries | right::kRemoveEntries;
 
 class Walk {
  public:
-  Walk(const Facts& facts, const Privilege& privilege, const std::string& path, Goal goal)
-      : facts_(facts), context_{facts.system, privilege, path, goal} {}
+  Walk(const Facts& facts, const Privilege& privilege, const std::string& path, Goal goal,
+       std::size_t unreached)
+      : facts_(facts), context_{facts.system, privilege, path, goal, unreached} {}
 
   void Run() {
     std::optional<SplitPath> start = SplitAbsolute(facts_.system, context_.named);
@@ -140,8 +136,9 @@ class Walk {
         return Judge(Here(), here_, kind == EntryKind::kFolder ? kFolderRights : kFileRights,
                      false);
       case Goal::kListedFile:
+      case Goal::kUnreachedFile:
         if (kind == EntryKind::kOther) return;
-        Judge(Here(), here_, kListedRights, false);
+        Judge(Here(), here_, kListedFileRights, false);
         return JudgeOtherNames();
     }
   }
@@ -189,8 +186,8 @@ class Walk {
 }  // namespace
 
 void WalkAndJudge(const Facts& facts, const Privilege& privilege, const std::string& path,
-                  Goal goal) {
-  Walk(facts, privilege, path, goal).Run();
+                  Goal goal, std::size_t unreached) {
+  Walk(facts, privilege, path, goal, unreached).Run();
 }
 
 }  // namespace guard

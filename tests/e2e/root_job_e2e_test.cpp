@@ -660,6 +660,53 @@ TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
   EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
 }
 
+// ---- Matched files no position reaches ----------------------------------------------
+
+// Her file in root's source folder, dated oldest, moves every position by
+// one though none reaches it; a file of root's that her group may write
+// does as much; one of root's that only root may change does not.
+TEST_F(RootJobTest, AMatchedFileAnotherUserControlsRefusesTheRunThoughNoPositionReachesIt) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> give;
+    bool refused;
+  } kCases[] = {
+      {"hers", [](const fs::path& file) { GiveToOtherUser(file); }, true},
+      {"her group's to write",
+       [](const fs::path& file) {
+         ASSERT_EQ(::chown(file.c_str(), 0, ThrowawayAccount::StaffGid()), 0);
+         ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+       },
+       true},
+      {"every user's to write", [](const fs::path& file) { ::chmod(file.c_str(), 0666); }, true},
+      {"root's, read by all", [](const fs::path& file) { ::chmod(file.c_str(), 0644); }, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path early = scene_.In() / "0.txt";
+    e2e::WriteFileAt(early, "early", 1000);
+    c.give(early);
+    scene_.PutConfig("allways", "<Item>2</Item>");
+    const e2e::ChildOutcome run = scene_.Run();
+    fs::remove(early);
+    if (!c.refused) {
+      EXPECT_EQ(run.exitCode, 0) << run.standardError;
+      EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
+      fs::remove(scene_.Out() / "b.txt");
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.standardError.find(
+                  "Run as root, the job refuses to read or write anything: 1 file the mask "
+                  "matches but no position reaches may be changed by another user, who could "
+                  "re-time it and so choose which files stand at the positions; the file \"" +
+                  early.string() + "\""),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
+  }
+}
+
 // ---- File systems other users made ----------------------------------------------
 
 // Her own ext4 image, its inodes root's (made from root's source folder),
