@@ -12,6 +12,7 @@
 
 #include "framework/Exceptions.h"
 #include "guard/Guard.h"
+#include "guard/tests/ShellReading.h"
 
 namespace {
 
@@ -296,6 +297,21 @@ TEST(LookingOnceAtFoldersTest, KeepsFoldersAndAsksAgainForFilesAndMissingNames) 
                                       "/srv/in/c.txt", "/srv/new", "/srv/new"}));
 }
 
+// On Linux the advised command is the last thing on the refusal's line:
+// copied from its first character to the end, sh runs it as meant.
+TEST(RefusalTest, TheAdvisedCommandEndsTheLineAndRunsAsPrinted) {
+  const std::string folder = "/srv/a b/it's $HOME `x`";
+  Layout layout;
+  layout["/srv/a b"] = Layout::Folder(Who::kRoot);
+  layout[folder] = Layout::Folder(Who::kHer);
+  const std::string message = Judged(layout, System::kPosix, Asks::kFolders, folder);
+  const std::size_t command = message.rfind("as root: ");
+  ASSERT_NE(command, std::string::npos) << message;
+  EXPECT_EQ(guard_test::WordsAsShReads(message.substr(command + 9)),
+            (std::vector<std::string>{"chown", "root:root", folder}))
+      << message;
+}
+
 const Outcome kRuns{};
 
 Outcome Refused(std::string path, std::string holding = "", std::string lacking = "") {
@@ -571,6 +587,41 @@ INSTANTIATE_TEST_SUITE_P(
         {"JobOverItsOwnAccountsSettings",
          [](L& l) { l["/work/Kelvra.Config"].owner = Who::kJob; },
          Asks::kSettings, std::nullopt, kRuns},
+        // ---- Names as the refusal shows them, and the commands it advises
+        {"TargetNamedWithADollar",
+         [](L& l) {
+           l["/srv/$Scans"] = L::Folder(Who::kHer);
+           l.targetFolder = "/srv/$Scans";
+         },
+         Asks::kFolders,
+         Refused("/srv/$Scans", "make the folder root's as root: chown root:root '/srv/$Scans'"),
+         Refused("/srv/$Scans",
+                 "take the right away in a command prompt started as administrator:\n"
+                 "In a command prompt:\nicacls \"C:\\srv\\$Scans\" /setowner *S-1-5-32-544\n"
+                 "In PowerShell:\nicacls 'C:\\srv\\$Scans' /setowner *S-1-5-32-544\n"
+                 "(then run the task again)")},
+        {"TargetNamedWithPercents",
+         [](L& l) {
+           l["/srv/100%TEMP%"] = L::Folder(Who::kHer);
+           l.targetFolder = "/srv/100%TEMP%";
+         },
+         Asks::kFolders,
+         Refused("/srv/100%TEMP%", "as root: chown root:root '/srv/100%TEMP%'"),
+         Refused("/srv/100%TEMP%",
+                 "administrator:\nIn PowerShell (a command prompt reads the % in the name as the "
+                 "start of a variable):\nicacls 'C:\\srv\\100%TEMP%' /setowner *S-1-5-32-544\n",
+                 "In a command prompt:")},
+        {"TargetNamedWithALineBreakAndAnEscape",
+         [](L& l) {
+           l["/srv/in\n<0>\x1b[2K"] = L::Folder(Who::kHer);
+           l.targetFolder = "/srv/in\n<0>\x1b[2K";
+         },
+         Asks::kFolders,
+         Refused("/srv/in\\n<0>\\x1b[2K",
+                 "make the folder root's as root, on the path named above (its name holds "
+                 "characters shown escaped, so no command is given to paste).",
+                 "chown"),
+         Refused("/srv/in\\n<0>\\x1b[2K", "no command is given to paste", "icacls")},
         // ---- Windows' own roots
         {"DriveLetterForAFolderInHerProfile",
          [](L& l) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "guard/tests/ShellReading.h"
 #include "os/tests/Blockers.h"
 #include "os/unique_handles.h"
 #include "tests/e2e/Scene.h"
@@ -658,6 +659,43 @@ TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
+}
+
+// ---- What a refusal shows ------------------------------------------------------
+
+// The line on standard error ends with the advised command, which sh runs
+// as printed; a name that would forge a line is shown escaped, with no
+// command to paste.
+TEST_F(RootJobTest, ARefusalShowsNamesEscapedAndEndsWithACommandThatRunsAsPrinted) {
+  e2e::ConfigFile config = scene_.Config();
+  config.items = "<Item>1</Item>";
+  config.targetFolder = MadeFolder(scene_.Root() / "it's $HOME", 0755).string();
+  GiveToOtherUser(config.targetFolder);
+  scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
+  const e2e::ChildOutcome quoted = scene_.Run();
+  EXPECT_EQ(quoted.exitCode, 1);
+  ASSERT_EQ(quoted.standardError.back(), '\n');
+  const std::size_t command = quoted.standardError.rfind("as root: ");
+  ASSERT_NE(command, std::string::npos) << quoted.standardError;
+  const std::string pasted = quoted.standardError.substr(command + 9);
+  EXPECT_EQ(guard_test::WordsAsShReads(pasted.substr(0, pasted.size() - 1)),
+            (std::vector<std::string>{"chown", "root:root", config.targetFolder}));
+
+  // Her file, oldest of all, which no position reaches.
+  const fs::path forging = scene_.In() / "0\n<0>\x1b[2K.txt";
+  e2e::WriteFileAt(forging, "early", 1000);
+  GiveToOtherUser(forging);
+  config = scene_.Config();
+  config.items = "<Item>2</Item>";
+  scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
+  const e2e::ChildOutcome escaped = scene_.Run();
+  EXPECT_EQ(escaped.exitCode, 1);
+  EXPECT_EQ(escaped.standardError.find('\x1b'), std::string::npos) << escaped.standardError;
+  EXPECT_EQ(escaped.standardError.find('\n'), escaped.standardError.size() - 1);
+  EXPECT_NE(escaped.standardError.find("/0\\n<0>\\x1b[2K.txt\" is owned by user"),
+            std::string::npos)
+      << escaped.standardError;
+  EXPECT_NE(escaped.standardError.find("no command is given to paste"), std::string::npos);
 }
 
 // ---- Matched files no position reaches ----------------------------------------------
