@@ -307,6 +307,8 @@ TEST(RefusalTest, TheAdvisedCommandEndsTheLineAndRunsAsPrinted) {
   const std::string message = Judged(layout, System::kPosix, Asks::kFolders, folder);
   const std::size_t command = message.rfind("as root: ");
   ASSERT_NE(command, std::string::npos) << message;
+  EXPECT_EQ(message.substr(command + 9), "chown root:root '/srv/a b/it'\\''s $HOME `x`'");
+  if (os::ThisSystem() != System::kPosix) GTEST_SKIP() << "no POSIX shell here";
   EXPECT_EQ(guard_test::WordsAsShReads(message.substr(command + 9)),
             (std::vector<std::string>{"chown", "root:root", folder}))
       << message;
