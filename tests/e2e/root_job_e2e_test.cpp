@@ -786,15 +786,26 @@ TEST_F(RootJobTest, GroupRootCountsAsRootsOnlyWhileRootIsItsOnlyMember) {
   const e2e::ChildOutcome alone = scene_.Run();
   EXPECT_EQ(alone.standardError, "");
   EXPECT_EQ(alone.exitCode, 0);
-  ASSERT_EQ(RunAccountTool("usermod -aG root " + kUser), 0);
-  const e2e::ChildOutcome withMember = scene_.Run();
-  static_cast<void>(RunAccountTool("gpasswd -d " + kUser + " root >/dev/null"));
-  EXPECT_EQ(withMember.exitCode, 1);
-  EXPECT_NE(withMember.standardError.find("the file \"" + settings.string() +
-                                          "\" may be written by group root (gid 0), whose "
-                                          "members could change what it tells the job to do"),
-            std::string::npos)
-      << withMember.standardError;
+  // A listed member, and an account whose primary group it is.
+  const struct {
+    std::string join;
+    std::string leave;
+  } kMembers[] = {
+      {"usermod -aG root " + kUser, "gpasswd -d " + kUser + " root >/dev/null"},
+      {"usermod -g root " + kSecondUser, "usermod -g nogroup " + kSecondUser},
+  };
+  for (const auto& member : kMembers) {
+    SCOPED_TRACE(member.join);
+    ASSERT_EQ(RunAccountTool(member.join), 0);
+    const e2e::ChildOutcome withMember = scene_.Run();
+    static_cast<void>(RunAccountTool(member.leave));
+    EXPECT_EQ(withMember.exitCode, 1);
+    EXPECT_NE(withMember.standardError.find("the file \"" + settings.string() +
+                                            "\" may be written by group root (gid 0), whose "
+                                            "members could change what it tells the job to do"),
+              std::string::npos)
+        << withMember.standardError;
+  }
 }
 
 // ---- Rights that come with the program file ------------------------------------
