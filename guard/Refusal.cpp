@@ -31,7 +31,7 @@ const char* Noun(EntryKind kind) {
 
 // A path as a line may show it: a name holding a line break, a terminal
 // sequence or bytes that are no text must not forge the line it is on.
-std::string Shown(const Context& context, const std::string& path) {
+std::string Shown(const Context& context, std::string_view path) {
   return fw::ShownName(
       path, context.system == System::kPosix ? fw::Backslash::kDoubled : fw::Backslash::kKept);
 }
@@ -65,23 +65,26 @@ std::string Named(const Context& context, const std::string& path, const char* n
 // The advice: a sentence, then the command lines (run as root or an
 // administrator). On POSIX the one command (a fix is never more) ends the
 // text, after ": ", so that copying from its first character to the end
-// of the line runs it. On
-// Windows each command has a line of its own, and where a command prompt
-// and PowerShell would read a line otherwise, each shell has its own lines,
-// labelled. A path the text shows escaped gets no ready command: pasted as
-// shown, it would name another.
+// of the line runs it. On Windows each command has a line of its own, and
+// where a command prompt and PowerShell would read a line otherwise, each
+// shell has its own lines, labelled. A path the text shows escaped gets no
+// ready command: pasted as shown, it would name another.
 struct Advice {
   std::string sentence;  // ends where the command lines follow, or with the text
   std::vector<std::vector<std::string>> commands;
 };
 
-bool AnyWord(const Advice& advice, bool (*holds)(std::string_view)) {
-  for (const std::vector<std::string>& words : advice.commands) {
+bool AnyWord(const Advice& advice, const std::function<bool(std::string_view)>& holds) {
+  for (const Words& words : advice.commands) {
     for (const std::string& word : words) {
       if (holds(word)) return true;
     }
   }
   return false;
+}
+
+std::string CommandPromptLine(const Words& words) {
+  return CommandLine(System::kWindows, words);
 }
 
 std::string Lines(const Advice& advice, const std::function<std::string(const Words&)>& line) {
@@ -93,8 +96,7 @@ std::string Lines(const Advice& advice, const std::function<std::string(const Wo
 std::string WrittenForWindows(const Advice& advice) {
   const bool prompt = AnyWord(advice, CommandPromptExpands);
   if (!prompt && !AnyWord(advice, PowerShellExpands)) {
-    return Lines(advice, [](const Words& words) { return CommandLine(System::kWindows, words); }) +
-           "\n(then run the task again)";
+    return Lines(advice, CommandPromptLine) + "\n(then run the task again)";
   }
   std::string text;
   if (prompt) {
@@ -102,22 +104,17 @@ std::string WrittenForWindows(const Advice& advice) {
         "\nIn PowerShell (a command prompt reads the % in the name as the start of a "
         "variable):";
   } else {
-    text += "\nIn a command prompt:" +
-            Lines(advice, [](const Words& words) { return CommandLine(System::kWindows, words); }) +
-            "\nIn PowerShell:";
+    text += "\nIn a command prompt:" + Lines(advice, CommandPromptLine) + "\nIn PowerShell:";
   }
   return text + Lines(advice, PowerShellLine) + "\n(then run the task again)";
 }
 
 std::string Written(const Context& context, const Advice& advice) {
   if (advice.commands.empty()) return " " + advice.sentence + ".";
-  for (const Words& words : advice.commands) {
-    for (const std::string& word : words) {
-      if (Shown(context, word) == word) continue;
-      return " " + advice.sentence +
-             ", on the path named above (its name holds characters "
-             "shown escaped, so no command is given to paste).";
-    }
+  if (AnyWord(advice, [&](std::string_view word) { return Shown(context, word) != word; })) {
+    return " " + advice.sentence +
+           ", on the path named above (its name holds characters shown escaped, so no command "
+           "is given to paste).";
   }
   if (context.system == System::kWindows)
     return " " + advice.sentence + ":" + WrittenForWindows(advice);
