@@ -851,7 +851,9 @@ TEST_F(RootJobTest, ACopyGivingRightsWithTheProgramFileRefusesToStart) {
     scene_.PutConfig("allways", "<Item>1</Item>");
     const e2e::ChildOutcome run = RunRightGivingCopy(scene_, give);
     EXPECT_EQ(run.exitCode, 1) << run.standardError;
-    EXPECT_EQ(run.standardError,
+    // The program's one line; a sanitizer's leak checker, which cannot run
+    // in such a process, says so on lines after it.
+    EXPECT_EQ(run.standardError.substr(0, run.standardError.find('\n') + 1),
               "Started with rights the program file gives (set-user-id, "
               "set-group-id or file capabilities), the job refuses to run: every user who may "
               "start it would hold them. Run the job as root, or give an ordinary user's job the "
