@@ -85,6 +85,7 @@ class Run {
   void Steps() {
     application_.Initialize();
     application_.showMainWindowOnTaskbar = true;
+    guard::RefuseRightsFromTheProgramFile(system_.facts);
     // Where there is no dialog, nothing is read for it.
     if (SettingsMode()) RequireSettingsDialog();
     // Run with rights over other users' files, the job reads not even its

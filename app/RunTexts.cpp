@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "framework/OneLine.h"
+#include "framework/ShownName.h"
 #include "xml/Document.h"
 
 namespace app {
@@ -52,14 +53,21 @@ std::string UsageErrorText(const std::string& error) {
          " --help)";
 }
 
+// A path as a line shows it, whatever its names hold.
+std::string Shown(std::string_view path) {
+  return fw::ShownName(path, fw::Backslash::kDoubled);
+}
+
 std::string MissingSettingsText(const std::string& fileName, const std::string& folder) {
-  return "no settings file \"" + fileName + "\" in \"" + folder +
+  return "no settings file \"" + fileName + "\" in \"" + Shown(folder) +
          "\": the settings are read from the working folder";
 }
 
 std::string ParseErrorText(const std::string& fullPath, const xml::ParseError& error) {
-  return "\"" + fullPath + "\": " + error.Reason() + ", line " + std::to_string(error.Line()) +
-         ", in the file that begins \"" + WithoutLineBreaks(error.TextStart()) + "\"";
+  // The file's own start keeps its backslashes: it is text, not a name.
+  return "\"" + Shown(fullPath) + "\": " + error.Reason() + ", line " +
+         std::to_string(error.Line()) + ", in the file that begins \"" +
+         fw::ShownName(WithoutLineBreaks(error.TextStart()), fw::Backslash::kKept) + "\"";
 }
 
 }  // namespace app

@@ -34,13 +34,23 @@ struct OrderedFiles {
   // another run's or left by a killed one, are never listed: this is the one
   // place that leaves them out.
   FileList files;
+  // The files that `othersControl` found another account may control, of
+  // which the `leading` + 1 oldest are kept (so that where any is not among
+  // the `leading` oldest, one such is kept); Matched() counts all.
+  FileList othersControl;
 };
+
+// Whether another account may control a matched file (guard::CheckOfListedFiles).
+using OthersControlCheck =
+    std::function<bool(const std::string& folder, const os::FolderEntry& entry)>;
 
 // Lists `mask` in `sourceFolder` through `list` and keeps the `leading`
 // oldest files in order (ListingReach gives how many the positions reach).
 // A stop requested through `stop` ends the listing at the next entry.
+// `othersControl`, where given, is asked of every matching file.
 OrderedFiles FilesInOrder(const FolderLister& list, const std::string& sourceFolder,
-                          const std::string& mask, std::size_t leading, std::stop_token stop = {});
+                          const std::string& mask, std::size_t leading, std::stop_token stop = {},
+                          const OthersControlCheck& othersControl = {});
 
 // The system's own listing, on as many threads as ListingThreadsHere gives.
 FolderLister SystemLister();

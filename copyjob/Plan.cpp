@@ -223,6 +223,36 @@ class Planner {
   std::unordered_map<std::string, std::optional<std::string>> refusals_;
 };
 
+// The matched files another account may control that no position reaches:
+// whoever may re-time one moves the files the positions reach. One of them
+// is named, with how many there are; those a position reaches are refused
+// each at its position.
+void RefuseUnreachedOthersControl(const OrderedFiles& ordered,
+                                  const std::vector<std::int32_t>& positions,
+                                  const guard::Facts& facts) {
+  if (ordered.othersControl.Matched() == 0) return;
+  std::set<std::string> reached;
+  for (const std::int32_t position : positions) {
+    const auto index = static_cast<std::size_t>(position);
+    if (position >= 0 && index < ordered.files.Size()) {
+      reached.emplace(ordered.files.NameAt(index));
+    }
+  }
+  std::size_t reachedCount = 0;
+  std::optional<std::string> unreached;
+  for (std::size_t i = 0; i < ordered.othersControl.Size(); ++i) {
+    const std::string name(ordered.othersControl.NameAt(i));
+    if (reached.contains(name)) {
+      ++reachedCount;
+    } else if (!unreached) {
+      unreached = name;
+    }
+  }
+  if (!unreached) return;
+  guard::RefuseUnreachedFilesOthersControl(ordered.folder + *unreached,
+                                           ordered.othersControl.Matched() - reachedCount, facts);
+}
+
 // The folders the job reads and writes: the one the mask lists (which a
 // folder part of the mask takes elsewhere), the target folder (the working
 // directory when none is set) and the working directory that holds the
@@ -237,8 +267,10 @@ std::vector<std::string> FoldersTouched(const settings::Settings& settings) {
 RunRecord PlanCopyJob(const settings::Settings& settings, const FileSystem& system) {
   if (settings.sourceFolder.empty()) throw fw::RangeError();
   guard::RefuseFoldersOthersControl(FoldersTouched(settings), system.facts);
-  OrderedFiles ordered = FilesInOrder(system.listFolder, settings.sourceFolder, settings.sourceMask,
-                                      ListingReach(settings.positions));
+  OrderedFiles ordered =
+      FilesInOrder(system.listFolder, settings.sourceFolder, settings.sourceMask,
+                   ListingReach(settings.positions), {}, guard::CheckOfListedFiles(system.facts));
+  RefuseUnreachedOthersControl(ordered, settings.positions, system.facts);
   RunRecord record;
   record.listedFolder = std::move(ordered.folder);
   record.targetFolder = settings.targetFolder;

@@ -1,7 +1,11 @@
 #include "guard/Guard.h"
 
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <string_view>
 
+#include "framework/Exceptions.h"
 #include "guard/Path.h"
 #include "guard/Trust.h"
 #include "guard/Walk.h"
@@ -28,6 +32,15 @@ std::string FolderOf(os::System system, const std::string& file) {
 
 }  // namespace
 
+void RefuseRightsFromTheProgramFile(const Facts& facts) {
+  if (!facts.lookAtProcess().rightFromProgramFile) return;
+  throw fw::Refusal(
+      "Started with rights the program file gives (set-user-id, set-group-id or file "
+      "capabilities), the job refuses to run: every user who may start it would hold them. "
+      "Run the job as root, or give an ordinary user's job the right with "
+      "AmbientCapabilities= in a systemd service with User=");
+}
+
 void RefuseSettingsOthersControl(const std::string& settingsFile, const Facts& facts) {
   const std::optional<Privilege> privilege = Privileged(facts);
   if (!privilege) return;
@@ -49,6 +62,58 @@ void RefuseFoldersOthersControl(const std::vector<std::string>& folders, const F
   for (const std::string& folder : folders) {
     WalkAndJudge(facts, *privilege, Full(facts, folder), Goal::kFolder);
   }
+}
+
+namespace {
+
+// The numbers of the trusted accounts of one kind ("u:" or "g:").
+std::set<std::uint32_t> TrustedNumbers(const Privilege& privilege, std::string_view kind) {
+  std::set<std::uint32_t> numbers;
+  for (const std::string& id : privilege.trusted) {
+    if (id.rfind(kind, 0) == 0)
+      numbers.insert(static_cast<std::uint32_t>(std::stoul(id.substr(2))));
+  }
+  return numbers;
+}
+
+// The mode's write bits for the owning group (or an access list's mask) and
+// for every other user.
+constexpr std::uint32_t kGroupMayWrite = 0020;
+constexpr std::uint32_t kOthersMayWrite = 0002;
+
+bool OthersControl(const Privilege& privilege, const os::EntryFacts& file) {
+  if (!file.error.empty()) return true;
+  for (const os::Holder& holder : file.holders) {
+    if (!privilege.IsTrusted(holder.who.id) && (holder.rights & kListedFileRights) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ListedFileCheck CheckOfListedFiles(const Facts& facts) {
+  const std::optional<Privilege> privilege = Privileged(facts);
+  if (!privilege) return {};
+  return [&facts, privilege = *privilege, users = TrustedNumbers(*privilege, "u:"),
+          groups = TrustedNumbers(*privilege, "g:")](const std::string& folder,
+                                                     const os::FolderEntry& entry) {
+    if (!entry.hasOwner) return false;
+    if (!users.contains(entry.owner) || (entry.mode & kOthersMayWrite) != 0) return true;
+    if ((entry.mode & kGroupMayWrite) == 0) return false;
+    // Without an access list a trusted group's right counts for nothing;
+    // with one, its named entries may let others write.
+    if (!groups.contains(entry.group)) return true;
+    return OthersControl(privilege, facts.lookAtEntry(folder + std::string(entry.name)));
+  };
+}
+
+void RefuseUnreachedFilesOthersControl(const std::string& path, std::size_t count,
+                                       const Facts& facts) {
+  const std::optional<Privilege> privilege = Privileged(facts);
+  if (!privilege) return;
+  WalkAndJudge(facts, *privilege, Full(facts, path), Goal::kUnreachedFile, count);
 }
 
 void RefuseListedFileOthersControl(const std::string& path, const Facts& facts) {

@@ -1,8 +1,11 @@
 #include "guard/Refusal.h"
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "framework/ShownName.h"
 #include "guard/Command.h"
 
 namespace guard {
@@ -13,6 +16,7 @@ using os::EntryKind;
 using os::Grant;
 using os::Holder;
 using os::System;
+using Words = std::vector<std::string>;
 
 const char* Noun(EntryKind kind) {
   switch (kind) {
@@ -25,9 +29,24 @@ const char* Noun(EntryKind kind) {
   }
 }
 
+// A path as a line may show it: a name holding a line break, a terminal
+// sequence or bytes that are no text must not forge the line it is on.
+std::string Shown(const Context& context, std::string_view path) {
+  return fw::ShownName(
+      path, context.system == System::kPosix ? fw::Backslash::kDoubled : fw::Backslash::kKept);
+}
+
 std::string Head(const Context& context) {
+  if (context.goal == Goal::kUnreachedFile) {
+    return context.privilege.lead +
+           ", the job refuses to read or write anything: " + std::to_string(context.unreached) +
+           (context.unreached == 1 ? " file" : " files") +
+           " the mask matches but no position reaches may be changed by another user, who "
+           "could re-time it and so choose which files stand at the positions; ";
+  }
   if (context.goal == Goal::kListedFile) {
-    return context.privilege.lead + ", the job refuses to copy \"" + context.named + "\": ";
+    return context.privilege.lead + ", the job refuses to copy \"" + Shown(context, context.named) +
+           "\": ";
   }
   return context.privilege.lead + ", the job refuses to read or write anything: ";
 }
@@ -35,28 +54,73 @@ std::string Head(const Context& context) {
 // The entry refused, and the path the job was on its way to when that is
 // another (above it, or where a link led).
 std::string Named(const Context& context, const std::string& path, const char* noun) {
-  std::string text = "the " + std::string(noun) + " \"" + path + "\"";
+  std::string text = "the " + std::string(noun) + " \"" + Shown(context, path) + "\"";
   if (path == context.named) return text;
-  if (context.goal == Goal::kListedFile) return text + " on its way";
-  return text + " (on the way to \"" + context.named + "\")";
+  if (context.goal == Goal::kListedFile || context.goal == Goal::kUnreachedFile) {
+    return text + " on its way";
+  }
+  return text + " (on the way to \"" + Shown(context, context.named) + "\")";
 }
 
-// The advice: a sentence, the command lines (run as root or an
-// administrator), and a closing line, which ends the text so that nothing
-// is ever added to a command.
+// The advice: a sentence, then the command lines (run as root or an
+// administrator). On POSIX the one command (a fix is never more) ends the
+// text, after ": ", so that copying from its first character to the end
+// of the line runs it. On Windows each command has a line of its own, and
+// where a command prompt and PowerShell would read a line otherwise, each
+// shell has its own lines, labelled. A path the text shows escaped gets no
+// ready command: pasted as shown, it would name another.
 struct Advice {
   std::string sentence;  // ends where the command lines follow, or with the text
   std::vector<std::vector<std::string>> commands;
 };
 
+bool AnyWord(const Advice& advice, const std::function<bool(std::string_view)>& holds) {
+  for (const Words& words : advice.commands) {
+    for (const std::string& word : words) {
+      if (holds(word)) return true;
+    }
+  }
+  return false;
+}
+
+std::string CommandPromptLine(const Words& words) {
+  return CommandLine(System::kWindows, words);
+}
+
+std::string Lines(const Advice& advice, const std::function<std::string(const Words&)>& line) {
+  std::string text;
+  for (const Words& words : advice.commands) text += "\n" + line(words);
+  return text;
+}
+
+std::string WrittenForWindows(const Advice& advice) {
+  const bool prompt = AnyWord(advice, CommandPromptExpands);
+  if (!prompt && !AnyWord(advice, PowerShellExpands)) {
+    return Lines(advice, CommandPromptLine) + "\n(then run the task again)";
+  }
+  std::string text;
+  if (prompt) {
+    text +=
+        "\nIn PowerShell (a command prompt reads the % in the name as the start of a "
+        "variable):";
+  } else {
+    text += "\nIn a command prompt:" + Lines(advice, CommandPromptLine) + "\nIn PowerShell:";
+  }
+  return text + Lines(advice, PowerShellLine) + "\n(then run the task again)";
+}
+
 std::string Written(const Context& context, const Advice& advice) {
   if (advice.commands.empty()) return " " + advice.sentence + ".";
-  std::string text = " " + advice.sentence + ":\n";
-  for (const std::vector<std::string>& words : advice.commands) {
-    text += CommandLine(context.system, words) + "\n";
+  if (AnyWord(advice, [&](std::string_view word) { return Shown(context, word) != word; })) {
+    return " " + advice.sentence +
+           ", on the path named above (its name holds characters shown escaped, so no command "
+           "is given to paste).";
   }
-  return text + (context.system == System::kWindows ? "(then run the task again)"
-                                                    : "(then run the job again)");
+  if (context.system == System::kWindows)
+    return " " + advice.sentence + ":" + WrittenForWindows(advice);
+  // One command: the line's end, in a closing quote that the display's
+  // closing period stays apart from.
+  return " " + advice.sentence + ": " + ShellLineEndingInAQuote(advice.commands.front());
 }
 
 // ---- POSIX ------------------------------------------------------------------
@@ -64,7 +128,9 @@ std::string Written(const Context& context, const Advice& advice) {
 const char* WhatTheyCouldDo(EntryKind kind, Goal goal) {
   if (kind == EntryKind::kLink) return "point it elsewhere";
   if (kind == EntryKind::kFolder) return "swap what the job reads or writes there";
-  if (goal == Goal::kListedFile) return "choose what the job copies";
+  if (goal == Goal::kListedFile || goal == Goal::kUnreachedFile) {
+    return "choose what the job copies";
+  }
   if (goal == Goal::kProgramFile) return "change what the job runs";
   return "change what it tells the job to do";
 }
@@ -131,7 +197,8 @@ std::string PosixAdvice(const Context& context, const std::string& path, EntryKi
   // A listed link is best done without: the tree it comes from, staged
   // without links, holds files.
   const bool onTheWay = path != context.named || kind == EntryKind::kLink;
-  if (context.goal == Goal::kListedFile && onTheWay && !runAs.empty()) {
+  const bool listed = context.goal == Goal::kListedFile || context.goal == Goal::kUnreachedFile;
+  if (listed && onTheWay && !runAs.empty()) {
     return Written(context, {"Copy what the link leads to into a folder of root's without links "
                              "(cp -rL or rsync -L), or run the job as " +
                                  runAs,
@@ -224,6 +291,18 @@ void RefuseHolder(const Context& context, const std::string& path, EntryKind kin
   }
   throw fw::Refusal(refused + PosixWho(holder, kind, context.goal) + "." +
                     PosixAdvice(context, path, kind, holder));
+}
+
+void RefuseNameOthersCouldHaveMade(const Context& context, const std::string& path,
+                                   unsigned names) {
+  throw fw::Refusal(
+      Head(context) + Named(context, path, "file") + " has " + std::to_string(names) +
+      " names, and other users may add names to the folder that holds it: with "
+      "fs.protected_hardlinks off any of them could have made this one, for a file they may not "
+      "read." +
+      Written(context, {"Copy the file itself into a folder of root's, or turn the protection on "
+                        "as root",
+                        {{"sysctl", "-w", "fs.protected_hardlinks=1"}}}));
 }
 
 void RefuseUnseen(const Context& context, const std::string& path, const std::string& why) {

@@ -32,20 +32,21 @@ std::string RightWords(os::ProcessRight right) {
   return "";
 }
 
+// A group is trusted only where no account but the trusted ones can be in
+// it: group 0 while root is its only member, the job's user's own group
+// while that user is. Where the account databases do not list every account
+// (a network service that does not enumerate) no group can be shown to be
+// so, and none is trusted: a member the listing leaves out could write
+// whatever the group may, while a group not trusted costs only a refusal
+// whose advice (chmod g-w) takes away a right a root job needs from nobody.
 Privilege PosixPrivilege(const os::ProcessFacts& process) {
   Privilege privilege;
-  privilege.trusted = {"u:0", "g:0"};
-  if (process.rightFromProgramFile) {
-    privilege.lead = "Run with " + RightWords(process.right) +
-                     " from the program file itself (set-id or file capabilities), which "
-                     "leaves only root trusted (give the right with AmbientCapabilities= "
-                     "instead)";
-    return privilege;
-  }
   privilege.lead = process.right == os::ProcessRight::kRoot
                        ? "Run as root"
                        : "Run with " + RightWords(process.right);
-  privilege.trusted.push_back(process.self.id);
+  privilege.trusted = {"u:0", process.self.id};
+  if (!process.accountsListedInFull) return privilege;
+  if (process.rootGroupMembers.empty()) privilege.trusted.emplace_back("g:0");
   privilege.trusted.insert(privilege.trusted.end(), process.ownGroups.begin(),
                            process.ownGroups.end());
   return privilege;

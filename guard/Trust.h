@@ -17,9 +17,10 @@ struct Privilege {
 };
 
 // Empty for a process that holds no right over other accounts' files.
-//  POSIX: root (uid 0, gid 0), the job's own user and the groups it alone
-//  is a member of; a right that came with the program file (set-id or file
-//  capabilities) was not given by whoever started it, and trusts root alone.
+//  POSIX: root (uid 0), group 0 while root is its only member, the job's
+//  own user and the groups it alone is a member of; no group where the
+//  accounts cannot all be listed (a start whose right came with the
+//  program file never gets this far: RefuseRightsFromTheProgramFile).
 //  Windows: SYSTEM, Administrators, TrustedInstaller, the Domain Admins of
 //  the machine's domain (administrators of every member machine), for a
 //  service account the computer's own account (which it is on the network),

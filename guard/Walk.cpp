@@ -24,19 +24,15 @@ constexpr os::Rights kRootRights = kWayRights & ~right::kDeleteOrRename;
 // A folder the job lists or writes, and the nearest folder of a path not
 // there yet: adding, too.
 constexpr os::Rights kFolderRights = kWayRights | right::kAddEntries;
-// What the job reads its orders or its code from.
-constexpr os::Rights kFileRights =
-    right::kWrite | right::kDeleteOrRename | right::kChangePermissions | right::kTakeOwnership;
-// A file it copies: whoever may set its times chooses where it stands.
-constexpr os::Rights kListedRights = kFileRights | right::kWriteAttributes;
 constexpr os::Rights kLinkRights = kWayRights | right::kRetarget;
 // What others may do in a sticky folder: add names, and remove their own.
 constexpr os::Rights kStickyExcused = right::kAddEntries | right::kRemoveEntries;
 
 class Walk {
  public:
-  Walk(const Facts& facts, const Privilege& privilege, const std::string& path, Goal goal)
-      : facts_(facts), context_{facts.system, privilege, path, goal} {}
+  Walk(const Facts& facts, const Privilege& privilege, const std::string& path, Goal goal,
+       std::size_t unreached)
+      : facts_(facts), context_{facts.system, privilege, path, goal, unreached} {}
 
   void Run() {
     std::optional<SplitPath> start = SplitAbsolute(facts_.system, context_.named);
@@ -71,6 +67,7 @@ class Walk {
         Follow(next, nextFacts.linkText, left);
         continue;
       }
+      othersMayAddHere_ = OthersMayAdd(here_);
       names_.push_back(name);
       here_ = nextFacts;
     }
@@ -139,9 +136,30 @@ class Walk {
         return Judge(Here(), here_, kind == EntryKind::kFolder ? kFolderRights : kFileRights,
                      false);
       case Goal::kListedFile:
+      case Goal::kUnreachedFile:
         if (kind == EntryKind::kOther) return;
-        return Judge(Here(), here_, kListedRights, false);
+        Judge(Here(), here_, kListedFileRights, false);
+        return JudgeOtherNames();
     }
+  }
+
+  // A file of several names, reached by a name in a folder others may add
+  // to: where the system does not keep them from naming files they may not
+  // write, the name may be theirs, made for a file of root's they cannot read.
+  void JudgeOtherNames() const {
+    if (here_.kind != EntryKind::kFile || here_.linkCount < 2 || !othersMayAddHere_) return;
+    if (facts_.lookAtProcess().protectedHardLinks) return;
+    RefuseNameOthersCouldHaveMade(context_, Here(), here_.linkCount);
+  }
+
+  bool OthersMayAdd(const EntryFacts& folder) const {
+    for (const os::Holder& holder : folder.holders) {
+      if (!context_.privilege.IsTrusted(holder.who.id) &&
+          (holder.rights & right::kAddEntries) != 0) {
+        return true;
+      }
+    }
+    return false;
   }
 
   void Judge(const std::string& path, const EntryFacts& facts, os::Rights counted,
@@ -161,14 +179,15 @@ class Walk {
   std::string root_;
   std::vector<std::string> names_;  // below root_, links resolved
   EntryFacts here_;                 // of the folder reached so far
+  bool othersMayAddHere_ = false;   // to the folder holding here_
   int links_ = 0;
 };
 
 }  // namespace
 
 void WalkAndJudge(const Facts& facts, const Privilege& privilege, const std::string& path,
-                  Goal goal) {
-  Walk(facts, privilege, path, goal).Run();
+                  Goal goal, std::size_t unreached) {
+  Walk(facts, privilege, path, goal, unreached).Run();
 }
 
 }  // namespace guard

@@ -11,11 +11,17 @@
 
 namespace guard {
 
+// What the job reads its orders or its code from.
+inline constexpr os::Rights kFileRights = os::right::kWrite | os::right::kDeleteOrRename |
+                                          os::right::kChangePermissions | os::right::kTakeOwnership;
+// A file it copies: whoever may set its times chooses where it stands.
+inline constexpr os::Rights kListedFileRights = kFileRights | os::right::kWriteAttributes;
+
 // Walks to `path` (a full path) and judges, for `goal`: every folder on the
 // way (a sticky one excused for what its other holders may add or remove),
 // every link on the way and its holders, and the end; a part of the way not
 // there yet is judged by the nearest folder that is, where adding counts.
 void WalkAndJudge(const Facts& facts, const Privilege& privilege, const std::string& path,
-                  Goal goal);
+                  Goal goal, std::size_t unreached = 0);
 
 }  // namespace guard

@@ -71,7 +71,9 @@ struct EntryFacts {
   // absolute. On Windows, a link whose text the system does not give (a
   // mount point of another kind, Wine's Unix links) is given by its final path.
   std::string linkText;
-  bool sticky = false;          // a folder in which only an entry's owner may rename or remove it
+  bool sticky = false;  // a folder in which only an entry's owner may rename or remove it
+  // POSIX: the names a file has (hard links); 1 where the system does not say.
+  unsigned linkCount = 1;
   std::vector<Holder> holders;  // everyone holding any of the rights, the owner first
   std::string error;            // the system's words when the entry could not be looked at
 };
@@ -96,8 +98,17 @@ struct ProcessFacts {
   // POSIX: the right came with the program file (set-id or file
   // capabilities: AT_SECURE), not from whoever started it.
   bool rightFromProgramFile = false;
-  // POSIX: groups whose only member is this process's user.
+  // POSIX, read only where the process holds a right: groups whose only
+  // member is this process's user; the accounts of group 0 other than
+  // root (its listed members, and those whose primary group it is); and
+  // whether the account databases list every account, without which
+  // neither list can be known to be whole.
   std::vector<std::string> ownGroups;
+  std::vector<std::string> rootGroupMembers;
+  bool accountsListedInFull = true;
+  // POSIX: fs.protected_hardlinks is on, so that nobody may give a file a
+  // name of their own who may not write it or does not own it.
+  bool protectedHardLinks = true;
   // Windows: the token is the elevated half of a split administrator
   // token whose unelevated self runs programs at a lower (medium) integrity
   // level (HasLowerIntegritySelf). Wine's tokens are never such a pair.

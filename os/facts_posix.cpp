@@ -3,9 +3,7 @@
 // access list let write it), the mounts another user's file system serves,
 // and the process's credentials.
 #include <endian.h>
-#include <grp.h>
 #include <linux/capability.h>
-#include <pwd.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -33,96 +32,79 @@ namespace {
 
 // ---- Accounts ---------------------------------------------------------------
 
-std::optional<std::string> UserAccountName(uid_t uid) {
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
-    return std::nullopt;
-  }
-  return std::string(found->pw_name);
+// In a user namespace, every id the namespace does not map reads as the
+// overflow id; both files are read once.
+bool IsUnmappedUser(uid_t uid) {
+  static const std::optional<unsigned> overflowId = [] {
+    std::ifstream overflow("/proc/sys/kernel/overflowuid");
+    unsigned id = 0;
+    return overflow >> id ? std::optional<unsigned>(id) : std::nullopt;
+  }();
+  static const bool everyIdMapped = [] {
+    std::ifstream map("/proc/self/uid_map");
+    unsigned inside = 0;
+    unsigned outside = 0;
+    unsigned long long count = 0;
+    return (map >> inside >> outside >> count) && inside == 0 && outside == 0 &&
+           count == 4294967295ULL;
+  }();
+  return overflowId && uid == *overflowId && !everyIdMapped;
 }
 
-struct GroupEntry {
-  std::string name;
-  std::vector<std::string> members;
+// Accounts as shown, kept for the run: the guard meets the same few owners
+// on every entry it looks at.
+template <typename Id>
+class ShownAccounts {
+ public:
+  template <typename Make>
+  Account Of(Id id, Make make) {
+    {
+      const std::lock_guard lock(mutex_);
+      const auto known = accounts_.find(id);
+      if (known != accounts_.end()) return known->second;
+    }
+    Account account = make(id);
+    const std::lock_guard lock(mutex_);
+    return accounts_.try_emplace(id, std::move(account)).first->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Id, Account> accounts_;
 };
 
-std::optional<GroupEntry> GroupOf(gid_t gid) {
-  group entry{};
-  group* found = nullptr;
-  std::vector<char> buffer(1 << 16);
-  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-    return std::nullopt;
-  }
-  GroupEntry result{found->gr_name, {}};
-  for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member) {
-    result.members.emplace_back(*member);
-  }
-  return result;
-}
-
-// The users whose primary group each group is, read once.
-const std::multimap<gid_t, std::string>& PrimaryMembers() {
-  static const std::multimap<gid_t, std::string> members = [] {
-    std::multimap<gid_t, std::string> found;
-    ::setpwent();
-    while (const passwd* entry = ::getpwent()) found.emplace(entry->pw_gid, entry->pw_name);
-    ::endpwent();
-    return found;
-  }();
-  return members;
-}
-
-// Every account of a group: its listed members and those whose primary
-// group it is.
-std::set<std::string> MembersOf(gid_t gid) {
-  std::set<std::string> members;
-  if (const std::optional<GroupEntry> entry = GroupOf(gid)) {
-    members.insert(entry->members.begin(), entry->members.end());
-  }
-  const auto [first, last] = PrimaryMembers().equal_range(gid);
-  for (auto member = first; member != last; ++member) members.insert(member->second);
-  return members;
-}
-
-// In a user namespace, every id the namespace does not map reads as the
-// overflow id.
-bool IsUnmappedId(unsigned id, const char* overflowFile) {
-  std::ifstream overflow(overflowFile);
-  unsigned overflowId = 0;
-  if (!(overflow >> overflowId) || id != overflowId) return false;
-  std::ifstream map("/proc/self/uid_map");
-  unsigned inside = 0;
-  unsigned outside = 0;
-  unsigned long long count = 0;
-  return !(map >> inside >> outside >> count) || inside != 0 || outside != 0 ||
-         count != 4294967295ULL;
-}
-
-}  // namespace
-
-Account UserAccount(uid_t uid) {
+Account MakeUserAccount(uid_t uid) {
   const std::string number = std::to_string(uid);
-  if (IsUnmappedId(uid, "/proc/sys/kernel/overflowuid")) {
+  if (IsUnmappedUser(uid)) {
     return {"u:" + number,
             "an account this user namespace does not map (uid " + number +
                 " here; outside it root, say)",
             number, AccountKind::kOther};
   }
-  const std::optional<std::string> name = UserAccountName(uid);
+  const std::optional<std::string> name = UserName(uid);
   return {"u:" + number, name ? *name + " (uid " + number + ")" : "with uid " + number,
           name.value_or(number), AccountKind::kUser};
 }
 
-Account GroupAccount(gid_t gid) {
+Account MakeGroupAccount(gid_t gid) {
   const std::string number = std::to_string(gid);
-  const std::optional<GroupEntry> entry = GroupOf(gid);
-  Account account{"g:" + number,
-                  entry ? entry->name + " (gid " + number + ")" : "with gid " + number,
-                  entry ? entry->name : number, AccountKind::kGroup};
+  const std::optional<std::string> name = GroupName(gid);
+  Account account{"g:" + number, name ? *name + " (gid " + number + ")" : "with gid " + number,
+                  name.value_or(number), AccountKind::kGroup};
   account.empty = MembersOf(gid).empty();
   return account;
+}
+
+}  // namespace
+
+Account UserAccount(uid_t uid) {
+  static ShownAccounts<uid_t> users;
+  return users.Of(uid, MakeUserAccount);
+}
+
+Account GroupAccount(gid_t gid) {
+  static ShownAccounts<gid_t> groups;
+  return groups.Of(gid, MakeGroupAccount);
 }
 
 namespace {
@@ -198,38 +180,57 @@ void AddAccessListHolders(const std::vector<AccessEntry>& entries, const struct 
   }
 }
 
+// ---- Entries ------------------------------------------------------------------
+
+EntryFacts LookAtEntryItself(const std::string& native);
+
 // ---- Mounts -------------------------------------------------------------------
 
-// The mount points of FUSE file systems another user mounted, and whose:
-// such a file system says whatever it likes of owners and modes, and may
-// answer slowly or never.
-const std::map<std::string, uid_t>& OthersFuseMounts() {
-  static const std::map<std::string, uid_t> mounts = [] {
-    std::map<std::string, uid_t> found;
-    std::ifstream info("/proc/self/mountinfo");
-    for (std::string line; std::getline(info, line);) {
-      const std::size_t dash = line.find(" - ");
-      if (dash == std::string::npos) continue;
-      std::istringstream before(line.substr(0, dash));
-      std::istringstream after(line.substr(dash + 3));
-      std::string id, parent, device, root, point, type, source, options;
-      before >> id >> parent >> device >> root >> point;
-      after >> type >> source >> options;
-      if (type.rfind("fuse", 0) != 0) continue;
-      const std::size_t user = ("," + options).find(",user_id=");
-      if (user == std::string::npos) continue;
-      const uid_t uid = static_cast<uid_t>(std::stoul(options.substr(user + 8)));
-      // Blanks and the like come as octal escapes ("\040").
-      std::string unescaped;
-      for (std::size_t at = 0; at < point.size(); ++at) {
-        if (point[at] == '\\' && at + 3 < point.size()) {
-          unescaped += static_cast<char>(std::stoi(point.substr(at + 1, 3), nullptr, 8));
-          at += 3;
-        } else {
-          unescaped += point[at];
-        }
+std::string WholeFile(const char* path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void AddMadeBy(uid_t uid, std::vector<Holder>& holders) {
+  if (uid != 0) holders.push_back({UserAccount(uid), right::kAll, Grant::kOwner, false});
+}
+
+// Whoever owns or may write a loop device's backing file may write any
+// inode of the file system on it. One that cannot be looked at is counted
+// as every user's: nothing says whose it is.
+void AddBackingFileHolders(const std::string& device, std::vector<Holder>& holders) {
+  std::string backing = WholeFile(("/sys/block/" + device + "/loop/backing_file").c_str());
+  while (!backing.empty() && backing.back() == '\n') backing.pop_back();
+  const EntryFacts file = backing.empty() ? EntryFacts{} : LookAtEntryItself(backing);
+  if (!file.error.empty() || file.kind != EntryKind::kFile) {
+    holders.push_back({Everyone(), right::kAll, Grant::kEntry, false});
+    return;
+  }
+  for (Holder holder : file.holders) {
+    if (holder.grant == Grant::kOwner && holder.who.id == "u:0") continue;
+    holder.rights = right::kAll;
+    holders.push_back(holder);
+  }
+}
+
+// The mount points of file systems another account made, and who holds
+// them: such a file system says whatever it likes of owners and modes (a
+// FUSE one may also answer slowly or never), so its own word is never asked.
+const std::map<std::string, std::vector<Holder>>& OthersMounts() {
+  static const std::map<std::string, std::vector<Holder>> mounts = [] {
+    std::map<std::string, std::vector<Holder>> found;
+    const auto makers =
+        MountMakers(WholeFile("/proc/self/mountinfo"), WholeFile("/run/mount/utab"));
+    for (const auto& [point, maker] : makers) {
+      std::vector<Holder> holders;
+      if (maker.userId) AddMadeBy(*maker.userId, holders);
+      if (!maker.userName.empty()) {
+        if (const std::optional<uid_t> uid = UserIdNamed(maker.userName)) AddMadeBy(*uid, holders);
       }
-      if (uid != 0) found[unescaped] = uid;
+      if (!maker.loopDevice.empty()) AddBackingFileHolders(maker.loopDevice, holders);
+      if (!holders.empty()) found.emplace(point, std::move(holders));
     }
     return found;
   }();
@@ -263,15 +264,21 @@ System ThisSystem() {
 
 EntryFacts LookAtEntry(const std::string& path) {
   const std::string native = NativePath(path);
-  EntryFacts facts;
-  // Another user's FUSE mount is theirs, and never asked: its answer could
-  // be anything, or never come.
-  const auto mount = OthersFuseMounts().find(native);
-  if (mount != OthersFuseMounts().end()) {
+  // Another account's mount is theirs, whatever it says of itself.
+  const auto mount = OthersMounts().find(native);
+  if (mount != OthersMounts().end()) {
+    EntryFacts facts;
     facts.kind = EntryKind::kFolder;
-    facts.holders.push_back({UserAccount(mount->second), right::kAll, Grant::kOwner, false});
+    facts.holders = mount->second;
     return facts;
   }
+  return LookAtEntryItself(native);
+}
+
+namespace {
+
+EntryFacts LookAtEntryItself(const std::string& native) {
+  EntryFacts facts;
   struct stat status {};
   if (::lstat(native.c_str(), &status) != 0) {
     if (errno != ENOENT) facts.error = std::strerror(errno);
@@ -282,6 +289,7 @@ EntryFacts LookAtEntry(const std::string& path) {
                : S_ISREG(status.st_mode) ? EntryKind::kFile
                                          : EntryKind::kOther;
   facts.sticky = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0;
+  facts.linkCount = static_cast<unsigned>(status.st_nlink);
   facts.holders.push_back({UserAccount(status.st_uid), right::kAll, Grant::kOwner, false});
   if (facts.kind == EntryKind::kLink) {
     // A link's own mode is never asked: only its owner may replace what it says.
@@ -310,8 +318,6 @@ EntryFacts LookAtEntry(const std::string& path) {
   return facts;
 }
 
-namespace {
-
 // Any one of these lets a process read, write, or take over files whatever
 // their permission bits say.
 struct Capability {
@@ -339,24 +345,35 @@ ProcessRight RightOverOthersFiles() {
   return ProcessRight::kNone;
 }
 
+// Who besides `self` is in the groups a privileged run must judge: group 0,
+// and the user's primary group, trusted where the user is its only member.
+void ReadGroupsToJudge(uid_t self, ProcessFacts& process) {
+  // Read whole first, so that no look-up after it asks the system again.
+  ListAllAccounts();
+  process.accountsListedInFull = AccountsListedInFull();
+  const std::optional<std::string> rootName = UserName(0);
+  for (const std::string& member : MembersOf(0)) {
+    if (member != rootName) process.rootGroupMembers.push_back(member);
+  }
+  const std::optional<std::string> name = UserName(self);
+  const std::optional<gid_t> primary = PrimaryGroupOf(self);
+  if (name && primary && MembersOf(*primary) == std::set<std::string>{*name}) {
+    process.ownGroups.push_back("g:" + std::to_string(*primary));
+  }
+}
+
 ProcessFacts ReadProcessFacts() {
   ProcessFacts process;
   process.right = RightOverOthersFiles();
-  process.self = UserAccount(::geteuid());
   // The kernel sets it where the program file gave the process its rights:
   // set-user-id, set-group-id, or file capabilities.
   process.rightFromProgramFile = ::getauxval(AT_SECURE) != 0;
-  const std::optional<std::string> name = UserAccountName(::geteuid());
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (name && ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 &&
-      found != nullptr) {
-    const gid_t primary = found->pw_gid;
-    if (MembersOf(primary) == std::set<std::string>{*name}) {
-      process.ownGroups.push_back("g:" + std::to_string(primary));
-    }
+  if (process.right != ProcessRight::kNone) {
+    ReadGroupsToJudge(::geteuid(), process);
+    // Unreadable counts as off: nothing then says who made a name.
+    process.protectedHardLinks = WholeFile("/proc/sys/fs/protected_hardlinks") == "1\n";
   }
+  process.self = UserAccount(::geteuid());
   return process;
 }
 

@@ -58,7 +58,9 @@ std::optional<FolderEntry> StatedEntry(int folderFd, const char* cName, std::str
   // Pipes, sockets and devices are no files to copy, whatever links lead
   // there: reading one may wait for ever or never end.
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::nullopt;
-  return FolderEntry{name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)};
+  return FolderEntry{name,          S_ISDIR(status.st_mode), ToFileTime(status.st_mtim),
+                     true,          status.st_uid,           status.st_gid,
+                     status.st_mode};
 }
 
 // Names handed to a worker in one piece, each ended by a NUL for the system.

@@ -40,6 +40,13 @@ struct FolderEntry {
   std::string_view name;  // long name, without folder; valid during the visit only
   bool isDirectory = false;
   FileTime lastWrite = 0;
+  // POSIX: what the listing's own look at the entry (it follows links)
+  // gives of its owner, group and mode, so that judging every listed file
+  // costs no call of its own. Windows' search gives no owners.
+  bool hasOwner = false;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::uint32_t mode = 0;
 };
 
 // What a folder search came to. A scheduler must be able to tell a folder

@@ -27,6 +27,7 @@
 #include "framework/UniqueResource.h"
 #include "framework/Utf8.h"
 #include "os/backend.h"
+#include "os/facts.h"
 #include "os/listing.h"
 #include "os/native_path_posix.h"
 #include "os/os.h"
@@ -340,15 +341,25 @@ std::optional<struct stat> ReplacedOwnFile(const std::string& nativePath) {
 
 // A replaced file keeps its group and permission bits, as when cp writes
 // over it; its owner is the job's user already. Where the group may not be
-// given the copy fails rather than land in another group.
-void KeepRightsOf(const struct stat& replaced, int fd) {
+// given the copy fails rather than land in another group. A run with rights
+// over other users' files gives the copy no reader its source lacks: the
+// bits become at most the source's, and none for a group other than the
+// source's, so that a 0644 target of a 0600 source becomes 0600. The
+// owner's write bit stays the target's: the owner is the job's user, and a
+// target it could write stays one it can.
+void KeepRightsOf(const struct stat& replaced, const struct stat& source, int fd) {
   struct stat created {};
   if (::fstat(fd, &created) != 0) ThrowErrno();
   if (created.st_gid != replaced.st_gid &&
       ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
     ThrowErrno();
   }
-  if (::fchmod(fd, replaced.st_mode & kPermissionBits) != 0) ThrowErrno();
+  mode_t mode = replaced.st_mode & kPermissionBits;
+  if (LookAtProcess().right != ProcessRight::kNone) {
+    mode &= source.st_mode | S_IWUSR;
+    if (replaced.st_gid != source.st_gid) mode &= ~S_IRWXG;
+  }
+  if (::fchmod(fd, mode) != 0) ThrowErrno();
 }
 
 // A folder's default access list gives every file made in it its named
@@ -494,7 +505,7 @@ StagedFile StageCopy(const std::string& from, const std::string& to) {
   CopyContent(source.Get(), fd);
   DropInheritedAccessList(fd);
   if (replaced) {
-    KeepRightsOf(*replaced, fd);
+    KeepRightsOf(*replaced, status, fd);
   } else {
     GiveNewRights(status, fd);
   }

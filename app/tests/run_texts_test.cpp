@@ -57,6 +57,10 @@ TEST(MissingSettingsTextTest, NamesTheFileAndTheFolder) {
   EXPECT_EQ(app::MissingSettingsText("Kelvra.Config", "/srv/job/"),
             "no settings file \"Kelvra.Config\" in \"/srv/job/\": the settings are read from the "
             "working folder");
+  // A folder's name cannot start a line of its own, nor a terminal sequence.
+  EXPECT_EQ(app::MissingSettingsText("Kelvra.Config", "/srv/a\n<0>\x1b[2K\\b/"),
+            "no settings file \"Kelvra.Config\" in \"/srv/a\\n<0>\\x1b[2K\\\\b/\": the settings "
+            "are read from the working folder");
 }
 
 TEST(ParseErrorTextTest, NamesTheFileAndShowsItsStartWithoutLineBreaks) {
@@ -65,6 +69,11 @@ TEST(ParseErrorTextTest, NamesTheFileAndShowsItsStartWithoutLineBreaks) {
   EXPECT_EQ(app::ParseErrorText("/srv/job/Kelvra.Config", error),
             "\"/srv/job/Kelvra.Config\": Unexpected end of file, line 2, in the file that begins "
             "\"<?xml version=\"1.0\"?><Config><Sou\"");
+  const xml::ParseError escaped("Unexpected end of file", 1, "<C>\x1b[2K\\");
+  EXPECT_EQ(
+      app::ParseErrorText("/srv/\x1b]0;x\a/Kelvra.Config", escaped),
+      "\"/srv/\\x1b]0;x\\x07/Kelvra.Config\": Unexpected end of file, line 1, in the file that "
+      "begins \"<C>\\x1b[2K\\\"");
 }
 
 }  // namespace

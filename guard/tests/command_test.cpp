@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "guard/tests/ShellReading.h"
+
 #include <string>
 #include <vector>
 
@@ -48,19 +49,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandTest, TheShellReadsEveryWordWhole) {
   if (os::ThisSystem() != System::kPosix) GTEST_SKIP() << "no POSIX shell here";
   const std::vector<std::string> words = {"setfacl", "-x", "u:her", "/srv/a b/it's $HOME `x`\\"};
-  const std::string line = CommandLine(System::kPosix, words);
-  std::string command = "set -- " + line + "; printf '%s\\n' \"$@\"";
-  std::string quoted = "'";
-  for (const char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  FILE* shell = ::popen(("sh -c " + quoted + "'").c_str(), "r");
-  ASSERT_NE(shell, nullptr);
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, shell) != nullptr) output += buffer;
-  ASSERT_EQ(::pclose(shell), 0);
-  std::string expected;
-  for (const std::string& word : words) expected += word + "\n";
-  EXPECT_EQ(output, expected);
+  EXPECT_EQ(guard_test::WordsAsShReads(CommandLine(System::kPosix, words)), words);
+}
+
+// PowerShell's own rules: in single quotes nothing expands, and a single
+// quote, or one of the typographic ones it reads alike, is written twice.
+TEST(CommandTest, PowerShellReadsEachWordAsOneLiteral) {
+  const struct {
+    const char* word;
+    const char* argument;
+  } kWords[] = {
+      {"C:\\in", "C:\\in"},
+      {"C:\\Jobs\\$Scans", "'C:\\Jobs\\$Scans'"},
+      {"C:\\a`b", "'C:\\a`b'"},
+      {"C:\\it's", "'C:\\it''s'"},
+      {"C:\\it\u2019s", "'C:\\it\u2019\u2019s'"},
+      {"C:\\\u201Cq\u201D", "'C:\\\u201Cq\u201D'"},
+      {"C:\\100%TEMP%", "'C:\\100%TEMP%'"},
+      {"C:\\my jobs", "'C:\\my jobs'"},
+      {"*S-1-5-18:(OI)(CI)F", "'*S-1-5-18:(OI)(CI)F'"},
+      {"a;b&c|d@e#f{g}", "'a;b&c|d@e#f{g}'"},
+  };
+  for (const auto& w : kWords) EXPECT_EQ(guard::PowerShellArgument(w.word), w.argument) << w.word;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "framework/Exceptions.h"
 #include "guard/Guard.h"
+#include "guard/tests/ShellReading.h"
 
 namespace {
 
@@ -19,7 +20,17 @@ using os::EntryKind;
 using os::System;
 namespace right = os::right;
 
-enum class Who { kRoot, kJob, kHer, kTeam, kEmptyTeam, kOwnGroup, kEveryone, kAnonymous };
+enum class Who {
+  kRoot,
+  kRootGroup,
+  kJob,
+  kHer,
+  kTeam,
+  kEmptyTeam,
+  kOwnGroup,
+  kEveryone,
+  kAnonymous
+};
 
 constexpr os::Rights kWrite = right::kAddEntries | right::kRemoveEntries;  // a folder's w bit
 constexpr os::Rights kFileWrite = right::kWrite | right::kWriteAttributes;
@@ -32,6 +43,8 @@ os::Account AccountOf(System system, Who who) {
       return windows ? os::Account{"S-1-5-32-544", "BUILTIN\\Administrators (S-1-5-32-544)",
                                    "*S-1-5-32-544", AccountKind::kGroup}
                      : os::Account{"u:0", "root (uid 0)", "root", AccountKind::kUser};
+    case Who::kRootGroup:
+      return {"g:0", "root (gid 0)", "root", AccountKind::kGroup};
     case Who::kJob:
       return windows ? os::Account{"S-1-5-21-9-9-9-1001", "PC\\job (S-1-5-21-9-9-9-1001)",
                                    "*S-1-5-21-9-9-9-1001", AccountKind::kUser}
@@ -78,6 +91,7 @@ struct Entry {
   bool sticky = false;
   std::string linkText;
   std::string error;
+  unsigned names = 1;  // a file's hard links
 };
 
 std::string OnSystem(System system, const std::string& path) {
@@ -171,6 +185,7 @@ class Layout {
     facts.linkText = entry.linkText;
     facts.sticky = entry.sticky;
     facts.error = entry.error;
+    facts.linkCount = entry.names;
     facts.holders.push_back({AccountOf(system, entry.owner), right::kAll, os::Grant::kOwner});
     for (const Grant& grant : entry.grants) {
       facts.holders.push_back(
@@ -217,7 +232,10 @@ constexpr const char* kTarget = "/srv/out/";
 std::string Judged(Layout& layout, System system, Asks asks, const std::string& target) {
   const guard::Facts facts = layout.FactsFor(system);
   try {
-    if (asks == Asks::kSettings) guard::RefuseSettingsOthersControl("Kelvra.Config", facts);
+    if (asks == Asks::kSettings) {
+      guard::RefuseRightsFromTheProgramFile(facts);
+      guard::RefuseSettingsOthersControl("Kelvra.Config", facts);
+    }
     if (asks == Asks::kFolders) {
       guard::RefuseFoldersOthersControl({OnSystem(system, kSource), OnSystem(system, target), ""},
                                         facts);
@@ -242,7 +260,11 @@ class LayoutTest : public testing::TestWithParam<Row> {
     if (layout.targetFolder) target = *layout.targetFolder;
     const std::string message = Judged(layout, system, GetParam().asks, target);
     if (expected->refused.empty()) {
-      EXPECT_EQ(message, "");
+      // A refusal of the start itself names no entry.
+      if (expected->holding.empty()) {
+        EXPECT_EQ(message, "");
+      }
+      EXPECT_NE(message.find(expected->holding), std::string::npos) << message;
       return;
     }
     EXPECT_NE(message.find(" \"" + OnSystem(system, expected->refused) + "\""), std::string::npos)
@@ -257,6 +279,40 @@ class LayoutTest : public testing::TestWithParam<Row> {
 TEST_P(LayoutTest, IsJudgedAsEachSystemShowsIt) {
   Check(System::kPosix, GetParam().posix);
   Check(System::kWindows, GetParam().windows);
+}
+
+// Files of one source folder: the folders on their way are looked at for
+// the first alone, a file each time it is judged.
+TEST(LookingOnceAtFoldersTest, KeepsFoldersAndAsksAgainForFilesAndMissingNames) {
+  Layout layout;
+  layout["/srv/in/c.txt"] = Layout::File(Who::kRoot);
+  guard::Facts facts = layout.FactsFor(System::kPosix);
+  facts.lookAtEntry = guard::LookingOnceAtFolders(facts.lookAtEntry);
+  guard::RefuseListedFileOthersControl("/srv/in/b.txt", facts);
+  guard::RefuseListedFileOthersControl("/srv/in/b.txt", facts);
+  guard::RefuseListedFileOthersControl("/srv/in/c.txt", facts);
+  guard::RefuseFoldersOthersControl({"/srv/new/"}, facts);
+  guard::RefuseFoldersOthersControl({"/srv/new/"}, facts);
+  EXPECT_EQ(layout.looked,
+            (std::vector<std::string>{"/", "/srv", "/srv/in", "/srv/in/b.txt", "/srv/in/b.txt",
+                                      "/srv/in/c.txt", "/srv/new", "/srv/new"}));
+}
+
+// On Linux the advised command is the last thing on the refusal's line:
+// copied from its first character to the end, sh runs it as meant.
+TEST(RefusalTest, TheAdvisedCommandEndsTheLineAndRunsAsPrinted) {
+  const std::string folder = "/srv/a b/it's $HOME `x`";
+  Layout layout;
+  layout["/srv/a b"] = Layout::Folder(Who::kRoot);
+  layout[folder] = Layout::Folder(Who::kHer);
+  const std::string message = Judged(layout, System::kPosix, Asks::kFolders, folder);
+  const std::size_t command = message.rfind("as root: ");
+  ASSERT_NE(command, std::string::npos) << message;
+  EXPECT_EQ(message.substr(command + 9), "chown root:root '/srv/a b/it'\\''s $HOME `x`'");
+  if (os::ThisSystem() != System::kPosix) GTEST_SKIP() << "no POSIX shell here";
+  EXPECT_EQ(guard_test::WordsAsShReads(message.substr(command + 9)),
+            (std::vector<std::string>{"chown", "root:root", folder}))
+      << message;
 }
 
 const Outcome kRuns{};
@@ -409,6 +465,37 @@ INSTANTIATE_TEST_SUITE_P(
          },
          Asks::kListedFile, Refused("/team/b.txt", "who could point it elsewhere"),
          std::nullopt},
+        // Root's link leads to a second name of root's file, in a sticky
+        // folder: where the system lets anyone name a file she may not
+        // write, the name may be hers, made for root's secret.
+        {"ListedLinkToAHardLinkInAStickyFolderUnprotected",
+         [](L& l) {
+           l["/tmp"] = L::Folder(Who::kRoot, {{Who::kEveryone, kWrite}});
+           l["/tmp"].sticky = true;
+           l["/tmp/b.txt"] = L::File(Who::kRoot);
+           l["/tmp/b.txt"].names = 2;
+           l["/srv/in/b.txt"] = L::Link(Who::kRoot, "/tmp/b.txt");
+           l.Process(System::kPosix).protectedHardLinks = false;
+         },
+         Asks::kListedFile,
+         Refused("/tmp/b.txt", "has 2 names, and other users may add names to the folder"),
+         std::nullopt},
+        {"ListedLinkToAHardLinkInAStickyFolderProtected",
+         [](L& l) {
+           l["/tmp"] = L::Folder(Who::kRoot, {{Who::kEveryone, kWrite}});
+           l["/tmp"].sticky = true;
+           l["/tmp/b.txt"] = L::File(Who::kRoot);
+           l["/tmp/b.txt"].names = 2;
+           l["/srv/in/b.txt"] = L::Link(Who::kRoot, "/tmp/b.txt");
+         },
+         Asks::kListedFile, kRuns, std::nullopt},
+        // Only root may add names to its own folder.
+        {"HardLinkInRootsFolderUnprotected",
+         [](L& l) {
+           l["/srv/in/b.txt"].names = 3;
+           l.Process(System::kPosix).protectedHardLinks = false;
+         },
+         Asks::kListedFile, kRuns, kRuns},
         // ---- Whom the job trusts
         {"CapableUserOverHisOwnFolders",
          [](L& l) {
@@ -417,14 +504,23 @@ INSTANTIATE_TEST_SUITE_P(
          },
          Asks::kFolders, kRuns, std::nullopt},
         // A right the program file gave (set-id, file capabilities) was not
-        // given by whoever started it: only root is trusted.
+        // given by whoever started it: the start itself is refused, even
+        // over folders of root's and with no right the walk looks for.
         {"CapabilityFromTheProgramFile",
          [](L& l) {
            for (const char* folder : {"/srv/in", "/srv/out", "/work"}) l[folder].owner = Who::kJob;
            l.Process(System::kPosix) = ProcessOf(os::ProcessRight::kDacReadSearch, AccountOf(System::kPosix, Who::kJob));
            l.Process(System::kPosix).rightFromProgramFile = true;
          },
-         Asks::kFolders, Refused("/srv/in", "AmbientCapabilities="), std::nullopt},
+         Asks::kSettings, Refused("", "the job refuses to run: every user who may start it"),
+         std::nullopt},
+        {"SetGroupIdStartOverRootsSettings",
+         [](L& l) {
+           l.Process(System::kPosix) = ProcessOf(os::ProcessRight::kNone, AccountOf(System::kPosix, Who::kJob));
+           l.Process(System::kPosix).rightFromProgramFile = true;
+         },
+         Asks::kSettings, Refused("", "AmbientCapabilities= in a systemd service with User="),
+         std::nullopt},
         {"CapableUsersOwnPrivateGroupMayWrite",
          [](L& l) {
            l["/srv/out"].grants = {{Who::kOwnGroup, kWrite}};
@@ -432,6 +528,36 @@ INSTANTIATE_TEST_SUITE_P(
            l.Process(System::kPosix).ownGroups = {"g:500"};
          },
          Asks::kFolders, kRuns, std::nullopt},
+        // Group 0 is root's only while root is its only member.
+        {"RootGroupWithoutOtherMembersMayWriteTheSettings",
+         [](L& l) { l["/work/Kelvra.Config"].grants = {{Who::kRootGroup, kFileWrite}}; },
+         Asks::kSettings, kRuns, std::nullopt},
+        {"RootGroupWithAnotherMemberMayWriteTheSettings",
+         [](L& l) {
+           l["/work/Kelvra.Config"].grants = {{Who::kRootGroup, kFileWrite}};
+           l.Process(System::kPosix).rootGroupMembers = {"bob"};
+         },
+         Asks::kSettings,
+         Refused("/work/Kelvra.Config", "may be written by group root (gid 0), whose members could "
+                                        "change what it tells the job to do"),
+         std::nullopt},
+        // Where the accounts cannot all be listed, a member may be hidden
+        // from the listing: no group is trusted.
+        {"RootGroupMayWriteWhereAccountsAreNotAllListed",
+         [](L& l) {
+           l["/srv/out"].grants = {{Who::kRootGroup, kWrite}};
+           l.Process(System::kPosix).accountsListedInFull = false;
+         },
+         Asks::kFolders, Refused("/srv/out", "group root (gid 0)"), std::nullopt},
+        {"CapableUsersOwnGroupMayWriteWhereAccountsAreNotAllListed",
+         [](L& l) {
+           l["/srv/out"].grants = {{Who::kOwnGroup, kWrite}};
+           l.Process(System::kPosix) =
+               ProcessOf(os::ProcessRight::kDacReadSearch, AccountOf(System::kPosix, Who::kJob));
+           l.Process(System::kPosix).ownGroups = {"g:500"};
+           l.Process(System::kPosix).accountsListedInFull = false;
+         },
+         Asks::kFolders, Refused("/srv/out", "group job (gid 500)"), std::nullopt},
         {"AGroupWithoutMembersMayWrite",
          [](L& l) { l["/srv/out"].grants = {{Who::kEmptyTeam, kWrite}}; },
          Asks::kFolders,
@@ -464,6 +590,41 @@ INSTANTIATE_TEST_SUITE_P(
         {"JobOverItsOwnAccountsSettings",
          [](L& l) { l["/work/Kelvra.Config"].owner = Who::kJob; },
          Asks::kSettings, std::nullopt, kRuns},
+        // ---- Names as the refusal shows them, and the commands it advises
+        {"TargetNamedWithADollar",
+         [](L& l) {
+           l["/srv/$Scans"] = L::Folder(Who::kHer);
+           l.targetFolder = "/srv/$Scans";
+         },
+         Asks::kFolders,
+         Refused("/srv/$Scans", "make the folder root's as root: chown root:root '/srv/$Scans'"),
+         Refused("/srv/$Scans",
+                 "take the right away in a command prompt started as administrator:\n"
+                 "In a command prompt:\nicacls \"C:\\srv\\$Scans\" /setowner *S-1-5-32-544\n"
+                 "In PowerShell:\nicacls 'C:\\srv\\$Scans' /setowner *S-1-5-32-544\n"
+                 "(then run the task again)")},
+        {"TargetNamedWithPercents",
+         [](L& l) {
+           l["/srv/100%TEMP%"] = L::Folder(Who::kHer);
+           l.targetFolder = "/srv/100%TEMP%";
+         },
+         Asks::kFolders,
+         Refused("/srv/100%TEMP%", "as root: chown root:root '/srv/100%TEMP%'"),
+         Refused("/srv/100%TEMP%",
+                 "administrator:\nIn PowerShell (a command prompt reads the % in the name as the "
+                 "start of a variable):\nicacls 'C:\\srv\\100%TEMP%' /setowner *S-1-5-32-544\n",
+                 "In a command prompt:")},
+        {"TargetNamedWithALineBreakAndAnEscape",
+         [](L& l) {
+           l["/srv/in\n<0>\x1b[2K"] = L::Folder(Who::kHer);
+           l.targetFolder = "/srv/in\n<0>\x1b[2K";
+         },
+         Asks::kFolders,
+         Refused("/srv/in\\n<0>\\x1b[2K",
+                 "make the folder root's as root, on the path named above (its name holds "
+                 "characters shown escaped, so no command is given to paste).",
+                 "chown"),
+         Refused("/srv/in\\n<0>\\x1b[2K", "no command is given to paste", "icacls")},
         // ---- Windows' own roots
         {"DriveLetterForAFolderInHerProfile",
          [](L& l) {

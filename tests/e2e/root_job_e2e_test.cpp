@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "guard/tests/ShellReading.h"
 #include "os/tests/Blockers.h"
 #include "os/unique_handles.h"
 #include "tests/e2e/Scene.h"
@@ -660,6 +661,207 @@ TEST_F(RootJobTest, ACapableUserRunsOverHisOwnFolders) {
   EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
 }
 
+// ---- What a refusal shows ------------------------------------------------------
+
+// The line on standard error ends with the advised command, which sh runs
+// as printed; a name that would forge a line is shown escaped, with no
+// command to paste.
+TEST_F(RootJobTest, ARefusalShowsNamesEscapedAndEndsWithACommandThatRunsAsPrinted) {
+  e2e::ConfigFile config = scene_.Config();
+  config.items = "<Item>1</Item>";
+  config.targetFolder = MadeFolder(scene_.Root() / "it's $HOME", 0755).string();
+  GiveToOtherUser(config.targetFolder);
+  scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
+  const e2e::ChildOutcome quoted = scene_.Run();
+  EXPECT_EQ(quoted.exitCode, 1);
+  ASSERT_EQ(quoted.standardError.back(), '\n');
+  const std::size_t command = quoted.standardError.rfind("as root: ");
+  ASSERT_NE(command, std::string::npos) << quoted.standardError;
+  const std::string pasted = quoted.standardError.substr(command + 9);
+  EXPECT_EQ(guard_test::WordsAsShReads(pasted.substr(0, pasted.size() - 1)),
+            (std::vector<std::string>{"chown", "root:root", config.targetFolder}));
+
+  // Her file, oldest of all, which no position reaches.
+  const fs::path forging = scene_.In() / "0\n<0>\x1b[2K.txt";
+  e2e::WriteFileAt(forging, "early", 1000);
+  GiveToOtherUser(forging);
+  config = scene_.Config();
+  config.items = "<Item>2</Item>";
+  scene_.PutConfig(e2e::Parts([&](e2e::ConfigFile& written) { written = config; }));
+  const e2e::ChildOutcome escaped = scene_.Run();
+  EXPECT_EQ(escaped.exitCode, 1);
+  EXPECT_EQ(escaped.standardError.find('\x1b'), std::string::npos) << escaped.standardError;
+  EXPECT_EQ(escaped.standardError.find('\n'), escaped.standardError.size() - 1);
+  EXPECT_NE(escaped.standardError.find("/0\\n<0>\\x1b[2K.txt\" is owned by user"),
+            std::string::npos)
+      << escaped.standardError;
+  EXPECT_NE(escaped.standardError.find("no command is given to paste"), std::string::npos);
+}
+
+// ---- Matched files no position reaches ----------------------------------------------
+
+// Her file in root's source folder, dated oldest, moves every position by
+// one though none reaches it; a file of root's that her group may write
+// does as much; one of root's that only root may change does not.
+TEST_F(RootJobTest, AMatchedFileAnotherUserControlsRefusesTheRunThoughNoPositionReachesIt) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> give;
+    bool refused;
+  } kCases[] = {
+      {"hers", [](const fs::path& file) { GiveToOtherUser(file); }, true},
+      {"her group's to write",
+       [](const fs::path& file) {
+         ASSERT_EQ(::chown(file.c_str(), 0, ThrowawayAccount::StaffGid()), 0);
+         ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+       },
+       true},
+      {"every user's to write", [](const fs::path& file) { ::chmod(file.c_str(), 0666); }, true},
+      {"root's, read by all", [](const fs::path& file) { ::chmod(file.c_str(), 0644); }, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path early = scene_.In() / "0.txt";
+    e2e::WriteFileAt(early, "early", 1000);
+    c.give(early);
+    scene_.PutConfig("allways", "<Item>2</Item>");
+    const e2e::ChildOutcome run = scene_.Run();
+    fs::remove(early);
+    if (!c.refused) {
+      EXPECT_EQ(run.exitCode, 0) << run.standardError;
+      EXPECT_EQ(testing_fs::ReadFile(scene_.Out() / "b.txt"), "middle");
+      fs::remove(scene_.Out() / "b.txt");
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.standardError.find(
+                  "Run as root, the job refuses to read or write anything: 1 file the mask "
+                  "matches but no position reaches may be changed by another user, who could "
+                  "re-time it and so choose which files stand at the positions; the file \"" +
+                  early.string() + "\""),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
+  }
+}
+
+// ---- File systems other users made ----------------------------------------------
+
+// Her own ext4 image, its inodes root's (made from root's source folder),
+// mounted from a loop device over the source folder: whatever its owners
+// claim, she could have written any of them, and the folder is hers.
+TEST_F(RootJobTest, AFileSystemOnAnImageAnotherUserOwnsCountsAsHers) {
+  const fs::path image = scene_.Root() / "her.img";
+  ASSERT_EQ(
+      std::system(
+          ("mkfs.ext4 -q -d '" + scene_.In().string() + "' '" + image.string() + "' 4M").c_str()),
+      0)
+      << "mkfs.ext4 (e2fsprogs)";
+  GiveToOtherUser(image);
+  ASSERT_EQ(std::system(("mount -o loop,nosuid,nodev '" + image.string() + "' '" +
+                         scene_.In().string() + "'")
+                            .c_str()),
+            0)
+      << "mount -o loop";
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const e2e::ChildOutcome run = scene_.Run();
+  ASSERT_EQ(::umount(scene_.In().c_str()), 0) << std::strerror(errno);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("the folder \"" + scene_.In().string() + "\" is owned by user " +
+                                   kUser),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
+}
+
+// ---- Group root ----------------------------------------------------------------
+
+// Group root may write the settings: harmless while root is its only
+// member, refused once another user is one.
+TEST_F(RootJobTest, GroupRootCountsAsRootsOnlyWhileRootIsItsOnlyMember) {
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  const fs::path settings = scene_.Work() / "Kelvra.Config";
+  ASSERT_EQ(::chown(settings.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(settings.c_str(), 0664), 0);
+  const e2e::ChildOutcome alone = scene_.Run();
+  EXPECT_EQ(alone.standardError, "");
+  EXPECT_EQ(alone.exitCode, 0);
+  // A listed member, and an account whose primary group it is.
+  const struct {
+    std::string join;
+    std::string leave;
+  } kMembers[] = {
+      {"usermod -aG root " + kUser, "gpasswd -d " + kUser + " root >/dev/null"},
+      {"usermod -g root " + kSecondUser, "usermod -g nogroup " + kSecondUser},
+  };
+  for (const auto& member : kMembers) {
+    SCOPED_TRACE(member.join);
+    ASSERT_EQ(RunAccountTool(member.join), 0);
+    const e2e::ChildOutcome withMember = scene_.Run();
+    static_cast<void>(RunAccountTool(member.leave));
+    EXPECT_EQ(withMember.exitCode, 1);
+    EXPECT_NE(withMember.standardError.find("the file \"" + settings.string() +
+                                            "\" may be written by group root (gid 0), whose "
+                                            "members could change what it tells the job to do"),
+              std::string::npos)
+        << withMember.standardError;
+  }
+}
+
+// ---- Rights that come with the program file ------------------------------------
+
+// A copy of the program in the scene, made a right-giving file by `give`,
+// started by the other user in root's job folder over root's settings.
+e2e::ChildOutcome RunRightGivingCopy(const e2e::Scene& scene, const std::string& give) {
+  const fs::path program = scene.Root() / "morvela-copy";
+  fs::copy_file(MORVELA_PROGRAM, program, fs::copy_options::overwrite_existing);
+  // Root's copy, group root: a set-group-id one runs with group root.
+  EXPECT_EQ(::chown(program.c_str(), 0, 0), 0);
+  EXPECT_EQ(std::system((give + " '" + program.string() + "'").c_str()), 0) << give;
+  const fs::path errors = scene.Root() / "right-giving-stderr.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(scene.Work().c_str()) != 0 ||
+        ::initgroups(kUser.c_str(), ThrowawayAccount::Gid()) != 0 ||
+        ::setgid(ThrowawayAccount::Gid()) != 0 || ::setuid(ThrowawayAccount::Uid()) != 0) {
+      ::_exit(127);
+    }
+    ::alarm(60);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  e2e::ChildOutcome outcome;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.standardError = testing_fs::ReadFile(errors).value_or("");
+  return outcome;
+}
+
+// Whoever may start such a copy holds its right: a root-only file must not
+// come out as hers (file capabilities), nor a file group root alone may
+// read reach her (set-group-id to root, which holds no right the walk asks
+// about).
+TEST_F(RootJobTest, ACopyGivingRightsWithTheProgramFileRefusesToStart) {
+  // Each command is completed by the copy's path.
+  for (const char* give : {"setcap cap_dac_override+ep", "chmod 2755"}) {
+    SCOPED_TRACE(give);
+    ASSERT_EQ(::chmod((scene_.In() / "b.txt").c_str(), 0600), 0);
+    scene_.PutConfig("allways", "<Item>1</Item>");
+    const e2e::ChildOutcome run = RunRightGivingCopy(scene_, give);
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    // The program's one line; a sanitizer's leak checker, which cannot run
+    // in such a process, says so on lines after it.
+    EXPECT_EQ(run.standardError.substr(0, run.standardError.find('\n') + 1),
+              "Started with rights the program file gives (set-user-id, "
+              "set-group-id or file capabilities), the job refuses to run: every user who may "
+              "start it would hold them. Run the job as root, or give an ordinary user's job the "
+              "right with AmbientCapabilities= in a systemd service with User=.\n");
+    EXPECT_EQ(scene_.TargetNames(), std::vector<std::string>{});
+  }
+}
+
 // ---- What the walk cannot see ---------------------------------------------------
 
 // Two links, each well within the system's limits, lead to another user's
@@ -811,6 +1013,43 @@ TEST_F(RootJobTest, AMemberOfASetGroupIdFoldersGroupCannotReadACopy) {
               return ::open(copy.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1;
             }),
             0);
+}
+
+// A replaced target of root's keeps its group, but root's run gives it no
+// reader its source lacked: a 0644 target of a 0600 source becomes 0600,
+// and a target of another group than the source's gives that group nothing.
+TEST_F(RootJobTest, AReplacedTargetGetsNoReaderItsSourceLacks) {
+  const struct {
+    mode_t source;
+    mode_t target;
+    bool targetInStaff;
+    mode_t copy;
+  } kCases[] = {
+      {0600, 0644, false, 0600},
+      {0640, 0664, false, 0640},
+      {0644, 0600, false, 0600},
+      // The owner, the job's user, keeps the right to write it.
+      {0444, 0644, false, 0644},
+      {0640, 0640, true, 0600},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.source << " over " << c.target
+                                    << (c.targetInStaff ? " of her group" : ""));
+    const fs::path target = scene_.Out() / "b.txt";
+    e2e::WriteFileAt(target, "old", 900000000);
+    ASSERT_EQ(::chown(target.c_str(), 0, c.targetInStaff ? ThrowawayAccount::StaffGid() : 0), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.target), 0);
+    ASSERT_EQ(::chmod((scene_.In() / "b.txt").c_str(), c.source), 0);
+    scene_.PutConfig("allways", "<Item>1</Item>");
+    const e2e::ChildOutcome run = scene_.Run();
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.exitCode, 0);
+    struct stat copied {};
+    ASSERT_EQ(::stat(target.c_str(), &copied), 0);
+    EXPECT_EQ(testing_fs::ReadFile(target), "middle");
+    EXPECT_EQ(copied.st_mode & 07777, c.copy);
+    EXPECT_EQ(copied.st_gid, c.targetInStaff ? ThrowawayAccount::StaffGid() : 0u);
+  }
 }
 
 // A default access list on the target folder names her: a copy of a file

@@ -4,6 +4,7 @@
 // it holds; and the refusal shown by the exception display as it stands, no
 // period put after its last line. Prints each command read back; the exit
 // code is the number of commands or texts that came back otherwise.
+// (advice_prompt.sh hands the same lines to cmd at its prompt.)
 #include <windows.h>
 
 #include <shellapi.h>
@@ -62,6 +63,9 @@ std::vector<Case> Cases() {
        "",
        {{"icacls", odd, "/inheritance:r", "/grant:r", "*S-1-5-18:(OI)(CI)F",
          admins + ":(OI)(CI)F"}}},
+      // No quoting keeps a command prompt from reading %TEMP%: only
+      // PowerShell's form is given.
+      {"C:\\Jobs\\100%TEMP%", EntryKind::kFolder, Grant::kOwner, "", {}},
       {"C:\\Données\\日本 \\",
        EntryKind::kFolder,
        Grant::kEntry,
@@ -88,13 +92,16 @@ std::string RefusalOf(const Case& c) {
   return {};
 }
 
-// The lines that start with the command's name.
+// The lines that start with the command's name, as a command prompt reads
+// them: those before PowerShell's own, where the text gives one form per
+// shell (PowerShell's are checked against its quoting rules elsewhere).
 std::vector<std::string> CommandLines(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
+    if (line.rfind("In PowerShell", 0) == 0) break;
     if (line.rfind("icacls ", 0) == 0) lines.push_back(line);
     start = end + 1;
   }
@@ -118,7 +125,17 @@ std::string Joined(const Words& words) {
 
 }  // namespace
 
-int main() {
+// With --print: only the command prompt's lines, one a line, for a script to
+// hand to cmd itself.
+int PrintCommandLines() {
+  for (const Case& c : Cases()) {
+    for (const std::string& line : CommandLines(RefusalOf(c))) std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--print") return PrintCommandLines();
   int wrong = 0;
   for (const Case& c : Cases()) {
     const std::string text = RefusalOf(c);
