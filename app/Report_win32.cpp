@@ -1,6 +1,7 @@
 #include "app/Report.h"
 
 #include "os/desktop.h"
+#include "os/os.h"
 #include "settings/Settings.h"
 
 namespace app {
@@ -12,17 +13,28 @@ std::string Capitalized(std::string text) {
   return text;
 }
 
+void Report(Gravity gravity, const std::string& text, os::WarningEvent event,
+            ReportOutlets outlets) {
+  if (outlets.events) os::LogWarning(Capitalized(text), kTitle, event);
+  if (outlets.standardError) WriteErrorLine(gravity, text);
+}
+
 }  // namespace
 
-void ReportCopyFailure(const std::string& text) {
-  os::LogWarning(Capitalized(text), kTitle, os::WarningEvent::kCopy);
+void ReportCopyFailure(const std::string& text, ReportOutlets outlets) {
+  Report(Gravity::kError, text, os::WarningEvent::kCopy, outlets);
 }
 
-void ReportSettingsWarning(const std::string& text) {
-  os::LogWarning(text, kTitle, os::WarningEvent::kSettings);
+void ReportSettingsWarning(const std::string& text, ReportOutlets outlets) {
+  Report(Gravity::kWarning, text, os::WarningEvent::kSettings, outlets);
 }
 
-void ReportMissingSettings(const std::string&) {}
+// A task started in the wrong folder and a broken one show the same box;
+// the event tells them apart.
+void ReportMissingSettings(const std::string& fileName, ReportOutlets outlets) {
+  Report(Gravity::kError, MissingSettingsText(fileName, os::FullPath("")),
+         os::WarningEvent::kSettings, outlets);
+}
 
 bool LoadSettings(const std::string& fileName, settings::Settings& settings,
                   std::vector<std::string>& warnings) {

@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UsageErrorTextTest, SaysWhatIsWrongAndWhereToLook) {
   EXPECT_EQ(app::UsageErrorText("unknown option \"--bogus\""),
-            "unknown option \"--bogus\" (usage: morvela-copy [-n | -v | -h | --version]; see "
-            "morvela-copy --help)");
+            "unknown option \"--bogus\" (usage: morvela-copy [-n | -v | --check] [-C DIR] "
+            "[--json]; see morvela-copy --help)");
 }
 
 TEST(MissingSettingsTextTest, NamesTheFileAndTheFolder) {
