@@ -12,8 +12,9 @@ namespace app {
 namespace {
 
 std::vector<std::string> Notes(const copyjob::RunRecord& record) {
+  // In the dry run's words.
   if (record.search == os::FolderSearch::kNothingMatched)
-    return {"no file matches in \"" + os::FullPath(record.listedFolder) + "\""};
+    return {copyjob::ListingLines(record).front()};
   std::vector<std::string> notes;
   for (const copyjob::PositionStep& step : record.steps) {
     if (step.decision != copyjob::Decision::kBeyondListing) continue;

@@ -254,7 +254,7 @@ class CheckTest(ConsoleCase):
         for items, sources, note in (
                 ("<Item>1</Item><Item>7</Item>", True, "note: position 7: beyond the listing of "
                                                        "3 files\n"),
-                ("<Item>1</Item>", False, 'note: no file matches in "')):
+                ("<Item>1</Item>", False, '": no file matches\n')):
             with self.subTest(items=items):
                 if not sources:
                     for name in AGES:
