@@ -633,6 +633,23 @@ void GiveToSecondUser(const fs::path& path) {
       << path;
 }
 
+// -C names the working folder the guard judges, not the one the run was
+// started in: settings in a folder every user may change are refused.
+TEST_F(RootJobTest, TheFolderOfDashCIsJudgedAsTheWorkingFolder) {
+  const fs::path open = scene_.Root() / "open";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms(0777));
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  fs::rename(scene_.Work() / "Kelvra.Config", open / "Kelvra.Config");
+  const e2e::ChildOutcome run = scene_.Run({"-C", "../open"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("refuses to read or write anything: the folder \"" +
+                                   open.string() + "\""),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_TRUE(scene_.TargetNames().empty());
+}
+
 TEST_F(RootJobTest, ACapableUserIsRefusedAnotherUsersFolder) {
   GiveToOtherUser(scene_.In());
   GiveToSecondUser(scene_.Out());
