@@ -228,13 +228,14 @@ class Run {
   bool settingsDialogShown_ = false;
 };
 
-// --help and --version: the text, or the write error.
+// --help and --version: the text, or the write error as the exception
+// display of a run would show it.
 ExitCode Answer(const std::string& text) {
   try {
     Write(text);
     return kExitOk;
   } catch (const fw::Exception& error) {
-    WriteErrorLine(Gravity::kError, error.Message());
+    WriteErrorLine(Gravity::kError, application::WithClosingPeriod(error.Message()));
     return kExitErrorShown;
   }
 }

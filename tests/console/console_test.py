@@ -158,7 +158,7 @@ class AnswersTest(ConsoleCase):
             with self.subTest(arguments=arguments), open("/dev/full", "wb") as full:
                 code, _, errors = self.scene.run(*arguments, stdout=full)
                 self.assertEqual(len(program_lines(errors)), 1, errors)
-                self.assertRegex(program_lines(errors)[0], r"^morvela-copy: write error: .+")
+                self.assertRegex(program_lines(errors)[0], r"^morvela-copy: write error: .+\.$")
                 self.assertEqual(code, 1)
         self.assert_targets_unchanged()
 
