@@ -157,7 +157,9 @@ bool WriteWhole(HANDLE stream, std::string_view text) {
     const std::wstring wide = WideFromUtf8(text);
     for (std::size_t at = 0; at < wide.size();) {
       DWORD written = 0;
-      const DWORD part = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 16384));
+      DWORD part = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 16384));
+      // A pair's halves go to the console together.
+      if (at + part < wide.size() && IS_HIGH_SURROGATE(wide[at + part - 1])) --part;
       if (!::WriteConsoleW(stream, wide.data() + at, part, &written, nullptr) || written == 0)
         return false;
       at += written;
