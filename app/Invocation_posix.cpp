@@ -2,8 +2,8 @@
 
 namespace app {
 
-Invocation ChooseInvocation(const os::CommandLine& commandLine) {
-  return ReadArguments(commandLine.arguments);
+Start ChooseStart(const os::CommandLine& commandLine) {
+  return {ReadArguments(commandLine.arguments), true};
 }
 
 }  // namespace app

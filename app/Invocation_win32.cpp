@@ -3,10 +3,9 @@
 
 namespace app {
 
-Invocation ChooseInvocation(const os::CommandLine& commandLine) {
-  return {ChooseRunMode(ArgumentText(commandLine)) == RunMode::Settings ? Action::kSettingsDialog
-                                                                        : Action::kJob,
-          {}};
+Start ChooseStart(const os::CommandLine& commandLine) {
+  const bool settings = ChooseRunMode(ArgumentText(commandLine)) == RunMode::Settings;
+  return {{settings ? Action::kSettingsDialog : Action::kJob, {}, false, {}}, false};
 }
 
 }  // namespace app

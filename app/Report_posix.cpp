@@ -2,30 +2,23 @@
 
 #include "app/RunTexts.h"
 #include "framework/Exceptions.h"
-#include "os/desktop.h"
 #include "os/os.h"
 #include "settings/Settings.h"
 #include "xml/Document.h"
 
 namespace app {
-namespace {
 
-void WriteLine(Gravity gravity, const std::string& text) {
-  os::WriteStandardError(ErrorStreamLine(gravity, text, os::StandardErrorIsTheJournal()));
+void ReportCopyFailure(const std::string& text, ReportOutlets outlets) {
+  if (outlets.standardError) WriteErrorLine(Gravity::kError, text);
 }
 
-}  // namespace
-
-void ReportCopyFailure(const std::string& text) {
-  WriteLine(Gravity::kError, text);
+void ReportSettingsWarning(const std::string& text, ReportOutlets outlets) {
+  if (outlets.standardError) WriteErrorLine(Gravity::kWarning, text);
 }
 
-void ReportSettingsWarning(const std::string& text) {
-  WriteLine(Gravity::kWarning, text);
-}
-
-void ReportMissingSettings(const std::string& fileName) {
-  WriteLine(Gravity::kError, MissingSettingsText(fileName, os::FullPath("")));
+void ReportMissingSettings(const std::string& fileName, ReportOutlets outlets) {
+  if (outlets.standardError)
+    WriteErrorLine(Gravity::kError, MissingSettingsText(fileName, os::FullPath("")));
 }
 
 bool LoadSettings(const std::string& fileName, settings::Settings& settings,

@@ -2,6 +2,7 @@
 
 #include "app/EventIds.h"
 #include "os/desktop.h"
+#include "os/os.h"
 #include "settings/Settings.h"
 
 namespace app {
@@ -13,17 +14,27 @@ std::string Capitalized(std::string text) {
   return text;
 }
 
+void Report(Gravity gravity, const std::string& text, WarningEvent event, ReportOutlets outlets) {
+  if (outlets.events) os::LogWarning(Capitalized(text), kTitle, EventIdOf(event));
+  if (outlets.standardError) WriteErrorLine(gravity, text);
+}
+
 }  // namespace
 
-void ReportCopyFailure(const std::string& text) {
-  os::LogWarning(Capitalized(text), kTitle, EventIdOf(WarningEvent::kCopy));
+void ReportCopyFailure(const std::string& text, ReportOutlets outlets) {
+  Report(Gravity::kError, text, WarningEvent::kCopy, outlets);
 }
 
-void ReportSettingsWarning(const std::string& text) {
-  os::LogWarning(text, kTitle, EventIdOf(WarningEvent::kSettings));
+void ReportSettingsWarning(const std::string& text, ReportOutlets outlets) {
+  Report(Gravity::kWarning, text, WarningEvent::kSettings, outlets);
 }
 
-void ReportMissingSettings(const std::string&) {}
+// A task started in the wrong folder and a broken one show the same box;
+// the event tells them apart.
+void ReportMissingSettings(const std::string& fileName, ReportOutlets outlets) {
+  Report(Gravity::kError, MissingSettingsText(fileName, os::FullPath("")), WarningEvent::kSettings,
+         outlets);
+}
 
 bool LoadSettings(const std::string& fileName, settings::Settings& settings,
                   std::vector<std::string>& warnings) {

@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "framework/OneLine.h"
 #include "framework/ShownName.h"
+#include "os/facts.h"
 #include "xml/Document.h"
 
 namespace app {
@@ -20,20 +21,25 @@ std::string WithoutLineBreaks(std::string_view text) {
 
 std::string UsageText() {
   return std::string("Usage: ") + kProgramName +
-         " [OPTION]\n"
+         " [OPTION]...\n"
          "Copies the files at the configured positions of a folder, oldest first,\n"
          "as the settings file Kelvra.Config in the working folder says.\n"
          "\n"
-         "  -n, --dry-run  print the settings, the files the positions reach and\n"
-         "                 what a run would do at each position; touch nothing\n"
-         "  -v, --verbose  run, printing each position's decision and outcome\n"
-         "  -h, --help     print this help and exit\n"
-         "      --version  print the version and exit\n"
+         "  -n, --dry-run        print the settings, the files the positions reach and\n"
+         "                       what a run would do at each position; touch nothing\n"
+         "  -v, --verbose        run, printing each position's decision and outcome\n"
+         "      --check          judge the settings and the folders as a run would,\n"
+         "                       touch nothing, and exit 1 on anything wrong\n"
+         "  -C, --directory=DIR  work in DIR: its settings file, its relative folders\n"
+         "      --json           with --dry-run, --verbose or --check: the run's record\n"
+         "                       as one JSON document (ASCII) on standard output\n"
+         "  -h, --help, /?       print this help and exit\n"
+         "      --version        print the version and exit\n"
          "\n"
          "Failures and settings warnings go to standard error, one line each.\n"
-         "Exit status: 0 every copy attempted was made, 1 an error was shown,\n"
-         "2 a copy failed, 3 the source folder could not be read, 64 a command\n"
-         "line the program does not take.\n";
+         "Exit status: 0 every copy attempted was made, 1 an error was shown (or\n"
+         "--check found something wrong), 2 a copy failed, 3 the source folder\n"
+         "could not be read, 64 a command line the program does not take.\n";
 }
 
 std::string VersionText() {
@@ -49,18 +55,38 @@ std::string ErrorStreamLine(Gravity gravity, std::string_view text, bool toJourn
 }
 
 std::string UsageErrorText(const std::string& error) {
-  return error + " (usage: " + kProgramName + " [-n | -v | -h | --version]; see " + kProgramName +
-         " --help)";
+  return error + " (usage: " + kProgramName + " [-n | -v | --check] [-C DIR] [--json]; see " +
+         kProgramName + " --help)";
 }
 
-// A path as a line shows it, whatever its names hold.
+namespace {
+
+// A path as a line shows it, whatever its names hold. A backslash is a
+// character of names on Linux only; on Windows it separates the folders.
 std::string Shown(std::string_view path) {
-  return fw::ShownName(path, fw::Backslash::kDoubled);
+  return fw::ShownName(path, os::ThisSystem() == os::System::kWindows ? fw::Backslash::kKept
+                                                                      : fw::Backslash::kDoubled);
+}
+
+}  // namespace
+
+std::string EnterFolderErrorText(const std::string& folder, const std::string& error) {
+  return "cannot change to the folder \"" + Shown(folder) + "\": " + error;
 }
 
 std::string MissingSettingsText(const std::string& fileName, const std::string& folder) {
   return "no settings file \"" + fileName + "\" in \"" + Shown(folder) +
          "\": the settings are read from the working folder";
+}
+
+std::string TargetFolderText(const std::string& folder, const std::string& error) {
+  return "the target folder \"" + Shown(folder) + "\" cannot be read: " + error;
+}
+
+std::string CheckVerdictText(const std::string& configFile, std::size_t problems) {
+  if (problems == 0) return "check: \"" + Shown(configFile) + "\": nothing wrong";
+  return "check: \"" + Shown(configFile) + "\": " + std::to_string(problems) +
+         (problems == 1 ? " thing" : " things") + " wrong";
 }
 
 std::string ParseErrorText(const std::string& fullPath, const xml::ParseError& error) {

@@ -1,8 +1,9 @@
-// The texts of the Linux program's command line and of the lines it writes
+// The texts of the console programs's command line and of the lines it writes
 // to standard error, apart from the code that writes them so that each can
 // be checked as it stands.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,20 @@ std::string ErrorStreamLine(Gravity gravity, std::string_view text, bool toJourn
 // look, on one line.
 std::string UsageErrorText(const std::string& error);
 
+// -C names a folder that cannot be made the working folder.
+std::string EnterFolderErrorText(const std::string& folder, const std::string& error);
+
 // What a run without a settings file adds to "Range check error.": the
 // file it looked for and the folder it looked in.
 std::string MissingSettingsText(const std::string& fileName, const std::string& folder);
+
+// A target folder that cannot be read (or is missing), said once before
+// the copies into it that failed.
+std::string TargetFolderText(const std::string& folder, const std::string& error);
+
+// The last line of a check: the settings file judged, and how many things
+// were found wrong (warnings, errors and failing positions).
+std::string CheckVerdictText(const std::string& configFile, std::size_t problems);
 
 // The parse error of the settings file as the Linux program shows it: the
 // file's full path first, then the reason and the line, then the file's

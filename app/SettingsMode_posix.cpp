@@ -4,7 +4,7 @@
 
 namespace app {
 
-void RequireSettingsDialog() {
+void RequireSettingsDialog(bool) {
   throw fw::Exception("The settings dialog needs Windows.");
 }
 

@@ -29,8 +29,10 @@ void LimitWhatTheProcessTrusts();
 // The process's command line as the system hands it over. On Windows that is
 // GetCommandLineA: the program name comes first and the caller cuts it off.
 // On Linux the arguments after the program name, joined by single blanks:
-// there is no program name in it; `arguments` holds them one by one (empty
-// on Windows, whose rule reads the text only).
+// there is no program name in it. `arguments` holds the arguments after the
+// program name one by one, in UTF-8; on Windows as CommandLineToArgvW splits
+// the wide command line (the console program's reading; the desktop
+// program reads the text only).
 struct CommandLine {
   std::string text;
   bool startsWithProgramName = false;
@@ -83,11 +85,19 @@ void LogError(const std::string& text, const std::string& source, std::uint32_t 
 // on standard error. Reports no failure of its own, as LogError.
 void LogWarning(const std::string& text, const std::string& source, std::uint32_t eventId);
 
-// Writes text as it stands to standard output or standard error. Nothing
-// reads either of a Windows program of the GUI subsystem; the calls are
-// there for the Linux program's command line.
+// Writes text (UTF-8) to standard output or standard error: as it stands
+// on Linux and wherever Windows redirects the stream (a file, a pipe); as
+// Unicode characters to a Windows console (WriteConsoleW), whatever its code
+// page. A Windows program of the GUI subsystem has neither stream, and
+// writes nothing. Standard output throws fw::SystemError with the system's
+// text when the text could not be written whole (a full disk); standard
+// error reports no failure: there is nowhere left to tell it.
 void WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
+
+// Makes `folder` (relative ones taken from the working folder) the process's
+// working folder. Throws fw::SystemError with the system's text.
+void ChangeWorkingFolder(const std::string& folder);
 
 // True when standard error is a stream of the systemd journal (JOURNAL_STREAM
 // names its device and inode), which reads a "<N>" line prefix as the line's

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "framework/Exceptions.h"
 #include "framework/OneLine.h"
 #include "os/desktop.h"
 
@@ -70,5 +73,24 @@ void LogWarning(const std::string& text, const std::string&, std::uint32_t) {
 }
 
 void RunMessageLoop(WindowHandle) {}
+
+void WriteStandardOutput(std::string_view text) {
+  // Flushed at once, so that a line is out before the process can be killed.
+  const bool whole = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) != 0 || !whole) {
+    const int error = errno;
+    std::clearerr(stdout);
+    throw fw::SystemError(std::strerror(error));
+  }
+}
+
+void WriteStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void ChangeWorkingFolder(const std::string& folder) {
+  if (::chdir(folder.c_str()) != 0) throw fw::SystemError(std::strerror(errno));
+}
 
 }  // namespace os

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -73,7 +75,14 @@ void LimitWhatTheProcessTrusts() {
 }
 
 CommandLine ProcessCommandLine(int, const char* const*) {
-  return CommandLine{::GetCommandLineA(), true, {}};
+  CommandLine commandLine{::GetCommandLineA(), true, {}};
+  // The wide line, so that a folder named outside the code page arrives
+  // as it was typed.
+  int count = 0;
+  const UniqueLocalMemory split(::CommandLineToArgvW(::GetCommandLineW(), &count));
+  const auto* const words = static_cast<wchar_t* const*>(split.Get());
+  for (int i = 1; words && i < count; ++i) commandLine.arguments.push_back(Utf8FromWide(words[i]));
+  return commandLine;
 }
 
 void WindowPolicy::Close(Handle window) {
@@ -129,6 +138,54 @@ void LogWarning(const std::string& text, const std::string& source, std::uint32_
 
 bool StandardErrorIsTheJournal() {
   return false;
+}
+
+namespace {
+
+// False when a write failed; the thread's last error says why.
+bool WriteWhole(HANDLE stream, std::string_view text) {
+  DWORD mode = 0;
+  if (::GetConsoleMode(stream, &mode)) {
+    const std::wstring wide = WideFromUtf8(text);
+    for (std::size_t at = 0; at < wide.size();) {
+      DWORD written = 0;
+      DWORD part = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 16384));
+      // A pair's halves go to the console together.
+      if (at + part < wide.size() && IS_HIGH_SURROGATE(wide[at + part - 1])) --part;
+      if (!::WriteConsoleW(stream, wide.data() + at, part, &written, nullptr) || written == 0)
+        return false;
+      at += written;
+    }
+    return true;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    DWORD written = 0;
+    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 1 << 20));
+    if (!::WriteFile(stream, text.data() + at, part, &written, nullptr) || written == 0)
+      return false;
+    at += written;
+  }
+  return true;
+}
+
+HANDLE StandardStream(DWORD which) {
+  HANDLE stream = ::GetStdHandle(which);
+  return stream == INVALID_HANDLE_VALUE ? nullptr : stream;
+}
+
+}  // namespace
+
+void WriteStandardOutput(std::string_view text) {
+  if (HANDLE stream = StandardStream(STD_OUTPUT_HANDLE); stream && !WriteWhole(stream, text))
+    ThrowLastWin32Error();
+}
+
+void WriteStandardError(std::string_view text) {
+  if (HANDLE stream = StandardStream(STD_ERROR_HANDLE)) WriteWhole(stream, text);
+}
+
+void ChangeWorkingFolder(const std::string& folder) {
+  if (!::SetCurrentDirectoryW(WideFromUtf8(folder).c_str())) ThrowLastWin32Error();
 }
 
 void RunMessageLoop(WindowHandle mainWindow) {

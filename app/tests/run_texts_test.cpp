@@ -49,18 +49,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UsageErrorTextTest, SaysWhatIsWrongAndWhereToLook) {
   EXPECT_EQ(app::UsageErrorText("unknown option \"--bogus\""),
-            "unknown option \"--bogus\" (usage: morvela-copy [-n | -v | -h | --version]; see "
-            "morvela-copy --help)");
+            "unknown option \"--bogus\" (usage: morvela-copy [-n | -v | --check] [-C DIR] "
+            "[--json]; see morvela-copy --help)");
 }
 
 TEST(MissingSettingsTextTest, NamesTheFileAndTheFolder) {
   EXPECT_EQ(app::MissingSettingsText("Kelvra.Config", "/srv/job/"),
             "no settings file \"Kelvra.Config\" in \"/srv/job/\": the settings are read from the "
             "working folder");
-  // A folder's name cannot start a line of its own, nor a terminal sequence.
+  // A folder's name cannot start a line of its own, nor a terminal sequence;
+  // a backslash, a character of names on Linux only, is shown doubled there
+  // so that no escape reads two ways.
+#ifdef _WIN32
+  const std::string backslash = "\\";
+#else
+  const std::string backslash = "\\\\";
+#endif
   EXPECT_EQ(app::MissingSettingsText("Kelvra.Config", "/srv/a\n<0>\x1b[2K\\b/"),
-            "no settings file \"Kelvra.Config\" in \"/srv/a\\n<0>\\x1b[2K\\\\b/\": the settings "
-            "are read from the working folder");
+            "no settings file \"Kelvra.Config\" in \"/srv/a\\n<0>\\x1b[2K" + backslash +
+                "b/\": the settings are read from the working folder");
 }
 
 TEST(ParseErrorTextTest, NamesTheFileAndShowsItsStartWithoutLineBreaks) {

@@ -1,10 +1,16 @@
 #!/usr/bin/python3
 """Finishes a package wixl wrote, with what wixl has no element for.
 
-Usage: finish_msi.py MSI PACKAGE_CODE EPOCH
+Usage: finish_msi.py MSI PACKAGE_CODE EPOCH x64|x86
 
-- The settings folder's component becomes permanent (an uninstall leaves the
-  folder and the Kelvra.Config files in it).
+- The settings folder's components (MorvelaCopy and the job's folder Scans
+  in it) become permanent (an uninstall leaves the folders and the
+  Kelvra.Config files in them).
+- The program's folder goes on the machine's PATH, appended, and comes off
+  it at uninstall: an Environment table row, and the actions that read it.
+- The 32-bit package's two task definitions get their conditions: the one
+  naming Program Files on 32-bit Windows, the one naming Program Files (x86)
+  on 64-bit Windows.
 - The settings folder gets its permissions when it is made: SYSTEM and
   Administrators full control, Users read, nothing passed down from
   ProgramData (a protected list), through the MsiLockPermissionsEx table
@@ -52,6 +58,26 @@ def make_permanent(database, component):
     run(database, f"UPDATE `Component` SET `Attributes` = {attributes} {where}")
 
 
+def add_to_path(database):
+    # "=" set at install, "-" taken off at uninstall, "*" the machine's
+    # variable; "[~];" appends to what is there.
+    run(database, "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` LONGCHAR"
+        " NOT NULL LOCALIZABLE, `Value` LONGCHAR LOCALIZABLE, `Component_` CHAR(72) NOT NULL"
+        " PRIMARY KEY `Environment`)")
+    run(database, "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`)"
+        " VALUES ('ProgramFolderOnPath', '=-*PATH', '[~];[INSTALLDIR]', 'Program')")
+    for action, sequence in (("RemoveEnvironmentStrings", 3300), ("WriteEnvironmentStrings", 5200)):
+        run(database, "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`)"
+            f" VALUES ('{action}', {sequence})")
+
+
+def condition_task_definitions(database):
+    for component, condition in (("TaskDefinition", "NOT VersionNT64"),
+                                 ("TaskDefinitionWow64", "VersionNT64")):
+        run(database, f"UPDATE `Component` SET `Condition` = '{condition}'"
+            f" WHERE `Component` = '{component}'")
+
+
 def replace_same_version(database):
     # Attributes is part of the Upgrade table's key: the row is written anew.
     found = run(database, "SELECT `UpgradeCode`, `VersionMax`, `ActionProperty` FROM `Upgrade`"
@@ -65,11 +91,15 @@ def replace_same_version(database):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5 or sys.argv[4] not in ("x64", "x86"):
         sys.exit(__doc__)
-    path, package_code, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    path, package_code, epoch, arch = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
     database = Libmsi.Database.new(path, Libmsi.DbFlags.TRANSACT, None)
     make_permanent(database, "SettingsFolder")
+    make_permanent(database, "ScansFolder")
+    add_to_path(database)
+    if arch == "x86":
+        condition_task_definitions(database)
     replace_same_version(database)
     run(database, "UPDATE `Registry` SET `Value` = '#%[#MorvelaCopy.exe]'"
         " WHERE `Name` = 'EventMessageFile'")

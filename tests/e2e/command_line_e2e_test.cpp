@@ -40,7 +40,7 @@ class CommandLineTest : public testing::Test {
 TEST_F(CommandLineTest, HelpPrintsTheUsageAndDoesNothingElse) {
   for (const char* option : {"-h", "--help"}) {
     const e2e::ChildOutcome run = scene_.Run({option});
-    EXPECT_THAT(run.standardOutput, testing::StartsWith("Usage: morvela-copy [OPTION]\n"));
+    EXPECT_THAT(run.standardOutput, testing::StartsWith("Usage: morvela-copy [OPTION]...\n"));
     EXPECT_THAT(run.standardOutput, HasSubstr("-n, --dry-run"));
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(run.exitCode, 0);
@@ -100,7 +100,7 @@ TEST_F(CommandLineTest, DryRunGivesTheExitCodesARunWould) {
   fs::remove(scene_.Work() / "Kelvra.Config");
   run = scene_.Run({"--dry-run"});
   EXPECT_THAT(run.standardOutput, HasSubstr("source folder: \"\"\n"));
-  EXPECT_THAT(run.standardError, testing::StartsWith("Range check error.\n"));
+  EXPECT_THAT(run.standardError, testing::StartsWith("morvela-copy: Range check error.\n"));
   EXPECT_EQ(run.exitCode, 1);
   ExpectTargetsUnchanged();
 }
@@ -159,6 +159,8 @@ TEST_F(JournalTest, LinesCarryTheJournalsPriority) {
   const e2e::ChildOutcome run = RunWithJournalStream(true);
   EXPECT_THAT(run.standardError,
               MatchesRegex("<4>morvela-copy: warning: [^\n]*\"always\" is no keyword[^\n]*\n"
+                           "<3>morvela-copy: the target folder [^\n]*/missing/\" cannot be "
+                           "read: No such file or directory\n"
                            "<3>morvela-copy: cannot copy [^\n]*/b\\.txt\": No such file or "
                            "directory\n"
                            "<3>morvela-copy: cannot copy [^\n]*/c\\.txt\": No such file or "
@@ -168,12 +170,14 @@ TEST_F(JournalTest, LinesCarryTheJournalsPriority) {
 
 TEST_F(JournalTest, AnErrorShownCarriesPriority3) {
   scene_.PutConfig(e2e::Parts([](e2e::ConfigFile& config) { config.items = "<Item>-2</Item>"; }));
-  EXPECT_EQ(RunWithJournalStream(true).standardError, "<3>List index out of bounds (-2)\n");
+  EXPECT_EQ(RunWithJournalStream(true).standardError,
+            "<3>morvela-copy: List index out of bounds (-2)\n");
 }
 
 TEST_F(JournalTest, AnotherStreamGetsNoPriorities) {
   scene_.PutConfig(e2e::Parts([](e2e::ConfigFile& config) { config.items = "<Item>-2</Item>"; }));
-  EXPECT_EQ(RunWithJournalStream(false).standardError, "List index out of bounds (-2)\n");
+  EXPECT_EQ(RunWithJournalStream(false).standardError,
+            "morvela-copy: List index out of bounds (-2)\n");
 }
 
 // Hand-written settings that probably meant otherwise: one warning each,

@@ -83,8 +83,9 @@ void PrintTo(const HostileCase& c, std::ostream* out) {
 // The reader's reason shows on one line after the file's path, with the
 // line number and the file's start; then the job finds no source folder.
 testing::Matcher<std::string> ReadError(const std::string& reasonPattern) {
-  return MatchesRegex("\"[^\n]*/Kelvra\\.Config\": " + reasonPattern +
-                      ", line [0-9]+, in the file that begins \"[^\n]*\"\nRange check error\\.\n");
+  return MatchesRegex(
+      "morvela-copy: \"[^\n]*/Kelvra\\.Config\": " + reasonPattern +
+      ", line [0-9]+, in the file that begins \"[^\n]*\"\nmorvela-copy: Range check error\\.\n");
 }
 
 // A warning about the settings, as the patterns name it.
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Warning(kItemNoInteger + "-2147483649" + kReadAsZero), 0, kOldestOnly},
         HostileCase{"PositionMinusTwoToThe31",
                     Parts([](ConfigFile& p) { p.items = "<Item>-2147483648</Item>"; }),
-                    Eq("List index out of bounds (-2147483648)\n"),
+                    Eq("morvela-copy: List index out of bounds (-2147483648)\n"),
                     1,
                     {}},
         // A name longer than the system takes: a job with rights over other

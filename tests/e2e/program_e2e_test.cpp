@@ -63,12 +63,16 @@ std::string CannotCopy(const std::string& name, const std::string& targetFolder,
 std::string CannotRead(const std::string& folder, const std::string& reason) {
   return "morvela-copy: cannot read the source folder \"[^\"]*/" + folder + "/\": " + reason + "\n";
 }
+// Said once, before the copies that failed for it.
+const std::string kTargetMissingLine =
+    "morvela-copy: the target folder \"[^\"]*/missing/\" cannot be read: No such file or "
+    "directory\n";
 const std::string kNoSettingsFile =
     "morvela-copy: no settings file \"Kelvra\\.Config\" in \"[^\"]*/work/\": the settings are "
     "read from the working folder\n";
 const std::string kUsageError =
-    "morvela-copy: [^\n]+ \\(usage: morvela-copy \\[-n \\| -v \\| -h \\| --version\\]; see "
-    "morvela-copy --help\\)\n";
+    "morvela-copy: [^\n]+ \\(usage: morvela-copy \\[-n \\| -v \\| --check\\] \\[-C DIR\\] "
+    "\\[--json\\]; see morvela-copy --help\\)\n";
 
 // A target folder that is not there, beside the real one.
 void TargetMissing(ConfigFile& config) {
@@ -115,19 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"NoConfiguration",
                     {},
                     nullptr,
-                    MatchesRegex("Range check error\\.\n" + kNoSettingsFile),
+                    MatchesRegex("morvela-copy: Range check error\\.\n" + kNoSettingsFile),
                     1,
                     {}},
         ProgramCase{"MalformedShowsParseErrorThenRangeError",
                     {},
                     kMalformed,
-                    MatchesRegex(kParseErrorLine + "Range check error\\.\n"),
+                    MatchesRegex(kParseErrorLine + "morvela-copy: Range check error\\.\n"),
                     1,
                     {}},
         ProgramCase{"NegativePositionCopiesNothing",
                     {},
                     kNegative,
-                    Eq("List index out of bounds (-2)\n"),
+                    Eq("morvela-copy: List index out of bounds (-2)\n"),
                     1,
                     {}},
         ProgramCase{"CopiesTheFilesAtThePositions", {}, kSuccess, Eq(""), 0, {"b.txt", "c.txt"}},
@@ -141,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"FailedCopiesGiveExitCode2",
                     {},
                     kTargetMissing,
-                    MatchesRegex(CannotCopy("b\\.txt", "missing", "No such file or directory") +
+                    MatchesRegex(kTargetMissingLine +
+                                 CannotCopy("b\\.txt", "missing", "No such file or directory") +
                                  CannotCopy("c\\.txt", "missing", "No such file or directory")),
                     2,
                     {}},
@@ -162,14 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"AnErrorShownWinsOverAnUnreadableSource",
                     {},
                     kBadItemAndSourceMissing,
-                    MatchesRegex("Element does not contain a single text node\\.\n" +
+                    MatchesRegex("morvela-copy: Element does not contain a single text node\\.\n" +
                                  CannotRead("missing", "No such file or directory")),
                     1,
                     {}},
         ProgramCase{"AnErrorShownWinsOverAFailedCopy",
                     {},
                     kBadSecondItem,
-                    MatchesRegex("Element does not contain a single text node\\.\n" +
+                    MatchesRegex("morvela-copy: Element does not contain a single text node\\.\n" +
+                                 kTargetMissingLine +
                                  CannotCopy("b\\.txt", "missing", "No such file or directory")),
                     1,
                     {}}),
@@ -181,13 +187,22 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     RunMode, ProgramTest,
     testing::Values(
-        ProgramCase{"SlashC", {"/c"}, nullptr, Eq("The settings dialog needs Windows.\n"), 1, {}},
-        ProgramCase{
-            "SlashUpperC", {"/C"}, nullptr, Eq("The settings dialog needs Windows.\n"), 1, {}},
+        ProgramCase{"SlashC",
+                    {"/c"},
+                    nullptr,
+                    Eq("morvela-copy: The settings dialog needs Windows.\n"),
+                    1,
+                    {}},
+        ProgramCase{"SlashUpperC",
+                    {"/C"},
+                    nullptr,
+                    Eq("morvela-copy: The settings dialog needs Windows.\n"),
+                    1,
+                    {}},
         ProgramCase{"SlashCWithMalformedConfiguration",
                     {"/c"},
                     kMalformed,
-                    Eq("The settings dialog needs Windows.\n"),
+                    Eq("morvela-copy: The settings dialog needs Windows.\n"),
                     1,
                     {}},
         ProgramCase{"SlashCThenX", {"/c x"}, kMalformed, MatchesRegex(kUsageError), 64, {}},
@@ -197,16 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"QuotedSlashC", {"\"/c\""}, kMalformed, MatchesRegex(kUsageError), 64, {}},
         ProgramCase{"DashC", {"-c"}, kMalformed, MatchesRegex(kUsageError), 64, {}},
         ProgramCase{"SlashCTwice", {"/c", "/c"}, kMalformed, MatchesRegex(kUsageError), 64, {}},
-        ProgramCase{
-            "UnknownOption",
-            {"--bogus"},
-            kSuccess,
-            Eq("morvela-copy: unknown option \"--bogus\" (usage: morvela-copy [-n | -v | -h "
-               "| --version]; see morvela-copy --help)\n"),
-            64,
-            {}},
+        ProgramCase{"UnknownOption",
+                    {"--bogus"},
+                    kSuccess,
+                    Eq("morvela-copy: unknown option \"--bogus\" (usage: morvela-copy [-n | -v | "
+                       "--check] [-C DIR] [--json]; see morvela-copy --help)\n"),
+                    64,
+                    {}},
         ProgramCase{"AnArgument", {"x"}, kSuccess, MatchesRegex(kUsageError), 64, {}},
-        ProgramCase{"TwoOptions", {"-n", "-v"}, kSuccess, MatchesRegex(kUsageError), 64, {}}),
+        ProgramCase{"JsonAlone", {"--json"}, kSuccess, MatchesRegex(kUsageError), 64, {}},
+        ProgramCase{"AmbiguousPrefix", {"--ver"}, kSuccess, MatchesRegex(kUsageError), 64, {}}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, OneCopyFailingDoesNotStopTheNext) {
@@ -235,7 +250,8 @@ TEST_F(ProgramTest, ReadsTheConfigurationOfTheWorkingFolderOnly) {
   fs::create_directory(scene_.Root() / "elsewhere");
   fs::rename(scene_.Work() / "Kelvra.Config", scene_.Root() / "elsewhere" / "Kelvra.Config");
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_THAT(run.standardError, MatchesRegex("Range check error\\.\n" + kNoSettingsFile));
+  EXPECT_THAT(run.standardError,
+              MatchesRegex("morvela-copy: Range check error\\.\n" + kNoSettingsFile));
   EXPECT_EQ(run.exitCode, 1);
 }
 

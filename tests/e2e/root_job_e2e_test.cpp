@@ -634,6 +634,23 @@ void GiveToSecondUser(const fs::path& path) {
       << path;
 }
 
+// -C names the working folder the guard judges, not the one the run was
+// started in: settings in a folder every user may change are refused.
+TEST_F(RootJobTest, TheFolderOfDashCIsJudgedAsTheWorkingFolder) {
+  const fs::path open = scene_.Root() / "open";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms(0777));
+  scene_.PutConfig("allways", "<Item>1</Item>");
+  fs::rename(scene_.Work() / "Kelvra.Config", open / "Kelvra.Config");
+  const e2e::ChildOutcome run = scene_.Run({"-C", "../open"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find("refuses to read or write anything: the folder \"" +
+                                   open.string() + "\""),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_TRUE(scene_.TargetNames().empty());
+}
+
 TEST_F(RootJobTest, ACapableUserIsRefusedAnotherUsersFolder) {
   GiveToOtherUser(scene_.In());
   GiveToSecondUser(scene_.Out());
@@ -854,7 +871,7 @@ TEST_F(RootJobTest, ACopyGivingRightsWithTheProgramFileRefusesToStart) {
     // The program's one line; a sanitizer's leak checker, which cannot run
     // in such a process, says so on lines after it.
     EXPECT_EQ(run.standardError.substr(0, run.standardError.find('\n') + 1),
-              "Started with rights the program file gives (set-user-id, "
+              "morvela-copy: Started with rights the program file gives (set-user-id, "
               "set-group-id or file capabilities), the job refuses to run: every user who may "
               "start it would hold them. Run the job as root, or give an ordinary user's job the "
               "right with AmbientCapabilities= in a systemd service with User=.\n");

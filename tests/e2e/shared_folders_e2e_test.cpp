@@ -154,8 +154,8 @@ TEST_P(ConfigurationFileTest, OnlyARegularFileIsRead) {
     ASSERT_EQ(::symlink(kind == "link to a pipe" ? pipe.c_str() : "/dev/zero", config.c_str()), 0);
   }
   const e2e::ChildOutcome run = scene_.Run();
-  EXPECT_EQ(run.standardError,
-            "Cannot open file \"" + config + "\". Not a regular file.\nRange check error.\n");
+  EXPECT_EQ(run.standardError, "morvela-copy: Cannot open file \"" + config +
+                                   "\". Not a regular file.\nmorvela-copy: Range check error.\n");
   EXPECT_EQ(run.exitCode, 1);
 }
 

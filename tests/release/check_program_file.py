@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Reads a built MorvelaCopy.exe the way Windows does and checks what a user
-depends on: a GUI program (no console window), the i386 or x86-64 machine it
+"""Reads a built MorvelaCopy.exe (or morvela-copy.exe, the console program)
+the way Windows does and checks what a user depends on: a GUI program (no
+console window; the console program the console subsystem), the i386 or x86-64 machine it
 claims, only DLLs Windows always takes from its own folder (the KnownDLLs, and
 comctl32 through the manifest; delay-loaded ones included), the manifest
 (themed common controls, the invoking user's rights, DPI awareness), the
 version information of the Properties page and the program icon in 16, 32 and
 48 pixels.
 
-Usage: check_program_file.py PROGRAM MACHINE VERSION
+Usage: check_program_file.py PROGRAM MACHINE VERSION [console]
   MACHINE  i386 or x86-64
   VERSION  the project's version, e.g. 1.0.0
+  console  PROGRAM is the console program
 Exits 0 when every check holds, 1 when one fails, 77 (skipped) when PROGRAM
 was not built.
 """
@@ -22,6 +24,7 @@ import sys
 
 MACHINES = {"i386": 0x014C, "x86-64": 0x8664}
 SUBSYSTEM_WINDOWS_GUI = 2
+SUBSYSTEM_WINDOWS_CUI = 3
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 IMAGE_DIRECTORY_ENTRY_IMPORT, IMAGE_DIRECTORY_ENTRY_RESOURCE = 1, 2
 IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT = 13
@@ -170,10 +173,13 @@ def system_dll_patterns():
         return [line for line in lines if line and not line.startswith("#")]
 
 
-def checks(pe, machine, version):
+def checks(pe, machine, version, console):
     """(name, passed, details) for every property the program file must have."""
     yield ("machine type " + machine, pe.machine == MACHINES[machine], f"machine {pe.machine:#06x}")
-    yield ("GUI subsystem", pe.subsystem == SUBSYSTEM_WINDOWS_GUI, f"subsystem {pe.subsystem}")
+    if console:
+        yield ("console subsystem", pe.subsystem == SUBSYSTEM_WINDOWS_CUI, f"subsystem {pe.subsystem}")
+    else:
+        yield ("GUI subsystem", pe.subsystem == SUBSYSTEM_WINDOWS_GUI, f"subsystem {pe.subsystem}")
 
     dlls = [name.lower() for name in pe.imported_dlls()]
     patterns = system_dll_patterns()
@@ -204,7 +210,7 @@ def checks(pe, machine, version):
             "FileVersion": text,
             "ProductVersion": text,
             "LegalCopyright": COPYRIGHT,
-            "OriginalFilename": "MorvelaCopy.exe",
+            "OriginalFilename": "morvela-copy.exe" if console else "MorvelaCopy.exe",
         }
         for name, value in wanted.items():
             yield (f"version: {name}", strings.get(name) == value, f"{name} = {strings.get(name)!r}")
@@ -217,17 +223,18 @@ def checks(pe, machine, version):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[2] not in MACHINES:
+    if len(argv) not in (4, 5) or argv[2] not in MACHINES or argv[4:] not in ([], ["console"]):
         print(__doc__, file=sys.stderr)
         return 2
-    program, machine, version = argv[1:]
+    program, machine, version = argv[1:4]
+    console = argv[4:] == ["console"]
     if not os.path.isfile(program):
         print(f"SKIPPED: {program} is not built (build that preset first; scripts/test builds all)")
         return 77
     with open(program, "rb") as file:
         data = file.read()
     try:
-        results = list(checks(PeFile(data), machine, version))
+        results = list(checks(PeFile(data), machine, version, console))
     except (BadFile, struct.error, ValueError) as error:
         print(f"FAIL  {program}: not a readable Windows program: {error}")
         return 1

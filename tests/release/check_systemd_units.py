@@ -4,8 +4,10 @@ by systemd-analyze verify.
 
 Takes each file out of the guide (the indented lines after a
 "# /etc/systemd/system/<name>" line): the service and timer written by hand
-for the tarball, and the drop-ins of one instance of the packaged template
-units (the user it runs as, the folders it may write, another schedule).
+for the tarball, the drop-ins of one instance of the packaged template
+units (the user it runs as, the folders it may write, another schedule),
+and the notifier a failed run starts (a template of its own, and the
+drop-in of every instance that names it with OnFailure=).
 Then verifies the pair, and that instance of the template service and timer
 with the drop-ins beside them. A template is verified through an instance:
 verify passes over a bare template without reading it.
@@ -30,7 +32,9 @@ import tempfile
 
 HAND_WRITTEN = ["morvela-copy.service", "morvela-copy.timer"]
 TEMPLATES = ["morvela-copy@.service", "morvela-copy@.timer"]
+NOTIFIER = "morvela-copy-failed@.service"
 DROP_IN = re.compile(r"^morvela-copy@([^/]+)\.(service|timer)\.d/[^/]+\.conf$")
+EVERY_INSTANCE_DROP_IN = re.compile(r"^morvela-copy@\.service\.d/[^/]+\.conf$")
 
 
 def units_in(guide_text):
@@ -72,11 +76,13 @@ def guide_units(guide):
     drop_ins = sorted(name for name in units if DROP_IN.match(name))
     instances = {DROP_IN.match(name).group(1) for name in drop_ins}
     kinds = {DROP_IN.match(name).group(2) for name in drop_ins}
-    if sorted(set(units) - set(drop_ins)) != HAND_WRITTEN or len(instances) != 1 or kinds != {
-            "service", "timer"}:
-        sys.exit(f"the guide should show {' and '.join(HAND_WRITTEN)} and drop-ins of one instance"
-                 f" of the template service and timer, found {sorted(units)}")
-    return units, drop_ins, instances.pop()
+    every_instance = sorted(name for name in units if EVERY_INSTANCE_DROP_IN.match(name))
+    if sorted(set(units) - set(drop_ins) - set(every_instance)) != sorted(HAND_WRITTEN + [NOTIFIER]) \
+            or len(instances) != 1 or kinds != {"service", "timer"} or len(every_instance) != 1:
+        sys.exit(f"the guide should show {' and '.join(HAND_WRITTEN)}, drop-ins of one instance"
+                 f" of the template service and timer, {NOTIFIER} and the drop-in of every"
+                 f" instance that names it, found {sorted(units)}")
+    return units, drop_ins + every_instance + [NOTIFIER], instances.pop()
 
 
 def in_scratch_folder(analyze, program, guide, unit_folder):
@@ -91,6 +97,8 @@ def in_scratch_folder(analyze, program, guide, unit_folder):
                 write(folder, template, f.read(), program)
             instances.append(os.path.join(folder, template.replace("@", "@" + instance)))
             os.symlink(template, instances[-1])
+        instances.append(os.path.join(folder, NOTIFIER.replace("@", "@" + instance)))
+        os.symlink(NOTIFIER, instances[-1])
         verify(analyze, instances)
     return instance, drop_ins
 
@@ -101,12 +109,14 @@ def in_root(analyze, root, guide):
     written = [write(folder, name, units[name]) for name in HAND_WRITTEN + drop_ins]
     try:
         verify(analyze, HAND_WRITTEN, root)
-        verify(analyze, [template.replace("@", "@" + instance) for template in TEMPLATES], root)
+        verify(analyze, [template.replace("@", "@" + instance) for template in TEMPLATES]
+               + [NOTIFIER.replace("@", "@" + instance)], root)
     finally:
         for path in written:
             os.remove(path)
         for name in drop_ins:
-            shutil.rmtree(os.path.join(folder, os.path.dirname(name)), ignore_errors=True)
+            if os.path.dirname(name):
+                shutil.rmtree(os.path.join(folder, os.path.dirname(name)), ignore_errors=True)
     return instance, drop_ins
 
 

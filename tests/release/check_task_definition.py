@@ -8,15 +8,18 @@ when it is imported), no logon type that needs a desktop, one Exec action
 running the installed program with the settings folder as its working
 directory and no arguments (/c would open the settings window).
 
-Usage: check_task_definition.py FILE
+Usage: check_task_definition.py FILE [PROGRAM_FOLDER]
+  PROGRAM_FOLDER  where the definition's package installs the program,
+                  "C:\Program Files\Morvela Copy" unless given
 Prints one line per check; exits 1 when one fails.
 """
 import sys
 import xml.etree.ElementTree as tree
 
 NS = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
-PROGRAM = r"C:\Program Files\Morvela Copy\MorvelaCopy.exe"
-SETTINGS_FOLDER = r"C:\ProgramData\MorvelaCopy"
+PROGRAM_FOLDER = r"C:\Program Files\Morvela Copy"
+# The settings folder the installer makes and the guide uses.
+SETTINGS_FOLDER = r"C:\ProgramData\MorvelaCopy\Scans"
 
 
 def text(root, path):
@@ -24,7 +27,7 @@ def text(root, path):
     return [element.text for element in found]
 
 
-def checks(data):
+def checks(data, program):
     yield "UTF-16 little-endian with a byte order mark", data.startswith(b"\xff\xfe")
     source = data[2:].decode("utf-16-le")
     yield "Windows line ends only", "\n" not in source.replace("\r\n", "")
@@ -41,7 +44,7 @@ def checks(data):
         text(root, "t:Principals/t:Principal/t:LogonType") in ([], ["Password"], ["S4U"],
                                                               ["ServiceAccount"]))
     yield "the action runs the installed program", (
-        text(root, "t:Actions/t:Exec/t:Command") == [PROGRAM]
+        text(root, "t:Actions/t:Exec/t:Command") == [program]
         and len(root.findall("t:Actions/*", NS)) == 1)
     yield "without arguments", root.find("t:Actions/t:Exec/t:Arguments", NS) is None
     yield "in the settings folder", (
@@ -53,12 +56,13 @@ def checks(data):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
+    program = (sys.argv[2] if len(sys.argv) == 3 else PROGRAM_FOLDER) + "\\MorvelaCopy.exe"
     with open(sys.argv[1], "rb") as f:
         data = f.read()
     failed = 0
-    for name, ok in checks(data):
+    for name, ok in checks(data, program):
         print(("ok   " if ok else "FAIL ") + name)
         failed += not ok
         if not ok and name.startswith("UTF-16"):

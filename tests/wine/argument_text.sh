@@ -56,5 +56,14 @@ check twice job '"P" /c /c'
 check dash-c job '"P" -c'
 check slash-c-x job '"P" /c x'
 check slash-cc job '"P" /cc'
+# The console program's options are no options here: every one runs the job.
+check slash-question job '"P" /?'
+check slash-l job '"P" /L'
+check slash-version job '"P" /version'
+check dash-help job '"P" --help'
+check dash-n job '"P" -n'
+check dash-dry-run job '"P" --dry-run'
+check dash-check job '"P" --check'
+check dash-directory job '"P" -C C:\\'
 
 finish

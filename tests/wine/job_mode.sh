@@ -45,7 +45,10 @@ expect_events() {
 }
 
 case_ no-configuration ":" "" "$(job_box 'Range check error.')" "exit 1"
-expect_events no-configuration
+# The box says what it always said; the event tells a task started in the
+# wrong folder from a broken one.
+expect_events no-configuration \
+  'event warning id=3 text=No settings file "Kelvra.Config" in "Z:*?no-configuration?work?": the settings are read from the working folder'
 
 case_ malformed-configuration \
   "printf '<?xml version=\"1.0\"?>\r\n<Config><Source>' >\"\$root/work/Kelvra.Config\"" "" \
@@ -66,6 +69,7 @@ case_ position-beyond-the-files "config \"\$root\" no '<Item>3</Item><Item>45</I
 case_ failed-copy-exit-2 \
   "config \"\$root\" no '<Item>1</Item><Item>2</Item>' \"\$root/missing\"" "" "exit 2"
 expect_events failed-copy-exit-2 \
+  'event warning id=2 text=The target folder "Z:*?failed-copy-exit-2?missing?" cannot be read: Path not found.' \
   'event warning id=2 text=Cannot copy "Z:*?failed-copy-exit-2?in?b.txt" to "Z:*?failed-copy-exit-2?missing?b.txt": Path not found.' \
   'event warning id=2 text=Cannot copy "Z:*?failed-copy-exit-2?in?c.txt" to "Z:*?failed-copy-exit-2?missing?c.txt": Path not found.'
 
@@ -118,7 +122,9 @@ report "no-target: copied into the working folder" \
 case_ error-shown-wins-over-failed-copy \
   "config \"\$root\" no '<Item>1</Item><Item><x/></Item>' \"\$root/missing\"" "" \
   "$(job_box 'Element does not contain a single text node.')" "exit 1"
-expect_events error-shown-wins-over-failed-copy 'event warning id=2 text=Cannot copy *b.txt": ?*'
+expect_events error-shown-wins-over-failed-copy \
+  'event warning id=2 text=The target folder *missing?" cannot be read: ?*' \
+  'event warning id=2 text=Cannot copy *b.txt": ?*'
 
 # Where nobody can see a window (a task run "whether user is logged on or
 # not"), a box would wait for good: the error goes to the Application event
