@@ -73,7 +73,8 @@ struct FileSystem {
   std::function<bool(const std::string& a, const std::string& b)> isSameFile;
   // Writes a copy of `from` beside `to`, ready to be put in place. Throws
   // fw::Exception with the system's text. Called from several threads at
-  // once where stagesConcurrently says it may be.
+  // once, and while the job's own thread puts earlier copies in place and
+  // reads their targets' times, where stagesConcurrently says it may be.
   std::function<std::unique_ptr<StagedCopy>(const std::string& from, const std::string& to)>
       stageCopy;
   bool stagesConcurrently = false;
