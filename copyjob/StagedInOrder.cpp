@@ -115,6 +115,9 @@ class Pipeline {
     bytesHeld_ += slot.bytes;
     const bool failed = slot.staging.error || slot.unexpected;
     slot.progress = failed ? Progress::kReady : Progress::kWritten;
+    // The last copies need not wait for their turn to be flushed: they are
+    // flushed together while the ones before them are put in place.
+    if (nextToWrite_ == slots_.size() && writing_ == 0) WantFlushFrom(placed_);
   }
 
   // A failure ends the slot's part: its turn comes with the failure.
@@ -151,14 +154,20 @@ class Pipeline {
              (slot.progress == Progress::kWritten && Settled());
     });
     if (slot.progress == Progress::kWritten) {
-      for (std::size_t later = index; later < nextToWrite_; ++later) {
-        if (slots_[later].progress == Progress::kWritten)
-          slots_[later].progress = Progress::kFlushWanted;
-      }
-      work_.notify_all();
+      WantFlushFrom(index);
       ready_.wait(lock, [&] { return slot.progress == Progress::kReady; });
     }
     return slot;
+  }
+
+  // Every copy written from `index` on, flushed by the threads at once.
+  void WantFlushFrom(std::size_t index) {
+    for (std::size_t later = index; later < nextToWrite_; ++later) {
+      if (slots_[later].progress == Progress::kWritten) {
+        slots_[later].progress = Progress::kFlushWanted;
+      }
+    }
+    work_.notify_all();
   }
 
   void MakeRoom(std::size_t index) {
