@@ -101,8 +101,8 @@ void Finish(Staging& staging, settings::OverwriteMode rule, const FileSystem& sy
 
 // Each copy's data is written and flushed to the disk before the copy is
 // put in place. Flushed one after the other, each would wait for a commit
-// of the file system's journal of its own; staged ahead on a few threads,
-// they share one.
+// of the file system's journal of its own; written ahead on a few threads
+// and flushed together, they share one.
 void CopyAll(RunRecord& record, const FileSystem& system) {
   std::vector<PositionStep*> copies;
   for (PositionStep& step : record.steps) {
