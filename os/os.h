@@ -173,7 +173,7 @@ class StagedFile {
   // Puts the copy's content, attributes and time on the disk. Copies
   // written first and flushed together share the file system's commit.
   void Flush();
-  // The size of the copy's content, as it was read.
+  // The copy's size in bytes (on POSIX its source's, when it was opened).
   std::uint64_t Bytes() const;
 
   // Flushes the copy where Flush has not, so that after a power cut the
