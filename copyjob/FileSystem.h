@@ -59,7 +59,9 @@ class StagedCopy {
   virtual ~StagedCopy() = default;
 
   // Puts the copy on the disk; copies flushed together share the file
-  // system's commit. Throws fw::Exception with the system's text.
+  // system's commit. Throws fw::Exception with the system's text. Called,
+  // as stageCopy is, on another thread than PutInPlace where the system
+  // stages concurrently.
   virtual void Flush() = 0;
   // The size of the copy's content.
   virtual std::uint64_t Bytes() const = 0;
