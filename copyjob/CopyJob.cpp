@@ -1,16 +1,14 @@
 // Carrying out a plan: the only part of the job that changes files.
 #include "copyjob/CopyJob.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <future>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "copyjob/Failure.h"
 #include "copyjob/FileSystem.h"
+#include "copyjob/StagedInOrder.h"
 #include "os/os.h"
 #include "os/path.h"
 #include "settings/ConfigValues.h"
@@ -69,39 +67,6 @@ std::optional<Placement> RecheckNewer(PositionStep& step, const FileSystem& syst
   return Placement::kReplace;
 }
 
-// Each copy's data is written and flushed to the disk before the copy is
-// put in place. Flushed one after the other, each waits for a commit of the
-// file system's journal of its own; written together, up to this many at a
-// time, they share one. The bound holds that many temporary files open at
-// once, and room for that many copies in the target folder.
-constexpr std::size_t kStagedTogether = 8;
-
-// A copy staged for a step, or why it could not be.
-struct Staging {
-  PositionStep* step = nullptr;
-  std::unique_ptr<StagedCopy> staged;
-  std::optional<std::string> error;
-};
-
-void Stage(Staging& staging, const FileSystem& system) {
-  staging.error = FailureOf(
-      [&] { staging.staged = system.stageCopy(staging.step->source, staging.step->target); });
-}
-
-// On threads of their own where the system may be asked so; an exception
-// other than the system's (no memory) comes back to this thread.
-void StageAll(std::vector<Staging>& group, const FileSystem& system) {
-  if (!system.stagesConcurrently || group.size() == 1) {
-    for (Staging& staging : group) Stage(staging, system);
-    return;
-  }
-  std::vector<std::future<void>> started;
-  for (Staging& staging : group) {
-    started.push_back(std::async(std::launch::async, [&] { Stage(staging, system); }));
-  }
-  for (std::future<void>& each : started) each.get();
-}
-
 // Throws fw::Exception; a copy staged and then not put in place goes with
 // its owner, leaving the target as it was.
 Placed Place(PositionStep& step, StagedCopy& staged, settings::OverwriteMode rule,
@@ -134,20 +99,18 @@ void Finish(Staging& staging, settings::OverwriteMode rule, const FileSystem& sy
   }
 }
 
+// Each copy's data is written and flushed to the disk before the copy is
+// put in place. Flushed one after the other, each would wait for a commit
+// of the file system's journal of its own; written ahead on a few threads
+// and flushed together, they share one.
 void CopyAll(RunRecord& record, const FileSystem& system) {
-  os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
-  std::vector<Staging> group;
-  const auto finishGroup = [&] {
-    StageAll(group, system);
-    for (Staging& staging : group) Finish(staging, record.overwrite, system, budget);
-    group.clear();
-  };
+  std::vector<PositionStep*> copies;
   for (PositionStep& step : record.steps) {
-    if (!CallsForCopy(step.decision)) continue;
-    group.push_back({&step, nullptr, std::nullopt});
-    if (group.size() == kStagedTogether) finishGroup();
+    if (CallsForCopy(step.decision)) copies.push_back(&step);
   }
-  finishGroup();
+  os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
+  StageInOrder(copies, system,
+               [&](Staging& staging) { Finish(staging, record.overwrite, system, budget); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // no valid text, or changes between the plan and the copy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,9 +49,8 @@ enum class Placed {
 };
 
 // A copy whose content, attributes and time are written into a temporary
-// file beside its target and flushed there, held by this run until it is
-// put in place; one dropped before that is removed, leaving the target as
-// it was.
+// file beside its target, held by this run until it is put in place; one
+// dropped before that is removed, leaving the target as it was.
 class StagedCopy {
  public:
   StagedCopy() = default;
@@ -58,8 +58,16 @@ class StagedCopy {
   StagedCopy& operator=(const StagedCopy&) = delete;
   virtual ~StagedCopy() = default;
 
-  // Moves the copy to its target's name in one step. Throws fw::Exception
-  // with the system's text when that fails; the target is then as it was.
+  // Puts the copy on the disk; copies flushed together share the file
+  // system's commit. Throws fw::Exception with the system's text. Called,
+  // as stageCopy is, on another thread than PutInPlace where the system
+  // stages concurrently.
+  virtual void Flush() = 0;
+  // The size of the copy's content.
+  virtual std::uint64_t Bytes() const = 0;
+  // Moves the copy to its target's name in one step, flushing it first
+  // where Flush has not. Throws fw::Exception with the system's text when
+  // that fails; the target is then as it was.
   virtual Placed PutInPlace(Placement placement, os::ReplaceBudget& budget) = 0;
 };
 
@@ -71,9 +79,10 @@ struct FileSystem {
   std::function<Standing(const std::string& path)> whatStands;
   // As os::IsSameFile: a link at `b` itself is no file.
   std::function<bool(const std::string& a, const std::string& b)> isSameFile;
-  // Writes a copy of `from` beside `to`, ready to be put in place. Throws
+  // Writes a copy of `from` beside `to`, to be flushed and put in place. Throws
   // fw::Exception with the system's text. Called from several threads at
-  // once where stagesConcurrently says it may be.
+  // once, and while the job's own thread puts earlier copies in place and
+  // reads their targets' times, where stagesConcurrently says it may be.
   std::function<std::unique_ptr<StagedCopy>(const std::string& from, const std::string& to)>
       stageCopy;
   bool stagesConcurrently = false;

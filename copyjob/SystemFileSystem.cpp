@@ -1,4 +1,5 @@
 // The job's file system on the running system's own calls.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,9 @@ namespace {
 class SystemStagedCopy final : public StagedCopy {
  public:
   explicit SystemStagedCopy(os::StagedFile staged) : staged_(std::move(staged)) {}
+
+  void Flush() override { staged_.Flush(); }
+  std::uint64_t Bytes() const override { return staged_.Bytes(); }
 
   Placed PutInPlace(Placement placement, os::ReplaceBudget& budget) override {
     return staged_.PutInPlace(OsPlacement(placement), budget) ? Placed::kPlaced

@@ -165,10 +165,10 @@ void ReplaceWithCopy(const std::string& from, const std::string& to, ReplaceBudg
 
 // A copy written beside its target and not yet in place: content,
 // attributes and last-write time in a temporary file (see TemporaryName)
-// that the process holds, flushed to the disk, with the rights it will have
-// in place. Move-only; one dropped before it is placed is removed, leaving
-// the target as it was. StageCopy and PutInPlace throw fw::SystemError with
-// the failing call's text.
+// that the process holds, with the rights it will have in place. Move-only;
+// one dropped before it is placed is removed, leaving the target as it was.
+// StageCopy, Flush and PutInPlace throw fw::SystemError with the failing
+// call's text.
 class StagedFile {
  public:
   struct Held;  // the backend's
@@ -177,15 +177,20 @@ class StagedFile {
   StagedFile& operator=(StagedFile&&) noexcept;
   ~StagedFile();
 
-  // kReplace moves the copy over whatever file holds the name, as
-  // ReplaceWithCopy does (waiting on Windows while `budget` lasts).
-  // kKeepExisting takes the name only where it is free at that moment, by
-  // the target folder's own comparison of names, and returns false,
-  // changing nothing, where it is taken: on Linux renameat2 with
-  // RENAME_NOREPLACE, or where a file system refuses that flag a hard link
-  // and the removal of the temporary name; where neither works the target
-  // is kept and the call fails. On Windows MoveFileExW without
-  // MOVEFILE_REPLACE_EXISTING. Placed at most once.
+  // Puts the copy's content, attributes and time on the disk. Copies
+  // written first and flushed together share the file system's commit.
+  void Flush();
+  // The copy's size in bytes (on POSIX its source's, when it was opened).
+  std::uint64_t Bytes() const;
+
+  // Flushes the copy where Flush has not, so that after a power cut the
+  // target is the old file or the new one, never an empty one. kReplace moves the copy over
+  // whatever file holds the name, as ReplaceWithCopy does (waiting on Windows while `budget`
+  // lasts). kKeepExisting takes the name only where it is free at that moment, by the target
+  // folder's own comparison of names, and returns false, changing nothing, where it is taken: on
+  // Linux renameat2 with RENAME_NOREPLACE, or where a file system refuses that flag a hard link and
+  // the removal of the temporary name; where neither works the target is kept and the call fails.
+  // On Windows MoveFileExW without MOVEFILE_REPLACE_EXISTING. Placed at most once.
   enum class Placement { kReplace, kKeepExisting };
   bool PutInPlace(Placement placement, ReplaceBudget& budget);
 

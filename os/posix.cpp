@@ -448,6 +448,8 @@ struct StagedFile::Held {
 
   HeldTemporary temporary;
   std::string nativeTo;
+  std::uint64_t bytes = 0;
+  bool flushed = false;
   bool placed = false;
 };
 
@@ -511,13 +513,21 @@ StagedFile StageCopy(const std::string& from, const std::string& to) {
   }
   const timespec times[2] = {status.st_atim, status.st_mtim};
   if (::futimens(fd, times) != 0) ThrowErrno();
-  // Placed only once its content is on the disk: after a power cut the
-  // target is then the old file or the new one, never an empty one.
-  if (::fsync(fd) != 0) ThrowErrno();
+  held->bytes = static_cast<std::uint64_t>(status.st_size);
   return StagedFile(std::move(held));
 }
 
+void StagedFile::Flush() {
+  if (::fsync(held_->temporary.fd.Get()) != 0) ThrowErrno();
+  held_->flushed = true;
+}
+
+std::uint64_t StagedFile::Bytes() const {
+  return held_->bytes;
+}
+
 bool StagedFile::PutInPlace(Placement placement, ReplaceBudget&) {
+  if (!held_->flushed) Flush();
   Held& held = *held_;
   const std::string& nativeFrom = held.temporary.nativePath;
   if (placement == Placement::kReplace) {

@@ -370,6 +370,7 @@ struct StagedFile::Held {
   UniqueFile held;
   std::string temporary;
   std::string to;
+  bool flushed = false;
   bool placed = false;
 };
 
@@ -398,7 +399,6 @@ StagedFile StageCopy(const std::string& from, const std::string& to) {
       throw fw::SystemError(Win32ErrorText(error));
     }
     auto held = std::make_unique<StagedFile::Held>(std::move(file), std::move(temporary), to);
-    FlushHeld(held->held.Get());
     return StagedFile(std::move(held));
   }
 }
@@ -417,7 +417,19 @@ bool MoveIfNameFree(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+void StagedFile::Flush() {
+  FlushHeld(held_->held.Get());
+  held_->flushed = true;
+}
+
+std::uint64_t StagedFile::Bytes() const {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(held_->held.Get(), &size)) ThrowLastWin32Error();
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 bool StagedFile::PutInPlace(Placement placement, ReplaceBudget& budget) {
+  if (!held_->flushed) Flush();
   Held& held = *held_;
   if (placement == Placement::kReplace) {
     MoveFileReplacingPatiently(held.temporary, held.to, budget);

@@ -1,6 +1,7 @@
 #include "copyjob/tests/FakeFileSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -17,6 +18,8 @@ class FakeFileSystem::Staged final : public copyjob::StagedCopy {
   Staged(FakeFileSystem& system, std::string to, Entry copy)
       : system_(system), to_(std::move(to)), copy_(std::move(copy)) {}
 
+  void Flush() override {}
+  std::uint64_t Bytes() const override { return copy_.content.size(); }
   copyjob::Placed PutInPlace(copyjob::Placement placement, os::ReplaceBudget&) override {
     return system_.Place(to_, copy_, placement);
   }

@@ -432,6 +432,21 @@ TEST_F(FilesTest, AStagedCopyKeepsATargetThatAppearedAndLeavesNothingWhenDropped
   EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
 }
 
+// The job bounds the room its staged copies take by their sizes, and
+// flushes them together before it puts each in place.
+TEST_F(FilesTest, AStagedCopyTellsItsSizeAndIsPlacedWholeAfterItsFlush) {
+  const std::string content((1 << 20) + 3, 'c');
+  WriteFile(folder_ / "from.txt", content);
+  WriteFile(folder_ / "to.txt", "old");
+  os::ReplaceBudget budget = testing_fs::FreshBudget();
+  os::StagedFile staged = os::StageCopy(folder_ / "from.txt", folder_ / "to.txt");
+  EXPECT_EQ(staged.Bytes(), content.size());
+  staged.Flush();
+  EXPECT_TRUE(staged.PutInPlace(os::StagedFile::Placement::kReplace, budget));
+  EXPECT_EQ(ReadFile(folder_ / "to.txt"), content);
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"from.txt", "to.txt"}));
+}
+
 TEST_F(FilesTest, AStagedCopyReplacesWhereAskedTo) {
   WriteFile(folder_ / "from.txt", "new");
   WriteFile(folder_ / "to.txt", "old");

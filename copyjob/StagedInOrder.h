@@ -1,0 +1,49 @@
+// Copies staged on a few threads ahead of the one being put in place: their
+// data is written first and flushed together, in one commit of the file
+// system's journal where it can, while the copies still take their names
+// one at a time, in the order of the positions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "copyjob/FileSystem.h"
+#include "copyjob/RunRecord.h"
+
+namespace copyjob {
+
+// A copy staged for a step, or why it could not be.
+struct Staging {
+  PositionStep* step = nullptr;
+  std::unique_ptr<StagedCopy> staged;
+  std::optional<std::string> error;
+};
+
+// At most this many copies are staged and not yet in place at any moment,
+// the one being put in place included: the run holds that many temporary
+// files open at most, besides the sources being read.
+constexpr std::size_t kStagedAhead = 32;
+// A copy is begun only while those staged and not yet in place hold less
+// than this: the room they take in the target folder, beside the targets,
+// stays below it and the copies under way, whatever the files' sizes.
+constexpr std::uint64_t kStagedAheadBytes = std::uint64_t{64} << 20;
+// Copies written and flushed at once, each on a thread of its own, the
+// sources they read open meanwhile.
+constexpr std::size_t kStagingThreads = 8;
+
+// Stages a copy for each of `steps` and hands each staging to `place` on
+// this thread, in the order of `steps`, flushed; a copy `place` leaves
+// staged is dropped when it returns. Where the system may not stage
+// concurrently, or there is one step, each copy is staged here just before
+// its turn, and flushed as it is put in place. An exception other than the
+// system's (no memory, no thread) ends the whole: the threads stop, every
+// copy staged and not handed is dropped, and it comes to this thread.
+void StageInOrder(const std::vector<PositionStep*>& steps, const FileSystem& system,
+                  const std::function<void(Staging&)>& place);
+
+}  // namespace copyjob
