@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <set>
-#include <string_view>
 
 #include "framework/Exceptions.h"
 #include "guard/Path.h"
