@@ -145,6 +145,24 @@ report "names-like-event-codes: the line breaks escaped" \
   "Wine's messages: $event_strings"
 unset watch_errors event_strings
 
+# The error events where nobody sees a box take the same care: here the
+# settings file's own start, quoted by the parse error (and, as in the box,
+# followed by the range check error).
+root="$scratch/error-event-like-codes"
+mkdir -p "$root/work"
+printf '<Config><Source><Folder>100%%1%%%%1' >"$root/work/Kelvra.Config"
+watch_errors="$scratch/error-event-like-codes.events"
+expect_lines error-event-like-codes \
+  "$(WINEDEBUG="$event_debug" watch "$root/work" --timeout 20 --invisible MorvelaUnseen \
+    -- "\"$program\"")" "exit 1"
+event_strings="$(grep -F ':eventlog:ReportEventW L"' "$watch_errors")"
+expect_lines "error-event-like-codes: the events" "$(events "$watch_errors")" \
+  'event error id=1 text=Unexpected end of file: *100%*' 'event error id=1 text=Range check error.'
+report "error-event-like-codes: each % followed by a word joiner" \
+  "$(grep -qF '<Folder>100%\20601%\2060%\20601' <<<"$event_strings" &&
+    ! grep -q '%[^\]' <<<"$event_strings" && echo 1)" "Wine's messages: $(cat "$watch_errors")"
+unset watch_errors event_strings
+
 # A message quoting Kelvra.Config shows its letters as they are: in the box,
 # and, where nobody could see one, in the event log (Wine writes what the
 # program reports there with UTF-16 units beyond ASCII as backslash and hex).
