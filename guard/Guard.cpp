@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <set>
-#include <string_view>
 
 #include "framework/Exceptions.h"
 #include "guard/Path.h"
@@ -66,12 +65,11 @@ void RefuseFoldersOthersControl(const std::vector<std::string>& folders, const F
 
 namespace {
 
-// The numbers of the trusted accounts of one kind ("u:" or "g:").
-std::set<std::uint32_t> TrustedNumbers(const Privilege& privilege, std::string_view kind) {
+// The numbers of the trusted users or groups.
+std::set<std::uint32_t> TrustedNumbers(const Privilege& privilege, os::AccountIdKind kind) {
   std::set<std::uint32_t> numbers;
-  for (const std::string& id : privilege.trusted) {
-    if (id.rfind(kind, 0) == 0)
-      numbers.insert(static_cast<std::uint32_t>(std::stoul(id.substr(2))));
+  for (const os::AccountId& id : privilege.trusted) {
+    if (id.Kind() == kind) numbers.insert(id.Number());
   }
   return numbers;
 }
@@ -96,17 +94,18 @@ bool OthersControl(const Privilege& privilege, const os::EntryFacts& file) {
 ListedFileCheck CheckOfListedFiles(const Facts& facts) {
   const std::optional<Privilege> privilege = Privileged(facts);
   if (!privilege) return {};
-  return [&facts, privilege = *privilege, users = TrustedNumbers(*privilege, "u:"),
-          groups = TrustedNumbers(*privilege, "g:")](const std::string& folder,
-                                                     const os::FolderEntry& entry) {
-    if (!entry.hasOwner) return false;
-    if (!users.contains(entry.owner) || (entry.mode & kOthersMayWrite) != 0) return true;
-    if ((entry.mode & kGroupMayWrite) == 0) return false;
-    // Without an access list a trusted group's right counts for nothing;
-    // with one, its named entries may let others write.
-    if (!groups.contains(entry.group)) return true;
-    return OthersControl(privilege, facts.lookAtEntry(folder + std::string(entry.name)));
-  };
+  return
+      [&facts, privilege = *privilege, users = TrustedNumbers(*privilege, os::AccountIdKind::kUser),
+       groups = TrustedNumbers(*privilege, os::AccountIdKind::kGroup)](
+          const std::string& folder, const os::FolderEntry& entry) {
+        if (!entry.hasOwner) return false;
+        if (!users.contains(entry.owner) || (entry.mode & kOthersMayWrite) != 0) return true;
+        if ((entry.mode & kGroupMayWrite) == 0) return false;
+        // Without an access list a trusted group's right counts for nothing;
+        // with one, its named entries may let others write.
+        if (!groups.contains(entry.group)) return true;
+        return OthersControl(privilege, facts.lookAtEntry(folder + std::string(entry.name)));
+      };
 }
 
 void RefuseUnreachedFilesOthersControl(const std::string& path, std::size_t count,

@@ -6,10 +6,10 @@
 namespace guard {
 namespace {
 
-constexpr char kSystem[] = "S-1-5-18";
-constexpr char kAdministrators[] = "S-1-5-32-544";
-constexpr char kTrustedInstaller[] =
-    "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+const os::AccountId kSystem = os::AccountId::Sid("S-1-5-18");
+const os::AccountId kAdministrators = os::AccountId::Sid("S-1-5-32-544");
+const os::AccountId kTrustedInstaller =
+    os::AccountId::Sid("S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464");
 
 // The right as a refusal names it.
 std::string RightWords(os::ProcessRight right) {
@@ -44,9 +44,9 @@ Privilege PosixPrivilege(const os::ProcessFacts& process) {
   privilege.lead = process.right == os::ProcessRight::kRoot
                        ? "Run as root"
                        : "Run with " + RightWords(process.right);
-  privilege.trusted = {"u:0", process.self.id};
+  privilege.trusted = {os::AccountId::User(0), process.self.id};
   if (!process.accountsListedInFull) return privilege;
-  if (process.rootGroupMembers.empty()) privilege.trusted.emplace_back("g:0");
+  if (process.rootGroupMembers.empty()) privilege.trusted.push_back(os::AccountId::Group(0));
   privilege.trusted.insert(privilege.trusted.end(), process.ownGroups.begin(),
                            process.ownGroups.end());
   return privilege;
@@ -56,17 +56,19 @@ Privilege WindowsPrivilege(const os::ProcessFacts& process) {
   Privilege privilege;
   privilege.lead = "Run with " + RightWords(process.right);
   privilege.trusted = {kSystem, kAdministrators, kTrustedInstaller};
-  if (!process.elevated && !process.self.id.empty()) privilege.trusted.push_back(process.self.id);
-  if (!process.domainAdmins.empty()) privilege.trusted.push_back(process.domainAdmins);
-  if (process.localSystem && !process.computerAccount.empty()) {
-    privilege.trusted.push_back(process.computerAccount);
+  if (!process.elevated && !process.self.id.IsNobody()) {
+    privilege.trusted.push_back(process.self.id);
+  }
+  if (process.domainAdmins) privilege.trusted.push_back(*process.domainAdmins);
+  if (process.localSystem && process.computerAccount) {
+    privilege.trusted.push_back(*process.computerAccount);
   }
   return privilege;
 }
 
 }  // namespace
 
-bool Privilege::IsTrusted(const std::string& id) const {
+bool Privilege::IsTrusted(const os::AccountId& id) const {
   return std::find(trusted.begin(), trusted.end(), id) != trusted.end();
 }
 

@@ -10,10 +10,10 @@
 namespace guard {
 
 struct Privilege {
-  std::string lead;                  // "Run as root", "Run with CAP_DAC_READ_SEARCH", ...
-  std::vector<std::string> trusted;  // account ids whose rights count for nothing
-  std::string self;                  // the id of the account the job runs as
-  bool IsTrusted(const std::string& id) const;
+  std::string lead;                    // "Run as root", "Run with CAP_DAC_READ_SEARCH", ...
+  std::vector<os::AccountId> trusted;  // accounts whose rights count for nothing
+  os::AccountId self;                  // the account the job runs as
+  bool IsTrusted(const os::AccountId& id) const;
 };
 
 // Empty for a process that holds no right over other accounts' files.

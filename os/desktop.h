@@ -76,8 +76,11 @@ bool SessionIsInteractive();
 
 // Writes an error to the system's log as `source`: on Windows the event
 // `eventId` of the program's message table in the Application event log
-// (type error); on Linux the same line ShowErrorBox writes. There is nowhere
-// left to report a failure of this call, so it reports none.
+// (type error); on Linux the same line ShowErrorBox writes. On Windows each
+// "%" of the text is followed by an invisible word joiner (U+2060), since
+// whoever shows the event would read "%1", "%%1" or "%n" in it as codes of
+// its own. There is nowhere left to report a failure of this call, so it
+// reports none.
 void LogError(const std::string& text, const std::string& source, std::uint32_t eventId);
 
 // Writes a warning to the system's log as `source`: on Windows the event

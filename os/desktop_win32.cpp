@@ -46,10 +46,27 @@ Function Kernel32Function(const char* name) {
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
 }
 
+// Whoever shows an event expands codes in it again after inserting its
+// strings ("%1" an insertion string, "%%1" a parameter string, "%{S-...}" an
+// account, "%n" a line break where FormatMessage reads it), over and over,
+// and knows no escape for them: a "%" in a name, or in a system text that
+// quotes its own "%1", would rewrite the event. A word joiner after each
+// "%" leaves nothing a code can start with and shows nothing.
+std::wstring InertInEventViewers(const std::wstring& text) {
+  constexpr wchar_t kWordJoiner = L'\u2060';
+  std::wstring inert;
+  inert.reserve(text.size());
+  for (const wchar_t unit : text) {
+    inert += unit;
+    if (unit == L'%') inert += kWordJoiner;
+  }
+  return inert;
+}
+
 // One event of the program's message table whose one string is the text.
 void LogEvent(WORD type, DWORD eventId, const std::string& text, const std::string& source) {
   const std::wstring wideSource = WideFromUtf8(source);
-  const std::wstring wideText = WideFromUtf8(text);
+  const std::wstring wideText = InertInEventViewers(WideFromUtf8(text));
   os::UniqueEventSource log(::RegisterEventSourceW(nullptr, wideSource.c_str()));
   if (!log) return;
   const wchar_t* strings[] = {wideText.c_str()};

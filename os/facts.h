@@ -7,7 +7,10 @@
 // CreateFileW, the reparse data, GetKernelObjectSecurity and the token.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -41,8 +44,59 @@ enum class AccountKind {
   kOther,     // a well-known or unmapped identity no job runs as
 };
 
+// How an account is named where permissions name it.
+enum class AccountIdKind {
+  kUser,      // POSIX: a user id
+  kGroup,     // POSIX: a group id
+  kEveryone,  // POSIX: "other", every user
+  kSid,       // Windows: a security identifier
+};
+
+// Which account a holder or a process is: equal where they name the same
+// account. Its text is for what a message or a test shows, never compared.
+class AccountId {
+ public:
+  AccountId() = default;  // nobody: a SID that could not be read
+  static AccountId User(std::uint32_t uid) { return AccountId(AccountIdKind::kUser, uid, {}); }
+  static AccountId Group(std::uint32_t gid) { return AccountId(AccountIdKind::kGroup, gid, {}); }
+  static AccountId Everyone() { return AccountId(AccountIdKind::kEveryone, 0, {}); }
+  static AccountId Sid(std::string sid) {
+    return AccountId(AccountIdKind::kSid, 0, std::move(sid));
+  }
+
+  AccountIdKind Kind() const { return kind_; }
+  std::uint32_t Number() const { return number_; }  // a user's or a group's
+  bool IsNobody() const { return kind_ == AccountIdKind::kSid && sid_.empty(); }
+  // "u:1001", "g:50", "everyone" or the SID.
+  std::string Text() const;
+
+  friend bool operator==(const AccountId&, const AccountId&) = default;
+
+ private:
+  AccountId(AccountIdKind kind, std::uint32_t number, std::string sid)
+      : kind_(kind), number_(number), sid_(std::move(sid)) {}
+
+  AccountIdKind kind_ = AccountIdKind::kSid;
+  std::uint32_t number_ = 0;
+  std::string sid_;
+};
+
+inline std::string AccountId::Text() const {
+  switch (kind_) {
+    case AccountIdKind::kUser:
+      return "u:" + std::to_string(number_);
+    case AccountIdKind::kGroup:
+      return "g:" + std::to_string(number_);
+    case AccountIdKind::kEveryone:
+      return "everyone";
+    case AccountIdKind::kSid:
+      return sid_;
+  }
+  return sid_;
+}
+
 struct Account {
-  std::string id;          // "u:1001", "g:50", "everyone"; on Windows the SID
+  AccountId id;
   std::string shown;       // "alice (uid 1001)", "BUILTIN\Users (S-1-5-32-545)"
   std::string forCommand;  // how setfacl or icacls name it: "alice", "*S-1-5-32-545"
   AccountKind kind = AccountKind::kOther;
@@ -103,8 +157,8 @@ struct ProcessFacts {
   // root (its listed members, and those whose primary group it is); and
   // whether the account databases list every account, without which
   // neither list can be known to be whole.
-  std::vector<std::string> ownGroups;
-  std::vector<std::string> rootGroupMembers;
+  std::vector<AccountId> ownGroups;
+  std::vector<std::string> rootGroupMembers;  // their names
   bool accountsListedInFull = true;
   // POSIX: fs.protected_hardlinks is on, so that nobody may give a file a
   // name of their own who may not write it or does not own it.
@@ -113,9 +167,9 @@ struct ProcessFacts {
   // token whose unelevated self runs programs at a lower (medium) integrity
   // level (HasLowerIntegritySelf). Wine's tokens are never such a pair.
   bool elevated = false;
-  bool localSystem = false;     // LocalSystem, LocalService or NetworkService
-  std::string domainAdmins;     // the SID of the machine's domain's Domain Admins, if joined
-  std::string computerAccount;  // the SID of the machine's own account in its domain
+  bool localSystem = false;                  // LocalSystem, LocalService or NetworkService
+  std::optional<AccountId> domainAdmins;     // the machine's domain's Domain Admins, if joined
+  std::optional<AccountId> computerAccount;  // the machine's own account in its domain
 };
 
 // Read once, on the first call: the program never changes its own account

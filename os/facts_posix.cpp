@@ -76,20 +76,21 @@ class ShownAccounts {
 Account MakeUserAccount(uid_t uid) {
   const std::string number = std::to_string(uid);
   if (IsUnmappedUser(uid)) {
-    return {"u:" + number,
+    return {AccountId::User(uid),
             "an account this user namespace does not map (uid " + number +
                 " here; outside it root, say)",
             number, AccountKind::kOther};
   }
   const std::optional<std::string> name = UserName(uid);
-  return {"u:" + number, name ? *name + " (uid " + number + ")" : "with uid " + number,
+  return {AccountId::User(uid), name ? *name + " (uid " + number + ")" : "with uid " + number,
           name.value_or(number), AccountKind::kUser};
 }
 
 Account MakeGroupAccount(gid_t gid) {
   const std::string number = std::to_string(gid);
   const std::optional<std::string> name = GroupName(gid);
-  Account account{"g:" + number, name ? *name + " (gid " + number + ")" : "with gid " + number,
+  Account account{AccountId::Group(gid),
+                  name ? *name + " (gid " + number + ")" : "with gid " + number,
                   name.value_or(number), AccountKind::kGroup};
   account.empty = MembersOf(gid).empty();
   return account;
@@ -110,7 +111,7 @@ Account GroupAccount(gid_t gid) {
 namespace {
 
 const Account& Everyone() {
-  static const Account everyone{"everyone", "every user", "o", AccountKind::kEveryone};
+  static const Account everyone{AccountId::Everyone(), "every user", "o", AccountKind::kEveryone};
   return everyone;
 }
 
@@ -209,7 +210,7 @@ void AddBackingFileHolders(const std::string& device, std::vector<Holder>& holde
     return;
   }
   for (Holder holder : file.holders) {
-    if (holder.grant == Grant::kOwner && holder.who.id == "u:0") continue;
+    if (holder.grant == Grant::kOwner && holder.who.id == AccountId::User(0)) continue;
     holder.rights = right::kAll;
     holders.push_back(holder);
   }
@@ -358,7 +359,7 @@ void ReadGroupsToJudge(uid_t self, ProcessFacts& process) {
   const std::optional<std::string> name = UserName(self);
   const std::optional<gid_t> primary = PrimaryGroupOf(self);
   if (name && primary && MembersOf(*primary) == std::set<std::string>{*name}) {
-    process.ownGroups.push_back("g:" + std::to_string(*primary));
+    process.ownGroups.push_back(AccountId::Group(*primary));
   }
 }
 

@@ -123,7 +123,7 @@ std::wstring SidText(PSID sid) {
 
 Account AccountOfSid(const std::wstring& sid) {
   const std::string sidText = Utf8FromWide(sid);
-  Account account{sidText, sidText, "*" + sidText, AccountKind::kOther};
+  Account account{AccountId::Sid(sidText), sidText, "*" + sidText, AccountKind::kOther};
   if (sid == kEveryone) account.kind = AccountKind::kEveryone;
   PSID binary = nullptr;
   if (!::ConvertStringSidToSidW(sid.c_str(), &binary)) return account;
@@ -342,8 +342,9 @@ ProcessFacts TokenFacts() {
   process.localSystem = IsServiceAccount(own);
   if (const UniqueHandle token = ProcessToken()) process.elevated = SplitElevated(token.Get());
   if (const std::optional<Domain> domain = MachineDomain()) {
-    process.domainAdmins = Utf8FromWide(domain->sid) + "-512";
-    if (process.localSystem) process.computerAccount = Utf8FromWide(ComputerAccount(domain->name));
+    process.domainAdmins = AccountId::Sid(Utf8FromWide(domain->sid) + "-512");
+    const std::wstring computer = process.localSystem ? ComputerAccount(domain->name) : L"";
+    if (!computer.empty()) process.computerAccount = AccountId::Sid(Utf8FromWide(computer));
   }
   return process;
 }

@@ -5,12 +5,27 @@
 #include <initializer_list>
 
 #include "framework/Conversions.h"
+#include "framework/ShownName.h"
+#include "os/facts.h"
 #include "os/os.h"
 #include "settings/ConfigValues.h"
 #include "xml/Document.h"
 
 namespace settings {
 namespace {
+
+// A path as a warning line or event shows it: a folder's name must not
+// start a line of its own or a terminal sequence.
+std::string ShownPath(std::string_view path) {
+  return fw::ShownName(path, os::ThisSystem() == os::System::kPosix ? fw::Backslash::kDoubled
+                                                                    : fw::Backslash::kKept);
+}
+
+// A text of the file, which a comment can fill with line breaks and
+// terminal sequences too; its backslashes are text, not names'.
+std::string ShownText(std::string_view text) {
+  return fw::ShownName(text, fw::Backslash::kKept);
+}
 
 struct Container {
   std::string_view path;  // as a warning names it
@@ -66,7 +81,7 @@ const char* NonElementKind(xml::NodeKind kind) {
 }  // namespace
 
 void Warnings::Add(const std::string& text) {
-  into_.push_back("\"" + fullPath_ + "\": " + text);
+  into_.push_back("\"" + ShownPath(fullPath_) + "\": " + text);
 }
 
 void Warnings::UnknownElements(const xml::Node& config) {
@@ -88,26 +103,26 @@ void Warnings::OverwriteText(const std::string& text) {
   const std::string hint = lower == "always"
                                ? "the keyword for replacing is \"allways\""
                                : "the keywords are \"no\", \"allways\" and \"ifnewest\"";
-  Add("Config/Options/Overwrite \"" + text + "\" is no keyword and is read as \"no\" (" + hint +
-      ")");
+  Add("Config/Options/Overwrite \"" + ShownText(text) + "\" is no keyword and is read as \"no\" (" +
+      hint + ")");
 }
 
 void Warnings::PositionItem(std::size_t number, const xml::Node& item, const std::string& text) {
   const std::string named = "item " + std::to_string(number) + " of Config/Options/Position";
   if (const char* kind = NonElementKind(item.Kind())) {
-    Add(named + " is " + kind + " (\"" + text +
+    Add(named + " is " + kind + " (\"" + ShownText(text) +
         "\"), not an element, and counts all the same: it is read as position " +
         PositionText(PositionFromText(text)) + " (remove it to leave the position out)");
     return;
   }
   if (fw::ParseInt(text)) return;
-  Add(named + ", \"" + text + "\", is no 32-bit integer and is read as position 0");
+  Add(named + ", \"" + ShownText(text) + "\", is no 32-bit integer and is read as position 0");
 }
 
 void Warnings::NoTargetFolder(bool elementMissing) {
   Add(std::string(elementMissing ? "there is no Config/Target/Folder"
                                  : "Config/Target/Folder is empty") +
-      ": the copies go into the working folder \"" + os::FullPath("") + "\"");
+      ": the copies go into the working folder \"" + ShownPath(os::FullPath("")) + "\"");
 }
 
 void Warnings::NoMask(bool elementMissing) {

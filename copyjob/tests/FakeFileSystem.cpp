@@ -217,13 +217,17 @@ namespace {
 
 os::Account Owner(os::System system, bool others) {
   if (system == os::System::kWindows) {
-    return others ? os::Account{"S-1-5-21-9-9-9-1002", "PC\\her (S-1-5-21-9-9-9-1002)",
-                                "*S-1-5-21-9-9-9-1002", os::AccountKind::kUser}
-                  : os::Account{"S-1-5-32-544", "BUILTIN\\Administrators (S-1-5-32-544)",
-                                "*S-1-5-32-544", os::AccountKind::kGroup};
+    return others ? os::Account{os::AccountId::Sid("S-1-5-21-9-9-9-1002"),
+                                "PC\\her (S-1-5-21-9-9-9-1002)", "*S-1-5-21-9-9-9-1002",
+                                os::AccountKind::kUser}
+                  : os::Account{os::AccountId::Sid("S-1-5-32-544"),
+                                "BUILTIN\\Administrators (S-1-5-32-544)", "*S-1-5-32-544",
+                                os::AccountKind::kGroup};
   }
-  return others ? os::Account{"u:1001", "her (uid 1001)", "her", os::AccountKind::kUser}
-                : os::Account{"u:0", "root (uid 0)", "root", os::AccountKind::kUser};
+  return others
+             ? os::Account{os::AccountId::User(1001), "her (uid 1001)", "her",
+                           os::AccountKind::kUser}
+             : os::Account{os::AccountId::User(0), "root (uid 0)", "root", os::AccountKind::kUser};
 }
 
 }  // namespace
@@ -237,8 +241,9 @@ guard::Facts FakeFileSystem::Facts() {
     os::ProcessFacts process;
     if (!privileged) return process;
     process.right = windows ? os::ProcessRight::kAdministrator : os::ProcessRight::kRoot;
-    process.self = windows ? os::Account{"S-1-5-21-9-9-9-1001", "PC\\job (S-1-5-21-9-9-9-1001)",
-                                         "*S-1-5-21-9-9-9-1001", os::AccountKind::kUser}
+    process.self = windows ? os::Account{os::AccountId::Sid("S-1-5-21-9-9-9-1001"),
+                                         "PC\\job (S-1-5-21-9-9-9-1001)", "*S-1-5-21-9-9-9-1001",
+                                         os::AccountKind::kUser}
                            : Owner(system, false);
     return process;
   };

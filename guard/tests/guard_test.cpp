@@ -40,36 +40,46 @@ os::Account AccountOf(System system, Who who) {
   const bool windows = system == System::kWindows;
   switch (who) {
     case Who::kRoot:
-      return windows ? os::Account{"S-1-5-32-544", "BUILTIN\\Administrators (S-1-5-32-544)",
-                                   "*S-1-5-32-544", AccountKind::kGroup}
-                     : os::Account{"u:0", "root (uid 0)", "root", AccountKind::kUser};
+      return windows
+                 ? os::Account{os::AccountId::Sid("S-1-5-32-544"),
+                               "BUILTIN\\Administrators (S-1-5-32-544)", "*S-1-5-32-544",
+                               AccountKind::kGroup}
+                 : os::Account{os::AccountId::User(0), "root (uid 0)", "root", AccountKind::kUser};
     case Who::kRootGroup:
-      return {"g:0", "root (gid 0)", "root", AccountKind::kGroup};
+      return {os::AccountId::Group(0), "root (gid 0)", "root", AccountKind::kGroup};
     case Who::kJob:
-      return windows ? os::Account{"S-1-5-21-9-9-9-1001", "PC\\job (S-1-5-21-9-9-9-1001)",
-                                   "*S-1-5-21-9-9-9-1001", AccountKind::kUser}
-                     : os::Account{"u:500", "job (uid 500)", "job", AccountKind::kUser};
+      return windows ? os::Account{os::AccountId::Sid("S-1-5-21-9-9-9-1001"),
+                                   "PC\\job (S-1-5-21-9-9-9-1001)", "*S-1-5-21-9-9-9-1001",
+                                   AccountKind::kUser}
+                     : os::Account{os::AccountId::User(500), "job (uid 500)", "job",
+                                   AccountKind::kUser};
     case Who::kHer:
-      return windows ? os::Account{"S-1-5-21-9-9-9-1002", "PC\\her (S-1-5-21-9-9-9-1002)",
-                                   "*S-1-5-21-9-9-9-1002", AccountKind::kUser}
-                     : os::Account{"u:1001", "her (uid 1001)", "her", AccountKind::kUser};
+      return windows ? os::Account{os::AccountId::Sid("S-1-5-21-9-9-9-1002"),
+                                   "PC\\her (S-1-5-21-9-9-9-1002)", "*S-1-5-21-9-9-9-1002",
+                                   AccountKind::kUser}
+                     : os::Account{os::AccountId::User(1001), "her (uid 1001)", "her",
+                                   AccountKind::kUser};
     case Who::kTeam:
-      return windows ? os::Account{"S-1-5-32-545", "BUILTIN\\Users (S-1-5-32-545)", "*S-1-5-32-545",
-                                   AccountKind::kGroup}
-                     : os::Account{"g:50", "team (gid 50)", "team", AccountKind::kGroup};
+      return windows
+                 ? os::Account{os::AccountId::Sid("S-1-5-32-545"), "BUILTIN\\Users (S-1-5-32-545)",
+                               "*S-1-5-32-545", AccountKind::kGroup}
+                 : os::Account{os::AccountId::Group(50), "team (gid 50)", "team",
+                               AccountKind::kGroup};
     case Who::kEmptyTeam: {
-      os::Account account{"g:51", "nobody-yet (gid 51)", "nobody-yet", AccountKind::kGroup};
+      os::Account account{os::AccountId::Group(51), "nobody-yet (gid 51)", "nobody-yet",
+                          AccountKind::kGroup};
       account.empty = true;
       return account;
     }
     case Who::kOwnGroup:
-      return {"g:500", "job (gid 500)", "job", AccountKind::kGroup};
+      return {os::AccountId::Group(500), "job (gid 500)", "job", AccountKind::kGroup};
     case Who::kEveryone:
-      return windows
-                 ? os::Account{"S-1-1-0", "Everyone (S-1-1-0)", "*S-1-1-0", AccountKind::kEveryone}
-                 : os::Account{"everyone", "every user", "o", AccountKind::kEveryone};
+      return windows ? os::Account{os::AccountId::Sid("S-1-1-0"), "Everyone (S-1-1-0)", "*S-1-1-0",
+                                   AccountKind::kEveryone}
+                     : os::Account{os::AccountId::Everyone(), "every user", "o",
+                                   AccountKind::kEveryone};
     case Who::kAnonymous:
-      return {"S-1-5-7", "NT AUTHORITY\\ANONYMOUS LOGON (S-1-5-7)", "*S-1-5-7",
+      return {os::AccountId::Sid("S-1-5-7"), "NT AUTHORITY\\ANONYMOUS LOGON (S-1-5-7)", "*S-1-5-7",
               AccountKind::kOther};
   }
   return {};
@@ -525,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
          [](L& l) {
            l["/srv/out"].grants = {{Who::kOwnGroup, kWrite}};
            l.Process(System::kPosix) = ProcessOf(os::ProcessRight::kDacReadSearch, AccountOf(System::kPosix, Who::kJob));
-           l.Process(System::kPosix).ownGroups = {"g:500"};
+           l.Process(System::kPosix).ownGroups = {os::AccountId::Group(500)};
          },
          Asks::kFolders, kRuns, std::nullopt},
         // Group 0 is root's only while root is its only member.
@@ -554,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(
            l["/srv/out"].grants = {{Who::kOwnGroup, kWrite}};
            l.Process(System::kPosix) =
                ProcessOf(os::ProcessRight::kDacReadSearch, AccountOf(System::kPosix, Who::kJob));
-           l.Process(System::kPosix).ownGroups = {"g:500"};
+           l.Process(System::kPosix).ownGroups = {os::AccountId::Group(500)};
            l.Process(System::kPosix).accountsListedInFull = false;
          },
          Asks::kFolders, Refused("/srv/out", "group job (gid 500)"), std::nullopt},
@@ -657,7 +667,7 @@ INSTANTIATE_TEST_SUITE_P(
            l["\\\\server\\share\\"].grants = {{Who::kHer, right::kAll}};
            l["\\\\server\\share\\out"] = L::Folder(Who::kRoot);
            l.targetFolder = "\\\\server\\share\\out";
-           l.Process(System::kWindows).domainAdmins = "S-1-5-21-9-9-9-1002";
+           l.Process(System::kWindows).domainAdmins = os::AccountId::Sid("S-1-5-21-9-9-9-1002");
          },
          Asks::kFolders, std::nullopt, kRuns},
         {"ShareTheComputerMayChangeForASystemJob",
@@ -667,7 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
            l["\\\\server\\share\\out"] = L::Folder(Who::kRoot);
            l.targetFolder = "\\\\server\\share\\out";
            l.Process(System::kWindows).localSystem = true;
-           l.Process(System::kWindows).computerAccount = "S-1-5-21-9-9-9-1002";
+           l.Process(System::kWindows).computerAccount = os::AccountId::Sid("S-1-5-21-9-9-9-1002");
          },
          Asks::kFolders, std::nullopt, kRuns},
     }),

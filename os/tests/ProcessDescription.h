@@ -9,8 +9,8 @@
 namespace testing_fs {
 
 inline std::string ProcessDescription(const os::ProcessFacts& process) {
-  return "right " + std::to_string(static_cast<int>(process.right)) + ", self " + process.self.id +
-         (process.rightFromProgramFile ? ", from the program file" : "");
+  return "right " + std::to_string(static_cast<int>(process.right)) + ", self " +
+         process.self.id.Text() + (process.rightFromProgramFile ? ", from the program file" : "");
 }
 
 }  // namespace testing_fs

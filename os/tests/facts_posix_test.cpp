@@ -55,7 +55,7 @@ std::ostream& operator<<(std::ostream& out, const Held& held) {
 std::vector<Held> HoldersOf(const os::EntryFacts& facts) {
   std::vector<Held> held;
   for (const os::Holder& holder : facts.holders) {
-    held.push_back({holder.who.id, holder.rights, holder.grant, holder.throughAccessList});
+    held.push_back({holder.who.id.Text(), holder.rights, holder.grant, holder.throughAccessList});
   }
   return held;
 }

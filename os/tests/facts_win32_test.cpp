@@ -43,20 +43,20 @@ std::ostream& operator<<(std::ostream& out, const Held& held) {
 std::vector<Held> HoldersOf(const os::EntryFacts& facts) {
   std::vector<Held> held;
   for (const os::Holder& holder : facts.holders) {
-    held.push_back({holder.who.id, holder.rights, holder.grant});
+    held.push_back({holder.who.id.Text(), holder.rights, holder.grant});
   }
   return held;
 }
 
 // Whom Wine runs every program as: the owner of what the Unix user owns.
 std::string Me() {
-  return os::LookAtProcess().self.id;
+  return os::LookAtProcess().self.id.Text();
 }
 
 TEST(WineFactsTest, ProcessRunsAsAnAdministratorOfItsOwn) {
   const os::ProcessFacts process = os::LookAtProcess();
   EXPECT_EQ(process.right, os::ProcessRight::kAdministrator);
-  EXPECT_EQ(process.self.id.rfind("S-1-5-21-", 0), 0u) << process.self.id;
+  EXPECT_EQ(process.self.id.Text().rfind("S-1-5-21-", 0), 0u) << process.self.id.Text();
   EXPECT_EQ(process.self.kind, os::AccountKind::kUser);
   EXPECT_FALSE(process.localSystem);
   EXPECT_FALSE(process.elevated);

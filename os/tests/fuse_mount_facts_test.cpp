@@ -43,7 +43,7 @@ TEST(FuseMountFactsTest, AnotherUsersMountIsTheirsUnasked) {
   EXPECT_EQ(facts.error, "");
   EXPECT_EQ(facts.kind, os::EntryKind::kFolder);
   ASSERT_EQ(facts.holders.size(), 1u);
-  EXPECT_EQ(facts.holders[0].who.id, "u:4242");
+  EXPECT_EQ(facts.holders[0].who.id, os::AccountId::User(4242));
   EXPECT_EQ(facts.holders[0].rights, os::right::kAll);
   EXPECT_EQ(facts.holders[0].grant, os::Grant::kOwner);
 }

@@ -122,7 +122,8 @@ std::vector<std::string> Described(const std::vector<os::Holder>& holders) {
                        : holder.grant == os::Grant::kInherited   ? 'I'
                        : holder.grant == os::Grant::kUnprotected ? 'U'
                                                                  : 'E';
-    described.push_back(Alias(holder.who.id) + ":" + RightsLetters(holder.rights) + ":" + grant);
+    described.push_back(Alias(holder.who.id.Text()) + ":" + RightsLetters(holder.rights) + ":" +
+                        grant);
   }
   return described;
 }

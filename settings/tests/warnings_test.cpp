@@ -3,6 +3,7 @@
 // file format says.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -216,6 +217,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "anything"},
                     settings::OverwriteMode::kNever,
                     {}},
+        // A warning is one line of standard error or one event: what the
+        // file holds is quoted with its line breaks and tabs escaped.
+        WarningCase{"TextsHoldingLineBreaks",
+                    With([](ConfigParts& p) {
+                      p.overwrite = "yes\n&lt;0>forged";
+                      p.items = "<Item>1\tx</Item><!--2\n<0>forged-->";
+                    }),
+                    {"Config/Options/Overwrite \"yes\\n<0>forged\" is no keyword and is read as "
+                     "\"no\" (" +
+                         kKeywords + ")",
+                     "item 1 of Config/Options/Position, \"1\\tx\", is no 32-bit integer and is "
+                     "read as position 0",
+                     "item 2 of Config/Options/Position is a comment (\"2\\n<0>forged\"), not an "
+                     "element, and counts all the same: it is read as position 0 (remove it to "
+                     "leave the position out)"},
+                    settings::OverwriteMode::kNever,
+                    {0, 0}},
         // A file without Config reads nothing, and nothing is said of it.
         WarningCase{"NoConfigElement",
                     settings_test::kDeclaration + "<config/>\r\n",
@@ -223,6 +241,27 @@ INSTANTIATE_TEST_SUITE_P(
                     settings::OverwriteMode::kNever,
                     {}}),
     [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// Windows names hold no control character; a Linux folder's may, and the
+// warning naming the file and the working folder stays one line.
+TEST(LoadWarningsPathTest, FolderNamesAreShownEscaped) {
+  testing_fs::TempFolder folder;
+  const std::string odd = folder.Path() + "/a\nb\x1b[2K";
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  testing_fs::WorkingFolder working(odd);
+  testing_fs::WriteFile("Kelvra.Config",
+                        TwoLineFile("<Source><Folder>/in/</Folder><Mask>*</Mask></Source>"));
+  settings::Settings settings;
+  Strings warnings;
+  EXPECT_TRUE(settings::Load("Kelvra.Config", settings, warnings));
+  const std::string shown = folder.Path() + "/a\\nb\\x1b[2K";
+  EXPECT_EQ(warnings, Strings{"\"" + shown +
+                              "/Kelvra.Config\": there is no Config/Target/Folder: the copies go "
+                              "into the working folder \"" +
+                              shown + "/\""});
+}
+#endif
 
 TEST(LoadWarningsErrorTest, WarningsBeforeAnErrorStay) {
   testing_fs::TempFolder folder;

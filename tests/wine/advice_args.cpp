@@ -81,7 +81,8 @@ std::string RefusalOf(const Case& c) {
       guard::PrivilegeOf(os::System::kWindows, process);
   const guard::Context context{os::System::kWindows, *privilege, c.path, guard::Goal::kFolder};
   os::Holder holder;
-  holder.who = {"S-1-5-21-1-2-3-1001", "PC\\her", c.account, os::AccountKind::kUser};
+  holder.who = {os::AccountId::Sid("S-1-5-21-1-2-3-1001"), "PC\\her", c.account,
+                os::AccountKind::kUser};
   holder.grant = c.grant;
   holder.rights = os::right::kAll;
   try {

@@ -115,6 +115,54 @@ report "name-holding-separators: only the plain file copied, nothing outside the
     [ "$(find "$root" -type f | wc -l)" = 5 ] && echo 1)" \
   "files: $(find "$root" -type f | tr '\n' ' ')"
 
+# Names that would rewrite the event they are reported in: whoever shows an
+# event expands "%1", "%%1" and "%n" in its text again and again, and a line
+# break would start a line of its own. Each "%" reaches the log followed by a
+# word joiner (U+2060, which Wine writes as \2060), and the line breaks
+# Wine hands over from a Unix name as the escapes \r and \n (which Wine
+# writes with its own backslash doubled). Measured before: the text held
+# "a%1%n%%1.txt" as it stands.
+root="$scratch/names-like-event-codes"
+mkdir -p "$root/work" "$root/in"
+printf a >"$root/in/a%1%n%%1.txt"
+printf b >"$root/in/b"$'\r\n'"c.txt"
+touch -d "2001-01-01 10:00:00 UTC" "$root/in/a%1%n%%1.txt"
+touch -d "2001-01-02 10:00:00 UTC" "$root/in/b"$'\r\n'"c.txt"
+printf '<Config><Source><Folder>%s\\</Folder><Mask>*.txt</Mask></Source><Target><Folder>%s\\</Folder></Target><Options><Overwrite>allways</Overwrite><Position><Item>0</Item><Item>1</Item></Position></Options></Config>' \
+  "$(winpath "$root/in")" "$(winpath "$root/missing")" >"$root/work/Kelvra.Config"
+watch_errors="$scratch/names-like-event-codes.events"
+expect_lines names-like-event-codes "$(WINEDEBUG="$event_debug" watch "$root/work" "\"$program\"")" \
+  "exit 2"
+expect_lines "names-like-event-codes: one event a file" "$(events "$watch_errors")" \
+  'event warning id=2 text=Cannot copy "*a%*.txt" to "*a%*.txt": ?*' \
+  'event warning id=2 text=Cannot copy "*b*c.txt" to "*b*c.txt": ?*'
+event_strings="$(grep -F ':eventlog:ReportEventW L"' "$watch_errors")"
+report "names-like-event-codes: each % followed by a word joiner" \
+  "$(grep -qF 'in\\a%\20601%\2060n%\2060%\20601.txt\"' <<<"$event_strings" &&
+    ! grep -q '%[^\]' <<<"$event_strings" && echo 1)" "Wine's messages: $event_strings"
+report "names-like-event-codes: the line breaks escaped" \
+  "$(grep -qF 'in\\b\\r\\nc.txt\"' <<<"$event_strings" && echo 1)" \
+  "Wine's messages: $event_strings"
+unset watch_errors event_strings
+
+# The error events where nobody sees a box take the same care: here the
+# settings file's own start, quoted by the parse error (and, as in the box,
+# followed by the range check error).
+root="$scratch/error-event-like-codes"
+mkdir -p "$root/work"
+printf '<Config><Source><Folder>100%%1%%%%1' >"$root/work/Kelvra.Config"
+watch_errors="$scratch/error-event-like-codes.events"
+expect_lines error-event-like-codes \
+  "$(WINEDEBUG="$event_debug" watch "$root/work" --timeout 20 --invisible MorvelaUnseen \
+    -- "\"$program\"")" "exit 1"
+event_strings="$(grep -F ':eventlog:ReportEventW L"' "$watch_errors")"
+expect_lines "error-event-like-codes: the events" "$(events "$watch_errors")" \
+  'event error id=1 text=Unexpected end of file: *100%*' 'event error id=1 text=Range check error.'
+report "error-event-like-codes: each % followed by a word joiner" \
+  "$(grep -qF '<Folder>100%\20601%\2060%\20601' <<<"$event_strings" &&
+    ! grep -q '%[^\]' <<<"$event_strings" && echo 1)" "Wine's messages: $(cat "$watch_errors")"
+unset watch_errors event_strings
+
 # A message quoting Kelvra.Config shows its letters as they are: in the box,
 # and, where nobody could see one, in the event log (Wine writes what the
 # program reports there with UTF-16 units beyond ASCII as backslash and hex).
