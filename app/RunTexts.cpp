@@ -55,8 +55,10 @@ std::string ErrorStreamLine(Gravity gravity, std::string_view text, bool toJourn
 }
 
 std::string UsageErrorText(const std::string& error) {
-  return error + " (usage: " + kProgramName + " [-n | -v | --check] [-C DIR] [--json]; see " +
-         kProgramName + " --help)";
+  // The error quotes the argument as typed, which a script may have built
+  // from anything: it must not start a line or a terminal sequence either.
+  return fw::ShownName(error, fw::Backslash::kKept) + " (usage: " + kProgramName +
+         " [-n | -v | --check] [-C DIR] [--json]; see " + kProgramName + " --help)";
 }
 
 namespace {

@@ -51,6 +51,9 @@ TEST(UsageErrorTextTest, SaysWhatIsWrongAndWhereToLook) {
   EXPECT_EQ(app::UsageErrorText("unknown option \"--bogus\""),
             "unknown option \"--bogus\" (usage: morvela-copy [-n | -v | --check] [-C DIR] "
             "[--json]; see morvela-copy --help)");
+  EXPECT_EQ(app::UsageErrorText("unknown option \"--\x1b[2K\n<0>x\""),
+            "unknown option \"--\\x1b[2K\\n<0>x\" (usage: morvela-copy [-n | -v | --check] "
+            "[-C DIR] [--json]; see morvela-copy --help)");
 }
 
 TEST(MissingSettingsTextTest, NamesTheFileAndTheFolder) {
