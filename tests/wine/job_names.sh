@@ -133,7 +133,9 @@ printf '<Config><Source><Folder>%s\\</Folder><Mask>*.txt</Mask></Source><Target>
 watch_errors="$scratch/names-like-event-codes.events"
 expect_lines names-like-event-codes "$(WINEDEBUG="$event_debug" watch "$root/work" "\"$program\"")" \
   "exit 2"
+# The missing target folder is said once first; then one event a file.
 expect_lines "names-like-event-codes: one event a file" "$(events "$watch_errors")" \
+  'event warning id=2 text=The target folder "*missing?" cannot be read: ?*' \
   'event warning id=2 text=Cannot copy "*a%*.txt" to "*a%*.txt": ?*' \
   'event warning id=2 text=Cannot copy "*b*c.txt" to "*b*c.txt": ?*'
 event_strings="$(grep -F ':eventlog:ReportEventW L"' "$watch_errors")"
