@@ -20,9 +20,10 @@ using EntryVisit = std::function<bool(const FolderEntry&)>;
 // How a listing may spread its work. The calling thread lists alone at
 // first, timing its stats; it starts `workers` more threads once more than
 // `serialEntries` names have matched (a thread costs more than the calls it
-// saves in a small folder), or `slowFolderWorkers` at once when its stats
-// take `slowStat` or longer on average, as on a network or a user-space file
-// system, where each stat is a round trip and waits rather than works. No
+// saves in a small folder), or `slowFolderWorkers` at once when the folder
+// is across a network or in a user-space file system and its stats take
+// `slowStat` or longer on average: each is then a round trip that waits
+// rather than works. No
 // workers of either kind: the calling thread lists alone.
 struct ListingThreads {
   std::size_t workers = 0;

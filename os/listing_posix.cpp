@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,10 +55,13 @@ constexpr std::size_t kMostThreads = 8;
 // Below this many matching names a folder is listed before threads would
 // have started (measured; see docs/performance.md).
 constexpr std::size_t kSerialEntries = 1000;
-// Names stat'ed before the listing judges whether the folder is slow, and a
-// stat that counts as slow: a local one takes about a microsecond warm and
-// well under this cold; one that goes over a network or to a user-space file
-// system is a round trip.
+// Names stat'ed before the listing judges whether a remote folder is slow,
+// and a stat that counts as slow: a local one takes about a microsecond, one
+// that goes over a network or to a user-space file system without cached
+// attributes is a round trip. A cold local disk can look as slow at first,
+// but more threads than cores only queue there (measured on ext4, 100k
+// files cold: 64 threads take twice as long as 8), so only folders across a
+// wire count.
 constexpr std::size_t kProbeNames = 16;
 constexpr std::chrono::microseconds kSlowStat{40};
 // Requests in flight on a slow folder: the stats then wait, they do not
@@ -372,6 +376,18 @@ ssize_t ReadRecords(int folder, char* buffer, std::size_t size) {
   return ::getdents64(folder, buffer, size);
 }
 
+// The file systems whose stats may each be a round trip: NFS, SMB (old and
+// new), CIFS, FUSE, 9P, Ceph and AFS, by the numbers statfs reports.
+bool IsAcrossAWire(int folder) {
+  constexpr unsigned long kRemoteKinds[] = {0x6969,     0x517B,     0xFE534D42, 0xFF534D42,
+                                            0x65735546, 0x01021997, 0x00C36400, 0x5346414F};
+  struct statfs kind;  // filled by the call, read only when it succeeded
+  if (::fstatfs(folder, &kind) != 0) return false;
+  const auto type = static_cast<unsigned long>(kind.f_type);
+  return std::find(std::begin(kRemoteKinds), std::end(kRemoteKinds), type) !=
+         std::end(kRemoteKinds);
+}
+
 }  // namespace
 
 ListingThreads ListingThreadsHere() {
@@ -387,11 +403,12 @@ ListingThreads ListingThreadsHere() {
 }
 
 FolderListing ListFolderReadBy(const std::string& pattern, const FolderReader& read,
-                               const std::function<EntryVisit()>& makeVisit,
-                               ListingThreads threads) {
+                               const std::function<EntryVisit()>& makeVisit, ListingThreads threads,
+                               const FolderIsRemote& isRemote) {
   const std::string nativePattern = NativePath(pattern);
   const UniqueFd folder(::open(FolderOf(nativePattern).c_str(), kFolderForListing));
   if (!folder) return {FolderSearch::kUnreadable, std::strerror(errno)};
+  if (threads.slowFolderWorkers > 0 && !isRemote(folder.Get())) threads.slowFolderWorkers = 0;
   Lister lister(folder.Get(), read, NamePart(nativePattern), makeVisit, threads);
   if (lister.IsEmptyMask()) return {FolderSearch::kNothingMatched, {}};
   return lister.List();
@@ -400,7 +417,7 @@ FolderListing ListFolderReadBy(const std::string& pattern, const FolderReader& r
 FolderListing ListFolderConcurrently(const std::string& pattern,
                                      const std::function<EntryVisit()>& makeVisit,
                                      ListingThreads threads) {
-  return ListFolderReadBy(pattern, ReadRecords, makeVisit, threads);
+  return ListFolderReadBy(pattern, ReadRecords, makeVisit, threads, IsAcrossAWire);
 }
 
 }  // namespace os

@@ -74,7 +74,7 @@ struct Reader {
   }
 };
 
-Outcome List(const std::string& pattern, Reader reader, os::ListingThreads threads) {
+Outcome List(const std::string& pattern, Reader reader, os::ListingThreads threads, bool remote) {
   Outcome outcome;
   std::deque<std::vector<Listed>> perThread;
   outcome.listing = os::ListFolderReadBy(
@@ -89,7 +89,7 @@ Outcome List(const std::string& pattern, Reader reader, os::ListingThreads threa
           return true;
         };
       },
-      threads);
+      threads, [remote](int) { return remote; });
   outcome.visits = perThread.size();
   for (const auto& entries : perThread) {
     outcome.entries.insert(outcome.entries.end(), entries.begin(), entries.end());
@@ -176,16 +176,19 @@ const Case kCases[] = {
 
 // Ways to spread a listing, each with the threads it ends up visiting on
 // when names match: fast folders after a serial start of 0, 100 or 200
-// names; a folder whose every stat counts as slow, which starts its many
-// threads at once whatever the serial start; and one too small for any.
+// names; a remote folder whose every stat counts as slow, which starts its
+// many threads at once whatever the serial start, and the same folder local,
+// where slow stats start none (a cold disk only queues more requests); and
+// a folder too small for any.
+constexpr os::ListingThreads kEveryStatSlow{2, kFiles * 2, 24, std::chrono::nanoseconds{1}};
 struct Threading {
   os::ListingThreads threads;
+  bool remote;
   std::size_t visits;
 };
 const Threading kThreadings[] = {
-    {{4, 0}, 5},          {{8, 100}, 9},
-    {{2, 200}, 3},        {{2, kFiles * 2, 24, std::chrono::nanoseconds{1}}, 25},
-    {{3, kFiles * 2}, 1},
+    {{4, 0}, false, 5},         {{8, 100}, false, 9},       {{2, 200}, true, 3},
+    {kEveryStatSlow, true, 25}, {kEveryStatSlow, false, 1}, {{3, kFiles * 2}, false, 1},
 };
 
 TEST(ConcurrentListing, GivesWhatTheListingOnOneThreadGives) {
@@ -197,9 +200,9 @@ TEST(ConcurrentListing, GivesWhatTheListingOnOneThreadGives) {
     for (std::size_t run = 0; run <= std::size(kThreadings); ++run) {
       const TempFolder folder(testing_fs::MemoryFileSystem());
       c.make(folder);
-      const os::ListingThreads threads =
-          run == 0 ? os::ListingThreads{} : kThreadings[run - 1].threads;
-      outcomes.push_back(List(folder / c.mask, c.reader(folder), threads));
+      const Threading threading = run == 0 ? Threading{{}, false, 1} : kThreadings[run - 1];
+      outcomes.push_back(
+          List(folder / c.mask, c.reader(folder), threading.threads, threading.remote));
     }
     const Outcome& serial = outcomes.front();
     EXPECT_EQ(serial.listing.search, c.search);
@@ -269,8 +272,10 @@ TEST(ConcurrentListing, ReadsOnlyAFewPiecesAheadOfTheVisits) {
       return true;
     });
   };
-  EXPECT_EQ(os::ListFolderReadBy(folder / "*.txt", std::ref(reader), makeVisit, {4, 0}).search,
-            os::FolderSearch::kFound);
+  const auto local = [](int) { return false; };
+  EXPECT_EQ(
+      os::ListFolderReadBy(folder / "*.txt", std::ref(reader), makeVisit, {4, 0}, local).search,
+      os::FolderSearch::kFound);
   EXPECT_EQ(visited.load(), kMany);
   EXPECT_LT(mostAhead.load(), kMany / 8);
 }
