@@ -32,9 +32,9 @@ struct ListingThreads {
   std::chrono::nanoseconds slowStat{0};
 };
 
-// The threads a listing of this process may use: with the calling one, one
-// per core the process may run on, at most 8; and 64 in flight on a folder
-// whose stats are round trips.
+// The threads a listing of this process may use: besides the calling one,
+// one per core the process may run on, at most 8, none on one core; and 64
+// in flight on a remote folder whose stats are round trips.
 ListingThreads ListingThreadsHere();
 
 // Lists as ListFolder does (the same entries, times, rules and outcome),

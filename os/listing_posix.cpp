@@ -397,8 +397,11 @@ ListingThreads ListingThreadsHere() {
   if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
     count = static_cast<std::size_t>(CPU_COUNT(&cores));
   }
-  // The calling thread stats too: one more per further core.
-  const std::size_t fast = std::min(count, kMostThreads) - 1;
+  // One more thread than cores: measured on 2 cores of this virtual
+  // machine at 100k files, 3 threads took 0.60 of the serial floor and 2
+  // took 0.72 to 0.84 (a thread that meets the lock sleeps, and its core
+  // with it, unless another thread is ready to run there).
+  const std::size_t fast = count <= 1 ? 0 : std::min(count, kMostThreads);
   return {fast, kSerialEntries, kSlowFolderThreads - 1, kSlowStat};
 }
 
