@@ -1,6 +1,6 @@
 // The POSIX listing: the folder's records are read in large pieces, a few
-// ahead of their use, and the matching names of each piece are handed out
-// as index ranges to the threads that take their last-write times. Whoever
+// ahead of their use, and the records of each piece are handed out as index
+// ranges to the threads that match the names and take their times. Whoever
 // comes for names while too few pieces wait reads the next one, so no thread
 // only reads and none copies a name: the hand-over costs one lock per range.
 #include "os/listing_posix.h"
@@ -83,7 +83,7 @@ std::optional<FolderEntry> StatedEntry(int folderFd, const char* cName, std::str
   return FolderEntry{name, S_ISDIR(status.st_mode), ToFileTime(status.st_mtim)};
 }
 
-// One read of the folder and where its matching names stand in it.
+// One read of the folder and where its records start in it.
 struct Piece {
   Piece()
       : bytes(std::make_unique_for_overwrite<char[]>(kPieceBytes)),
@@ -110,8 +110,7 @@ struct Range {
 // Reads the folder a few pieces ahead of the threads and hands its names out.
 class Pieces {
  public:
-  Pieces(int folderFd, const FolderReader& read, std::string_view mask)
-      : folderFd_(folderFd), read_(read), mask_(mask) {}
+  Pieces(int folderFd, const FolderReader& read) : folderFd_(folderFd), read_(read) {}
 
   // `done` given back, and the next names to stat; empty once there are none.
   Range Next(Range done) {
@@ -150,7 +149,6 @@ class Pieces {
     changed_.notify_all();
   }
   bool IsAbandoned() const { return abandoned_.load(std::memory_order_relaxed); }
-  bool IsEmptyMask() const { return mask_.IsEmpty(); }
 
   // Why the reading ended early, once every thread is done.
   std::optional<std::string> Unreadable() { return std::move(unreadable_); }
@@ -170,7 +168,7 @@ class Pieces {
     lock.unlock();
     const ssize_t filled = read_(folderFd_, piece->bytes.get(), kPieceBytes);
     const int failure = errno;
-    KeepMatching(*piece, filled);
+    IndexRecords(*piece, filled);
     lock.lock();
     reading_ = false;
     if (filled < 0 && !ended_) unreadable_ = std::strerror(failure);
@@ -190,20 +188,14 @@ class Pieces {
     return piece;
   }
 
-  // Outside the lock: only the one reading touches the mask.
-  void KeepMatching(Piece& piece, ssize_t filled) {
+  // Outside the lock. The names are matched by the threads that take them,
+  // not here: the reading is the one part no other thread can share, and
+  // matching it took a fifth longer at a million files on all cores.
+  static void IndexRecords(Piece& piece, ssize_t filled) {
     piece.count = 0;
     for (ssize_t at = 0; at < filled;) {
-      const auto* record = reinterpret_cast<const dirent64*>(piece.bytes.get() + at);
-      const std::string_view name(record->d_name);
-      // The core's paths separate folders with backslashes, so a name
-      // holding one would lead elsewhere once joined to its folder ("..\etc\x"
-      // into the parent's etc). Windows never lists such a name; neither
-      // does this.
-      if (name.find('\\') == std::string_view::npos && mask_.Matches(name)) {
-        piece.names[piece.count++] = static_cast<std::uint32_t>(at);
-      }
-      at += record->d_reclen;
+      piece.names[piece.count++] = static_cast<std::uint32_t>(at);
+      at += reinterpret_cast<const dirent64*>(piece.bytes.get() + at)->d_reclen;
     }
   }
 
@@ -240,7 +232,6 @@ class Pieces {
 
   const int folderFd_;
   const FolderReader& read_;
-  QuickMask mask_;
   std::atomic<bool> abandoned_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -258,19 +249,28 @@ class Pieces {
 
 // One thread's visit and what became of it.
 struct Visitor {
-  explicit Visitor(EntryVisit made) : visit(std::move(made)) {}
+  Visitor(EntryVisit made, const QuickMask& wanted) : visit(std::move(made)), mask(wanted) {}
 
   EntryVisit visit;
+  QuickMask mask;  // a copy per thread: the general matcher keeps state
   bool found = false;
   bool stopped = false;
+  std::size_t matched = 0;
   std::exception_ptr failure;
 
-  // Visits the names of `range` that still stand; false once the listing
-  // must end.
+  // Visits the names of `range` that match and still stand; false once the
+  // listing must end.
   bool VisitRange(int folderFd, const Range& range, const Pieces& pieces) {
     for (std::size_t i = range.first; i < range.end && !pieces.IsAbandoned(); ++i) {
       const char* cName = range.piece->NameAt(i);
-      const std::optional<FolderEntry> entry = StatedEntry(folderFd, cName, cName);
+      const std::string_view name(cName);
+      // The core's paths separate folders with backslashes, so a name
+      // holding one would lead elsewhere once joined to its folder ("..\etc\x"
+      // into the parent's etc). Windows never lists such a name; neither
+      // does this.
+      if (name.find('\\') != std::string_view::npos || !mask.Matches(name)) continue;
+      ++matched;
+      const std::optional<FolderEntry> entry = StatedEntry(folderFd, cName, name);
       if (!entry) continue;
       found = true;
       stopped = !visit(*entry);
@@ -281,7 +281,8 @@ struct Visitor {
 };
 
 using Clock = std::chrono::steady_clock;
-// Told after each range the calling thread visited: how many names, how long.
+// Told after each range the calling thread visited: how many names matched
+// and were stat'ed, and how long that took.
 using AfterRange = std::function<void(std::size_t names, Clock::duration took)>;
 
 void Work(Pieces& pieces, Visitor& visitor, const AfterRange& afterRange = {}) {
@@ -289,8 +290,9 @@ void Work(Pieces& pieces, Visitor& visitor, const AfterRange& afterRange = {}) {
     Range range;
     while ((range = pieces.Next(range))) {
       const Clock::time_point start = afterRange ? Clock::now() : Clock::time_point{};
+      const std::size_t matchedBefore = visitor.matched;
       if (!visitor.VisitRange(pieces.Folder(), range, pieces)) pieces.Abandon();
-      if (afterRange) afterRange(range.end - range.first, Clock::now() - start);
+      if (afterRange) afterRange(visitor.matched - matchedBefore, Clock::now() - start);
     }
   } catch (...) {
     visitor.failure = std::current_exception();
@@ -304,13 +306,13 @@ class Lister {
  public:
   Lister(int folderFd, const FolderReader& read, std::string_view mask,
          const std::function<EntryVisit()>& makeVisit, ListingThreads threads)
-      : pieces_(folderFd, read, mask), makeVisit_(makeVisit), threads_(threads) {
-    visitors_.emplace_back(makeVisit());
+      : pieces_(folderFd, read), mask_(mask), makeVisit_(makeVisit), threads_(threads) {
+    visitors_.emplace_back(makeVisit(), mask_);
   }
   Lister(const Lister&) = delete;
   Lister& operator=(const Lister&) = delete;
 
-  bool IsEmptyMask() const { return pieces_.IsEmptyMask(); }
+  bool IsEmptyMask() const { return mask_.IsEmpty(); }
 
   ~Lister() {
     pieces_.Abandon();
@@ -358,12 +360,13 @@ class Lister {
   void StartWorkers(std::size_t count, std::size_t fewestPerRange) {
     pieces_.SetSharing(count + 1, SIZE_MAX, fewestPerRange);
     for (std::size_t i = 0; i < count; ++i) {
-      Visitor& visitor = visitors_.emplace_back(makeVisit_());
+      Visitor& visitor = visitors_.emplace_back(makeVisit_(), mask_);
       workers_.emplace_back([this, &visitor] { Work(pieces_, visitor); });
     }
   }
 
   Pieces pieces_;
+  const QuickMask mask_;
   const std::function<EntryVisit()>& makeVisit_;
   ListingThreads threads_;
   std::size_t serialNames_ = 0;
