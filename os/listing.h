@@ -20,11 +20,11 @@ using EntryVisit = std::function<bool(const FolderEntry&)>;
 // How a listing may spread its work. The calling thread lists alone at
 // first, timing its stats; it starts `workers` more threads once more than
 // `serialEntries` names have matched (a thread costs more than the calls it
-// saves in a small folder), or `slowFolderWorkers` at once when the folder
-// is across a network or in a user-space file system and its stats take
-// `slowStat` or longer on average: each is then a round trip that waits
-// rather than works. No
-// workers of either kind: the calling thread lists alone.
+// saves in a small folder) or as soon as its stats take `slowStat` or longer
+// on average (a cold disk); on a folder across a network or in a user-space
+// file system, slow stats start `slowFolderWorkers` instead: each is then a
+// round trip that waits rather than works. A `slowStat` of 0 judges no
+// folder slow; no workers of either kind: the calling thread lists alone.
 struct ListingThreads {
   std::size_t workers = 0;
   std::size_t serialEntries = 0;

@@ -58,10 +58,10 @@ constexpr std::size_t kSerialEntries = 1000;
 // Names stat'ed before the listing judges whether a remote folder is slow,
 // and a stat that counts as slow: a local one takes about a microsecond, one
 // that goes over a network or to a user-space file system without cached
-// attributes is a round trip. A cold local disk can look as slow at first,
-// but more threads than cores only queue there (measured on ext4, 100k
-// files cold: 64 threads take twice as long as 8), so only folders across a
-// wire count.
+// attributes is a round trip. A cold local disk is as slow at first, but
+// more threads than cores only queue there (measured on ext4, 100k files
+// cold: 64 threads take twice as long as 8): it gets the threads for its
+// cores at once, and only folders across a wire get many.
 constexpr std::size_t kProbeNames = 16;
 constexpr std::chrono::microseconds kSlowStat{40};
 // Requests in flight on a slow folder: the stats then wait, they do not
@@ -349,10 +349,14 @@ class Lister {
   void MaybeStartWorkers(std::size_t visited, Clock::duration took) {
     serialNames_ += visited;
     serialTime_ += took;
-    if (serialNames_ >= kProbeNames && serialTime_ >= serialNames_ * threads_.slowStat &&
-        threads_.slowFolderWorkers > 0) {
+    // A slow local folder is a cold disk: its stats are the disk's reads,
+    // which threads for the cores overlap, so they start now rather than
+    // after the serial start's 1,000 reads one at a time.
+    const bool slow = threads_.slowStat.count() > 0 && serialNames_ >= kProbeNames &&
+                      serialTime_ >= serialNames_ * threads_.slowStat;
+    if (slow && threads_.slowFolderWorkers > 0) {
       StartWorkers(threads_.slowFolderWorkers, 1);
-    } else if (threads_.workers > 0 && serialNames_ > threads_.serialEntries) {
+    } else if (threads_.workers > 0 && (slow || serialNames_ > threads_.serialEntries)) {
       StartWorkers(threads_.workers, kFastRange);
     }
   }

@@ -178,8 +178,8 @@ const Case kCases[] = {
 // when names match: fast folders after a serial start of 0, 100 or 200
 // names; a remote folder whose every stat counts as slow, which starts its
 // many threads at once whatever the serial start, and the same folder local,
-// where slow stats start none (a cold disk only queues more requests); and
-// a folder too small for any.
+// where slow stats start the threads for the cores at once (a cold disk
+// only queues more requests than that); and a folder too small for any.
 constexpr os::ListingThreads kEveryStatSlow{2, kFiles * 2, 24, std::chrono::nanoseconds{1}};
 struct Threading {
   os::ListingThreads threads;
@@ -188,7 +188,7 @@ struct Threading {
 };
 const Threading kThreadings[] = {
     {{4, 0}, false, 5},         {{8, 100}, false, 9},       {{2, 200}, true, 3},
-    {kEveryStatSlow, true, 25}, {kEveryStatSlow, false, 1}, {{3, kFiles * 2}, false, 1},
+    {kEveryStatSlow, true, 25}, {kEveryStatSlow, false, 3}, {{3, kFiles * 2}, false, 1},
 };
 
 TEST(ConcurrentListing, GivesWhatTheListingOnOneThreadGives) {
