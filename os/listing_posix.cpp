@@ -43,7 +43,7 @@ constexpr int kFolderForListing = O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXE
 // 64 KiB pieces take a quarter longer, 1 MiB ones gain little more for 8
 // times the memory.
 constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
-// The shortest record getdents64 writes: the most names a piece can hold.
+// The shortest record getdents64 writes: the most records a piece can hold.
 constexpr std::size_t kShortestRecord = 24;
 // Pieces read ahead of the one being handed out: with 2 the reading never
 // waits for the stats nor they for it (1 is slower on 8 threads, 3 no
@@ -87,14 +87,14 @@ std::optional<FolderEntry> StatedEntry(int folderFd, const char* cName, std::str
 struct Piece {
   Piece()
       : bytes(std::make_unique_for_overwrite<char[]>(kPieceBytes)),
-        names(std::make_unique_for_overwrite<std::uint32_t[]>(kPieceBytes / kShortestRecord)) {}
+        records(std::make_unique_for_overwrite<std::uint32_t[]>(kPieceBytes / kShortestRecord)) {}
 
   const char* NameAt(std::size_t index) const {
-    return reinterpret_cast<const dirent64*>(bytes.get() + names[index])->d_name;
+    return reinterpret_cast<const dirent64*>(bytes.get() + records[index])->d_name;
   }
 
   std::unique_ptr<char[]> bytes;
-  std::unique_ptr<std::uint32_t[]> names;
+  std::unique_ptr<std::uint32_t[]> records;  // where each record starts in `bytes`
   std::size_t count = 0;
   std::size_t users = 0;  // threads stat'ing names of it
 };
@@ -194,7 +194,7 @@ class Pieces {
   static void IndexRecords(Piece& piece, ssize_t filled) {
     piece.count = 0;
     for (ssize_t at = 0; at < filled;) {
-      piece.names[piece.count++] = static_cast<std::uint32_t>(at);
+      piece.records[piece.count++] = static_cast<std::uint32_t>(at);
       at += reinterpret_cast<const dirent64*>(piece.bytes.get() + at)->d_reclen;
     }
   }
