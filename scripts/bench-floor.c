@@ -5,11 +5,23 @@
  * that the compiler cannot drop the calls. scripts/bench builds it with
  * cc -O2 -pthread and times it beside the job.
  *
- * With THREADS, the same calls spread as the job can spread them: this one
- * thread reads the folder and hands names in batches of 256 to THREADS
- * threads that call fstatat, through a ring of 2 batches per thread.
+ * With THREADS, the same calls on THREADS threads, in bounded memory: the
+ * folder is read into buffers of BUFFER bytes, at most 2 ahead of the one
+ * whose names are being handed out, so that at most THREADS + 4 exist (in
+ * practice 4 or 5: the threads mostly share the first). A thread that comes
+ * for names while fewer than 2 wait and no one reads reads the next one,
+ * outside the lock (the kernel serialises the reads of one open folder
+ * anyway); the names of a buffer are handed out as index ranges, each thread
+ * taking its share of what is left but at least CHUNK names (1 when each
+ * stat is a round trip: then every thread should have one in flight). The
+ * bound keeps the floor honest: a reader running ahead without one costs
+ * memory by the folder's size, which no job may spend.
  *
- * Usage: bench-floor FOLDER [THREADS]    prints the number of entries stat'ed */
+ * Usage: bench-floor FOLDER [THREADS [CHUNK [BUFFER]]]
+ *   prints the number of entries stat'ed; THREADS 1..256, CHUNK default 16,
+ *   BUFFER default 131072 bytes (measured on tmpfs at 1M files: 64 KiB
+ *   buffers take a quarter longer on 8 threads, 1 MiB ones gain little more
+ *   and cost 8 times the memory) */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <pthread.h>
@@ -29,24 +41,33 @@ struct linux_dirent64 {
   char d_name[];
 };
 
-enum { kBatchNames = 256, kMostThreads = 64 };
+enum { kMostThreads = 256 };
 
-struct batch {
+struct buffer {
+  char* bytes;
+  uint32_t* names; /* offsets of the records */
   int count;
-  char names[kBatchNames][256];
+  int users; /* threads stat'ing names of it */
+  struct buffer* next;
 };
-
-static int folder;
-static struct batch* ring;
-static int ring_size, head, tail, filled, done;
-static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-static pthread_cond_t not_empty = PTHREAD_COND_INITIALIZER;
-static pthread_cond_t not_full = PTHREAD_COND_INITIALIZER;
 
 struct result {
   unsigned long count;
   int64_t oldest;
 };
+
+static int folder;
+static int threads = 0, chunk = 16;
+static size_t buffer_size = 131072;
+/* Buffers read ahead of the one names are handed out from: with 2, the
+ * reading never waits for the stats nor they for it (measured: 1 is slower
+ * on 8 threads, 3 no faster). */
+enum { kAhead = 2 };
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+static struct buffer* free_buffers;
+static struct buffer *ready, *ready_last; /* read, names left to hand out from the first */
+static int cursor, ready_count, reading, ended, allocated;
 
 static int is_dot(const char* name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
@@ -60,50 +81,141 @@ static void stat_one(const char* name, struct result* result) {
   if (ms < result->oldest) result->oldest = ms;
 }
 
-/* Workers take a batch, stat its names outside the lock, give it back. */
-static void* work(void* out) {
-  struct result* result = out;
-  struct batch local;
+static void release(struct buffer* buffer) {
+  buffer->next = free_buffers;
+  free_buffers = buffer;
+  pthread_cond_broadcast(&changed);
+}
+
+/* Called with the lock held, returns with it held: one buffer read outside
+ * it and queued, or the end noted. */
+static void read_one(void) {
+  struct buffer* buffer = free_buffers;
+  if (buffer) {
+    free_buffers = buffer->next;
+  } else {
+    /* A record is at least 24 bytes: the most names a buffer can hold. */
+    buffer = calloc(1, sizeof *buffer);
+    buffer->bytes = aligned_alloc(8, buffer_size);
+    buffer->names = malloc(buffer_size / 24 * sizeof *buffer->names);
+    ++allocated;
+  }
+  reading = 1;
+  pthread_mutex_unlock(&lock);
+  long got = syscall(SYS_getdents64, folder, buffer->bytes, buffer_size);
+  if (got < 0) perror("getdents64");
+  buffer->count = 0;
+  for (long at = 0; at < got;) {
+    const struct linux_dirent64* entry = (const struct linux_dirent64*)(buffer->bytes + at);
+    if (!is_dot(entry->d_name)) buffer->names[buffer->count++] = (uint32_t)at;
+    at += entry->d_reclen;
+  }
+  pthread_mutex_lock(&lock);
+  reading = 0;
+  if (got <= 0) ended = 1;
+  if (buffer->count == 0) {
+    release(buffer);
+    return;
+  }
+  buffer->next = NULL;
+  if (ready_last)
+    ready_last->next = buffer;
+  else
+    ready = buffer;
+  ready_last = buffer;
+  ++ready_count;
+  pthread_cond_broadcast(&changed);
+}
+
+/* Gives back what a thread stat'ed and hands it its next range: reads ahead
+ * first if no one does and fewer than AHEAD buffers wait behind the first. */
+static struct buffer* next_range(struct buffer* done, int* first, int* end) {
+  pthread_mutex_lock(&lock);
+  if (done && --done->users == 0 && (done != ready || cursor == done->count)) {
+    if (done == ready) {
+      ready = done->next;
+      if (!ready) ready_last = NULL;
+      --ready_count;
+      cursor = 0;
+    }
+    release(done);
+  }
   for (;;) {
-    pthread_mutex_lock(&lock);
-    while (filled == 0 && !done) pthread_cond_wait(&not_empty, &lock);
-    if (filled == 0) {
+    /* In use at most: one buffer being read, kAhead + 1 queued, one per
+     * thread still stat'ing from a spent one. */
+    const int may_allocate = allocated < threads + kAhead + 2;
+    if (!reading && !ended && (free_buffers || may_allocate) && ready_count <= kAhead) {
+      read_one();
+      continue;
+    }
+    if (ready && cursor < ready->count) break;
+    if (ready) { /* handed out; its last user frees it */
+      struct buffer* spent = ready;
+      ready = spent->next;
+      if (!ready) ready_last = NULL;
+      --ready_count;
+      cursor = 0;
+      if (spent->users == 0) release(spent);
+      continue;
+    }
+    if (ended && !reading) {
       pthread_mutex_unlock(&lock);
       return NULL;
     }
-    local.count = ring[tail].count;
-    for (int i = 0; i < local.count; ++i) strcpy(local.names[i], ring[tail].names[i]);
-    tail = (tail + 1) % ring_size;
-    --filled;
-    pthread_cond_signal(&not_full);
-    pthread_mutex_unlock(&lock);
-    for (int i = 0; i < local.count; ++i) stat_one(local.names[i], result);
+    pthread_cond_wait(&changed, &lock);
   }
+  struct buffer* buffer = ready;
+  int share = (buffer->count - cursor + threads - 1) / threads;
+  if (share < chunk) share = chunk;
+  *first = cursor;
+  cursor = cursor + share < buffer->count ? cursor + share : buffer->count;
+  *end = cursor;
+  ++buffer->users;
+  pthread_mutex_unlock(&lock);
+  return buffer;
 }
 
-static struct batch* reserve(void) {
-  pthread_mutex_lock(&lock);
-  while (filled == ring_size) pthread_cond_wait(&not_full, &lock);
-  pthread_mutex_unlock(&lock);
-  return &ring[head];
+static void* work(void* out) {
+  struct result* result = out;
+  struct buffer* buffer = NULL;
+  int first, end;
+  while ((buffer = next_range(buffer, &first, &end))) {
+    for (int i = first; i < end; ++i) {
+      const struct linux_dirent64* entry =
+          (const struct linux_dirent64*)(buffer->bytes + buffer->names[i]);
+      stat_one(entry->d_name, result);
+    }
+  }
+  return NULL;
 }
 
-static void hand_on(void) {
-  pthread_mutex_lock(&lock);
-  head = (head + 1) % ring_size;
-  ++filled;
-  pthread_cond_signal(&not_empty);
-  pthread_mutex_unlock(&lock);
+static int serial(struct result* result) {
+  static char bytes[1 << 20] __attribute__((aligned(8)));
+  for (;;) {
+    long got = syscall(SYS_getdents64, folder, bytes, sizeof bytes);
+    if (got < 0) {
+      perror("getdents64");
+      return 1;
+    }
+    if (got == 0) return 0;
+    for (long at = 0; at < got;) {
+      const struct linux_dirent64* entry = (const struct linux_dirent64*)(bytes + at);
+      at += entry->d_reclen;
+      if (!is_dot(entry->d_name)) stat_one(entry->d_name, result);
+    }
+  }
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    fprintf(stderr, "usage: %s FOLDER [THREADS]\n", argv[0]);
+  if (argc < 2 || argc > 5) {
+    fprintf(stderr, "usage: %s FOLDER [THREADS [CHUNK [BUFFER]]]\n", argv[0]);
     return 2;
   }
-  const int threads = argc == 3 ? atoi(argv[2]) : 0;
-  if (threads < 0 || threads > kMostThreads) {
-    fprintf(stderr, "THREADS: 0 to %d\n", kMostThreads);
+  if (argc > 2) threads = atoi(argv[2]);
+  if (argc > 3) chunk = atoi(argv[3]);
+  if (argc > 4) buffer_size = (size_t)atol(argv[4]);
+  if (threads < 0 || threads > kMostThreads || chunk < 1 || buffer_size < 4096) {
+    fprintf(stderr, "THREADS 0 to %d, CHUNK at least 1, BUFFER at least 4096\n", kMostThreads);
     return 2;
   }
   folder = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -111,49 +223,19 @@ int main(int argc, char** argv) {
     perror(argv[1]);
     return 1;
   }
-  pthread_t workers[kMostThreads];
-  struct result results[kMostThreads + 1];
-  for (int i = 0; i <= threads; ++i) results[i] = (struct result){0, INT64_MAX};
-  if (threads > 0) {
-    ring_size = 2 * threads;
-    ring = malloc(sizeof *ring * ring_size);
-    for (int i = 0; i < threads; ++i) pthread_create(&workers[i], NULL, work, &results[i + 1]);
+  struct result results[kMostThreads];
+  for (int i = 0; i < kMostThreads; ++i) results[i] = (struct result){0, INT64_MAX};
+  if (threads == 0) {
+    if (serial(&results[0])) return 1;
+  } else {
+    pthread_t workers[kMostThreads];
+    for (int i = 1; i < threads; ++i) pthread_create(&workers[i], NULL, work, &results[i]);
+    work(&results[0]);
+    for (int i = 1; i < threads; ++i) pthread_join(workers[i], NULL);
   }
-  static char buffer[1 << 20] __attribute__((aligned(8)));
-  struct batch* current = threads > 0 ? reserve() : NULL;
-  if (current) current->count = 0;
-  for (;;) {
-    long got = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
-    if (got < 0) {
-      perror("getdents64");
-      return 1;
-    }
-    if (got == 0) break;
-    for (long at = 0; at < got;) {
-      const struct linux_dirent64* entry = (const struct linux_dirent64*)(buffer + at);
-      at += entry->d_reclen;
-      if (is_dot(entry->d_name)) continue;
-      if (!current) {
-        stat_one(entry->d_name, &results[0]);
-        continue;
-      }
-      strcpy(current->names[current->count++], entry->d_name);
-      if (current->count == kBatchNames) {
-        hand_on();
-        current = reserve();
-        current->count = 0;
-      }
-    }
-  }
-  if (current && current->count > 0) hand_on();
-  pthread_mutex_lock(&lock);
-  done = 1;
-  pthread_cond_broadcast(&not_empty);
-  pthread_mutex_unlock(&lock);
   unsigned long count = 0;
   int64_t oldest = INT64_MAX;
-  for (int i = 0; i <= threads; ++i) {
-    if (i > 0) pthread_join(workers[i - 1], NULL);
+  for (int i = 0; i < kMostThreads; ++i) {
     count += results[i].count;
     if (results[i].oldest < oldest) oldest = results[i].oldest;
   }

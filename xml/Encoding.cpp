@@ -172,7 +172,9 @@ DecodedText DecodeDocumentBytes(std::string_view bytes) {
   const std::optional<DeclaredEncoding> declared = FindDeclaredEncoding(result.unconverted);
   if (!declared || IsUtf8Name(declared->name)) return result;
 
-  const std::string quoted = "\"" + std::string(declared->name) + "\"";
+  // Appended, not "\"" + name: gcc 12 at -O3 sees a false overlap in the
+  // inserting form and stops the build under -Werror.
+  const std::string quoted = std::string("\"").append(declared->name).append("\"");
   const std::string charset = SingleByteCharset(declared->name);
   // Any other name is read as UTF-8: hand-made files name encodings loosely
   // ("utf8", "US-ASCII", "UTF-16" on a UTF-8 file), and refusing them would

@@ -151,7 +151,9 @@ void Reader::ParseStartTag() {
 // Attributes are checked but not kept: the documents this reader serves
 // carry their data in elements.
 bool Reader::ParseAttributes(std::string_view element) {
-  auto tag = [&] { return "<" + std::string(element) + ">"; };
+  // Appended, as in DecodeDocumentBytes: gcc 12 at -O3 misreads the
+  // inserting form as an overlapping copy.
+  auto tag = [&] { return std::string("<").append(element).append(">"); };
   std::vector<std::pair<std::string_view, std::size_t>> seen;
   bool empty = false;
   for (;;) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -71,7 +74,7 @@ struct Reader {
   }
 };
 
-Outcome List(const std::string& pattern, Reader reader, os::ListingThreads threads) {
+Outcome List(const std::string& pattern, Reader reader, os::ListingThreads threads, bool remote) {
   Outcome outcome;
   std::deque<std::vector<Listed>> perThread;
   outcome.listing = os::ListFolderReadBy(
@@ -86,7 +89,7 @@ Outcome List(const std::string& pattern, Reader reader, os::ListingThreads threa
           return true;
         };
       },
-      threads);
+      threads, [remote](int) { return remote; });
   outcome.visits = perThread.size();
   for (const auto& entries : perThread) {
     outcome.entries.insert(outcome.entries.end(), entries.begin(), entries.end());
@@ -171,18 +174,35 @@ const Case kCases[] = {
      [](const TempFolder&) { return Reader{}; }, "*.doc", os::FolderSearch::kNothingMatched},
 };
 
+// Ways to spread a listing, each with the threads it ends up visiting on
+// when names match: fast folders after a serial start of 0, 100 or 200
+// names; a remote folder whose every stat counts as slow, which starts its
+// many threads at once whatever the serial start, and the same folder local,
+// where slow stats start the threads for the cores at once (a cold disk
+// only queues more requests than that); and a folder too small for any.
+constexpr os::ListingThreads kEveryStatSlow{2, kFiles * 2, 24, std::chrono::nanoseconds{1}};
+struct Threading {
+  os::ListingThreads threads;
+  bool remote;
+  std::size_t visits;
+};
+const Threading kThreadings[] = {
+    {{4, 0}, false, 5},         {{8, 100}, false, 9},       {{2, 200}, true, 3},
+    {kEveryStatSlow, true, 25}, {kEveryStatSlow, false, 3}, {{3, kFiles * 2}, false, 1},
+};
+
 TEST(ConcurrentListing, GivesWhatTheListingOnOneThreadGives) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    const os::ListingThreads threadings[] = {{4, 0}, {8, 100}, {2, 200}};
     std::vector<Outcome> outcomes;
     // Each listing in a folder of its own, made alike: the vanishing entries
     // vanish for good.
-    for (std::size_t run = 0; run <= std::size(threadings); ++run) {
+    for (std::size_t run = 0; run <= std::size(kThreadings); ++run) {
       const TempFolder folder(testing_fs::MemoryFileSystem());
       c.make(folder);
-      const os::ListingThreads threads = run == 0 ? os::ListingThreads{} : threadings[run - 1];
-      outcomes.push_back(List(folder / c.mask, c.reader(folder), threads));
+      const Threading threading = run == 0 ? Threading{{}, false, 1} : kThreadings[run - 1];
+      outcomes.push_back(
+          List(folder / c.mask, c.reader(folder), threading.threads, threading.remote));
     }
     const Outcome& serial = outcomes.front();
     EXPECT_EQ(serial.listing.search, c.search);
@@ -193,13 +213,13 @@ TEST(ConcurrentListing, GivesWhatTheListingOnOneThreadGives) {
       EXPECT_LT(serial.entries.size(), kFiles);
     }
     for (std::size_t run = 1; run < outcomes.size(); ++run) {
-      SCOPED_TRACE("threads " + std::to_string(threadings[run - 1].workers));
+      SCOPED_TRACE("threading " + std::to_string(run));
       const Outcome& threaded = outcomes[run];
       EXPECT_EQ(threaded.listing.search, serial.listing.search);
       EXPECT_EQ(threaded.listing.error, serial.listing.error);
       EXPECT_EQ(threaded.entries, serial.entries);
       if (c.search != os::FolderSearch::kNothingMatched) {
-        EXPECT_EQ(threaded.visits, threadings[run - 1].workers + 1);
+        EXPECT_EQ(threaded.visits, kThreadings[run - 1].visits);
       }
     }
   }
@@ -227,6 +247,37 @@ TEST(ConcurrentListing, AVisitEndsItOnEveryThread) {
   visited = 0;
   EXPECT_THROW(os::ListFolderConcurrently(folder / "*", counting(true), {4, 0}),
                std::runtime_error);
+}
+
+// However slow the visits, the folder is read only a few pieces ahead of
+// them: a listing that read on to the end first would hold every name of a
+// folder of millions at once.
+TEST(ConcurrentListing, ReadsOnlyAFewPiecesAheadOfTheVisits) {
+  constexpr std::size_t kMany = 20000;
+  const TempFolder folder(testing_fs::MemoryFileSystem());
+  for (std::size_t i = 0; i < kMany; ++i) Put(folder / ("r" + std::to_string(i) + ".txt"), kTime);
+  std::atomic<std::size_t> read{0};
+  std::atomic<std::size_t> visited{0};
+  std::atomic<std::size_t> mostAhead{0};
+  Reader reader;
+  reader.piece = 4096;  // some 128 of these names a read
+  reader.afterRead = [&](int, const std::vector<std::string>& names) { read += names.size(); };
+  const auto makeVisit = [&] {
+    return os::EntryVisit([&](const os::FolderEntry&) {
+      const std::size_t ahead = read.load() - ++visited;
+      std::size_t most = mostAhead.load();
+      while (ahead > most && !mostAhead.compare_exchange_weak(most, ahead)) {
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      return true;
+    });
+  };
+  const auto local = [](int) { return false; };
+  EXPECT_EQ(
+      os::ListFolderReadBy(folder / "*.txt", std::ref(reader), makeVisit, {4, 0}, local).search,
+      os::FolderSearch::kFound);
+  EXPECT_EQ(visited.load(), kMany);
+  EXPECT_LT(mostAhead.load(), kMany / 8);
 }
 
 }  // namespace
