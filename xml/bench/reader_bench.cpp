@@ -30,6 +30,10 @@ void Count(void* block, int sign) {
 
 }  // namespace
 
+// These replace the global allocation functions with malloc and free, which
+// the optimiser, seeing both inlined, takes for a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   void* block = std::malloc(size ? size : 1);
   if (!block) throw std::bad_alloc();
