@@ -72,6 +72,11 @@ class Pipeline {
     for (std::size_t index = 0; index < slots_.size(); ++index) {
       Slot& slot = WaitUntilReady(index);
       if (slot.unexpected) std::rethrow_exception(slot.unexpected);
+      // Written ahead, a copy may have failed only for want of the room the
+      // copies beside it held (a disk nearly full): written once more at its
+      // turn, after those before it are in place and their temporary files
+      // gone, it fails only where it would have failed on its own.
+      if (slot.staging.error && !slot.staging.staged) Stage(slot.staging, system_);
       place(slot.staging);
       slot.staging.staged.reset();
       MakeRoom(index);

@@ -44,6 +44,7 @@ class ScriptedStaging {
 
   std::set<std::size_t> failing;          // fail with the system's text
   std::set<std::size_t> failingFlush;     // written, and then their flush fails
+  std::set<std::size_t> failingOnce;      // fail the first time only (room held by others)
   std::optional<std::size_t> unexpected;  // throws what no system says (no memory)
   std::uint64_t bytesEach = 0;
 
@@ -103,7 +104,9 @@ class ScriptedStaging {
     }
     ++staged_;
     othersStaged_.notify_all();
+    const bool failsNow = failingOnce.erase(index) > 0;
     lock.unlock();
+    if (failsNow) throw fw::SystemError("no room for " + std::to_string(index));
     if (unexpected == index) throw std::bad_alloc();
     if (failing.contains(index)) throw fw::SystemError("refused " + std::to_string(index));
     return std::make_unique<Copy>(*this, index);
@@ -206,6 +209,25 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderRow{"LargeCopiesHeldFewAtATime", 45, true, {}, {}, kStagedAheadBytes / 4},
                     OrderRow{"OneAtATimeWhereTheSystemAsks", 20, false, {5}, {}}),
     [](const testing::TestParamInfo<OrderRow>& info) { return std::string(info.param.name); });
+
+// A copy written ahead may fail only because the copies beside it held the
+// room it needed; at its turn, with those before it in place, it is written
+// once more, and only a failure of its own is told.
+TEST(StagedInOrderTest, ACopyFailingWhileWrittenAheadIsWrittenAgainAtItsTurn) {
+  ScriptedStaging script(45, true);
+  script.failingOnce = {1, 30};
+  script.failing = {7};
+  std::vector<Handed> handed;
+  HandAll(script, std::nullopt, handed);
+  ASSERT_EQ(handed.size(), 45U);
+  for (const std::size_t index : {1, 30}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(handed[index].error, std::nullopt);
+    EXPECT_TRUE(handed[index].staged);
+  }
+  EXPECT_EQ(handed[7].error, "refused 7");
+  EXPECT_EQ(script.Held(), 0U);
+}
 
 struct UnexpectedRow {
   const char* name;

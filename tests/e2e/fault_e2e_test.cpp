@@ -80,10 +80,10 @@ class FileGate {
     return {};
   }
 
-  // True once the job is held at the file; false after 30 s.
-  bool WaitForTheJob() {
+  // True once the job is held at the file; false after `milliseconds`.
+  bool WaitForTheJob(int milliseconds = 30000) {
     pollfd ready{watch_.Get(), POLLIN, 0};
-    if (::poll(&ready, 1, 30000) != 1) return false;
+    if (::poll(&ready, 1, milliseconds) != 1) return false;
     fanotify_event_metadata event{};
     if (::read(watch_.Get(), &event, sizeof event) < static_cast<ssize_t>(sizeof event)) {
       return false;
@@ -96,6 +96,11 @@ class FileGate {
   void Allow() { Answer(FAN_ALLOW); }
   // Refuses the held access, as a security module would; later ones go on.
   void Deny() { Answer(FAN_DENY); }
+  // Refuses the held access and goes on watching for the next.
+  void DenyThisOne() {
+    const fanotify_response answer{held_.Get(), FAN_DENY};
+    ASSERT_EQ(::write(watch_.Get(), &answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+  }
 
  private:
   void Answer(std::uint32_t response) {
@@ -314,7 +319,11 @@ TEST_F(FaultTest, UnreadableSourceFileFailsAloneWithTheSystemsReason) {
     if (!refused.empty()) GTEST_SKIP() << refused;
     job.emplace(scene_.Work(), scene_.Root() / "stderr.txt");
     ASSERT_TRUE(gate.WaitForTheJob()) << "the job never opened a.txt";
-    gate.Deny();
+    // A copy refused while written ahead is written once more at its turn:
+    // the refusal lasts, as a security module's would.
+    do {
+      gate.DenyThisOne();
+    } while (gate.WaitForTheJob(2000));
     run = job->Wait();
     reason = "Operation not permitted";
   }
