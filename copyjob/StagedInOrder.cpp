@@ -88,8 +88,10 @@ class Pipeline {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       Slot* flush = nullptr;
-      work_.wait(lock, [&] { return stopping_ || (flush = WantedFlush()) || MayWrite(); });
-      if (stopping_) return;
+      work_.wait(lock, [&] {
+        return stopping_ || (flush = WantedFlush()) || MayWrite() || NothingLeft();
+      });
+      if (stopping_ || (!flush && !MayWrite())) return;
       if (flush) {
         FlushOne(*flush, lock);
       } else {
@@ -101,6 +103,8 @@ class Pipeline {
 
   void FlushOne(Slot& slot, std::unique_lock<std::mutex>& lock) {
     slot.progress = Progress::kFlushing;
+    --unflushed_;
+    if (NothingLeft()) work_.notify_all();
     lock.unlock();
     Run(slot, [&] { slot.staging.staged->Flush(); });
     lock.lock();
@@ -120,6 +124,7 @@ class Pipeline {
     bytesHeld_ += slot.bytes;
     const bool failed = slot.staging.error || slot.unexpected;
     slot.progress = failed ? Progress::kReady : Progress::kWritten;
+    if (!failed) ++unflushed_;
     // The last copies need not wait for their turn to be flushed: they are
     // flushed together while the ones before them are put in place.
     if (nextToWrite_ == slots_.size() && writing_ == 0) WantFlushFrom(placed_);
@@ -145,6 +150,12 @@ class Pipeline {
   bool MayWrite() const {
     return nextToWrite_ < slots_.size() && nextToWrite_ < placed_ + kStagedAhead &&
            bytesHeld_ < kStagedAheadBytes;
+  }
+
+  // Every copy written and its flush taken: a thread ends now rather than
+  // at the end of the run, so that its end overlaps the placing.
+  bool NothingLeft() const {
+    return nextToWrite_ == slots_.size() && writing_ == 0 && unflushed_ == 0;
   }
 
   // A flush takes in every copy written by then: it waits for the copies
@@ -175,14 +186,19 @@ class Pipeline {
     work_.notify_all();
   }
 
+  // Only this thread waits for a slot to be ready; the threads are woken
+  // only for room to write, not for every placing: woken for nothing, they
+  // would meet this thread at the lock.
   void MakeRoom(std::size_t index) {
+    bool roomToWrite = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
+      roomToWrite = !MayWrite();
       placed_ = index + 1;
       bytesHeld_ -= slots_[index].bytes;
+      roomToWrite = roomToWrite && MayWrite();
     }
-    work_.notify_all();
-    ready_.notify_all();
+    if (roomToWrite) work_.notify_all();
   }
 
   const FileSystem& system_;
@@ -193,6 +209,7 @@ class Pipeline {
   std::size_t nextToWrite_ = 0;
   std::size_t writing_ = 0;
   std::size_t placed_ = 0;
+  std::size_t unflushed_ = 0;    // copies written whose flush no thread took yet
   std::uint64_t bytesHeld_ = 0;  // by copies written and not yet in place
   bool stopping_ = false;
   std::vector<std::thread> workers_;

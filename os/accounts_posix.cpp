@@ -63,14 +63,15 @@ bool ListsEveryAccount(const std::string& source) {
   return source == "files" || source == "systemd";
 }
 
-// Whether every source nsswitch.conf names for `database` lists all its
-// accounts. Without the file the C library reads the local files alone.
-bool DatabaseListedInFull(const std::string& database) {
+// Whether every source nsswitch.conf names for the password and the group
+// databases lists all its accounts, the file read once for both. Without
+// it the C library reads the local files alone.
+bool BothDatabasesListedInFull() {
   std::ifstream conf("/etc/nsswitch.conf");
   for (std::string line; std::getline(conf, line);) {
     std::istringstream words(line.substr(0, line.find('#')));
     std::string name;
-    if (!(words >> name) || name != database + ":") continue;
+    if (!(words >> name) || (name != "passwd:" && name != "group:")) continue;
     for (std::string source; words >> source;) {
       // "[NOTFOUND=return]" is an action, not a source.
       if (source.front() != '[' && !ListsEveryAccount(source)) return false;
@@ -189,7 +190,7 @@ void ListAllAccounts() {
 }
 
 bool AccountsListedInFull() {
-  static const bool full = DatabaseListedInFull("passwd") && DatabaseListedInFull("group");
+  static const bool full = BothDatabasesListedInFull();
   return full;
 }
 

@@ -33,13 +33,15 @@ namespace {
 // ---- Accounts ---------------------------------------------------------------
 
 // In a user namespace, every id the namespace does not map reads as the
-// overflow id; both files are read once.
+// overflow id; both files are read once, the map only once an owner has
+// that id.
 bool IsUnmappedUser(uid_t uid) {
   static const std::optional<unsigned> overflowId = [] {
     std::ifstream overflow("/proc/sys/kernel/overflowuid");
     unsigned id = 0;
     return overflow >> id ? std::optional<unsigned>(id) : std::nullopt;
   }();
+  if (!overflowId || uid != *overflowId) return false;
   static const bool everyIdMapped = [] {
     std::ifstream map("/proc/self/uid_map");
     unsigned inside = 0;
@@ -48,7 +50,7 @@ bool IsUnmappedUser(uid_t uid) {
     return (map >> inside >> outside >> count) && inside == 0 && outside == 0 &&
            count == 4294967295ULL;
   }();
-  return overflowId && uid == *overflowId && !everyIdMapped;
+  return !everyIdMapped;
 }
 
 // Accounts as shown, kept for the run: the guard meets the same few owners

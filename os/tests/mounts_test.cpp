@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
              "/media/cdrom0", std::nullopt, "", ""},
         Case{"PartitionOfALoopDevice", Line("/mnt/p", "ext4", "/dev/loop12p1"), "", "/mnt/p",
              std::nullopt, "", "loop12"},
+        // The table's last line needs no line end to count.
+        Case{"LastLineWithoutItsEnd", "37 25 0:40 / /srv/last rw - fuse.x x user_id=1002", "",
+             "/srv/last", 1002u, "", ""},
         // The last mount on a point is the one seen there.
         Case{"MountOverAnother",
              Line("/srv/in", "fuse.x", "x", "user_id=1001") + Line("/srv/in", "ext4", "/dev/sdd1"),
