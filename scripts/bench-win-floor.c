@@ -2,14 +2,15 @@
  * directory search over a pattern, keeping nothing but the oldest last-write
  * time of the files found (folders left out), as the job must at the least.
  *
- *   bench-win-floor PATTERN [classic | basic] [--list N]
+ *   bench-win-floor PATTERN [classic | large | basic] [--list N]
  *
  * classic: FindFirstFileW/FindNextFileW, which also match the 8.3 short
- * names; basic: FindFirstFileExW with FindExInfoBasic and
- * FIND_FIRST_EX_LARGE_FETCH, which bring no short names and more entries per
- * call. Prints the count of files and the oldest time; with --list N also
- * the N oldest names, oldest first (equal times by name), one a line in
- * UTF-8, for the bench to hold the job's dry run against.
+ * names; large: FindFirstFileExW at the same level with
+ * FIND_FIRST_EX_LARGE_FETCH, more entries per call; basic: FindExInfoBasic
+ * and the large fetch, which bring no short names. Prints the count of files
+ * and the oldest time; with --list N also the N oldest names, oldest first
+ * (equal times by name), one a line in UTF-8, for the bench to hold the
+ * job's dry run against.
  *
  * Built with mingw-w64 (-municode), run under Wine or on Windows. */
 #include <windows.h>
@@ -59,10 +60,11 @@ static void PrintName(const wchar_t* name) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: bench-win-floor PATTERN [classic | basic] [--list N]\n");
+    fprintf(stderr, "usage: bench-win-floor PATTERN [classic | large | basic] [--list N]\n");
     return 2;
   }
-  int basic = argc > 2 && wcscmp(argv[2], L"basic") == 0;
+  const wchar_t* kind = argc > 2 ? argv[2] : L"classic";
+  FINDEX_INFO_LEVELS level = wcscmp(kind, L"basic") == 0 ? FindExInfoBasic : FindExInfoStandard;
   size_t most = 0;
   for (int i = 2; i + 1 < argc; ++i) {
     if (wcscmp(argv[i], L"--list") == 0) most = (size_t)_wtoi(argv[i + 1]);
@@ -71,9 +73,10 @@ int wmain(int argc, wchar_t** argv) {
   size_t keptCount = 0;
 
   WIN32_FIND_DATAW data;
-  HANDLE search = basic ? FindFirstFileExW(argv[1], FindExInfoBasic, &data, FindExSearchNameMatch,
-                                           NULL, FIND_FIRST_EX_LARGE_FETCH)
-                        : FindFirstFileW(argv[1], &data);
+  HANDLE search = wcscmp(kind, L"classic") == 0
+                      ? FindFirstFileW(argv[1], &data)
+                      : FindFirstFileExW(argv[1], level, &data, FindExSearchNameMatch, NULL,
+                                         FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     fprintf(stderr, "bench-win-floor: search failed, error %lu\n", GetLastError());
     return 1;
