@@ -296,11 +296,10 @@ bool TakenByCleanup(DWORD error) {
 
 // ---- Folders and files ------------------------------------------------------
 
-// The classic search (FindFirstFileW, not FindFirstFileExW with
-// FindExInfoBasic): a mask still matches the 8.3 short names (README, "How
-// the job decides, in detail"). FIND_FIRST_EX_LARGE_FETCH at the same level
-// made the job's run over 100k files a third slower under Wine, though not
-// a bare loop of the search, so it is not asked for.
+// The search at the classic level (not FindExInfoBasic): a mask still
+// matches the 8.3 short names (README, "How the job decides, in detail").
+// The large fetch lets the system fill a larger buffer per call, so a large
+// folder takes fewer trips into the kernel.
 FolderListing ListFolder(const std::string& asked,
                          const std::function<bool(const FolderEntry&)>& visit) {
   const std::string pattern = PatternAsSearched(asked);
@@ -311,7 +310,8 @@ FolderListing ListFolder(const std::string& asked,
     return {FolderSearch::kNothingMatched, {}};
   }
   WIN32_FIND_DATAW data{};
-  UniqueFind search(::FindFirstFileW(SystemPath(pattern).c_str(), &data));
+  UniqueFind search(::FindFirstFileExW(SystemPath(pattern).c_str(), FindExInfoStandard, &data,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!search) return NothingFound(pattern, ::GetLastError());
   WideNames names;
   do {
