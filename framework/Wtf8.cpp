@@ -41,6 +41,11 @@ void AppendUtf16(std::u16string& out, char32_t code) {
 std::string Wtf8FromUtf16(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size());
+  AppendWtf8(out, utf16);
+  return out;
+}
+
+void AppendWtf8(std::string& out, std::u16string_view utf16) {
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     char32_t code = utf16[i];
     if (IsHighHalf(code) && i + 1 < utf16.size() && IsLowHalf(utf16[i + 1])) {
@@ -54,7 +59,6 @@ std::string Wtf8FromUtf16(std::u16string_view utf16) {
       AppendUtf8(out, code);
     }
   }
-  return out;
 }
 
 std::u16string Utf16FromWtf8(std::string_view wtf8) {

@@ -12,6 +12,9 @@
 namespace fw {
 
 std::string Wtf8FromUtf16(std::u16string_view utf16);
+// The same form appended to out, for a caller that converts many texts into
+// one buffer it keeps.
+void AppendWtf8(std::string& out, std::u16string_view utf16);
 
 // The inverse for every text Wtf8FromUtf16 gives; a byte that is no part of
 // such a text (a truncated or overlong sequence, a stray byte) becomes

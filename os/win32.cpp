@@ -296,9 +296,10 @@ bool TakenByCleanup(DWORD error) {
 
 // ---- Folders and files ------------------------------------------------------
 
-// The classic search (FindFirstFileW, not FindFirstFileExW with
-// FindExInfoBasic): a mask still matches the 8.3 short names (README, "How
-// the job decides, in detail").
+// The search at the classic level (not FindExInfoBasic): a mask still
+// matches the 8.3 short names (README, "How the job decides, in detail").
+// The large fetch lets the system fill a larger buffer per call, so a large
+// folder takes fewer trips into the kernel.
 FolderListing ListFolder(const std::string& asked,
                          const std::function<bool(const FolderEntry&)>& visit) {
   const std::string pattern = PatternAsSearched(asked);
@@ -309,11 +310,13 @@ FolderListing ListFolder(const std::string& asked,
     return {FolderSearch::kNothingMatched, {}};
   }
   WIN32_FIND_DATAW data{};
-  UniqueFind search(::FindFirstFileW(SystemPath(pattern).c_str(), &data));
+  UniqueFind search(::FindFirstFileExW(SystemPath(pattern).c_str(), FindExInfoStandard, &data,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!search) return NothingFound(pattern, ::GetLastError());
+  WideNames names;
   do {
-    const std::string name = Utf8FromWide(data.cFileName);
-    if (!visit(FolderEntry{name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+    if (!visit(FolderEntry{names.Utf8Of(data.cFileName),
+                           (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                            FromFiletime(data.ftLastWriteTime)})) {
       return {FolderSearch::kStopped, {}};
     }

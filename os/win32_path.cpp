@@ -126,6 +126,21 @@ std::string Utf8FromWide(std::wstring_view wide) {
   return fw::Wtf8FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
+std::string_view WideNames::Utf8Of(std::wstring_view wide) {
+  // Most names are ASCII, whose units are their bytes; the rest from the
+  // first unit beyond ASCII goes through the whole conversion.
+  utf8_.resize(wide.size());
+  std::size_t ascii = 0;
+  for (; ascii < wide.size() && wide[ascii] < 0x80; ++ascii) {
+    utf8_[ascii] = static_cast<char>(wide[ascii]);
+  }
+  if (ascii == wide.size()) return utf8_;
+  utf8_.resize(ascii);
+  units_.assign(wide.begin() + static_cast<std::ptrdiff_t>(ascii), wide.end());
+  fw::AppendWtf8(utf8_, units_);
+  return utf8_;
+}
+
 std::optional<std::string> Utf8FromWideExactly(std::wstring_view wide) {
   if (wide.empty()) return std::string();
   const int length = static_cast<int>(wide.size());

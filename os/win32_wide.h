@@ -23,6 +23,17 @@ inline constexpr unsigned long kShareAll = 0x1 | 0x2 | 0x4;  // FILE_SHARE_READ,
 // bytes, as before.
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
+// Converts the names of a listing one after another into buffers kept from
+// one to the next, so that a folder of a million names costs no allocation
+// per name. The text given back holds until the next conversion.
+class WideNames {
+ public:
+  std::string_view Utf8Of(std::wstring_view wide);
+
+ private:
+  std::u16string units_;
+  std::string utf8_;
+};
 // Empty for a text holding half of a UTF-16 pair, which has no UTF-8 form
 // (Utf8FromWide writes it in WTF-8's form).
 std::optional<std::string> Utf8FromWideExactly(std::wstring_view wide);

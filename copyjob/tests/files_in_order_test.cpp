@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copyjob/FilesInOrder.h"
@@ -129,6 +130,69 @@ TEST(FilesInOrder, ALargeFolderGivesWhatOneThreadGives) {
       EXPECT_EQ(ordered.files.NameAt(i), serial.NameAt(i)) << "at " << i;
       EXPECT_EQ(ordered.files.LastWriteAt(i), serial.LastWriteAt(i)) << "at " << i;
     }
+  }
+}
+
+// Each kept name holds its own bytes and only those, however it came: after
+// longer names of files not kept, late in the listing (Windows lists by name
+// under Wine, so "zz" comes last), beyond ASCII from its first character or
+// its middle, with half a UTF-16 pair (no text, kept exactly in the form the
+// core writes it), or matched by the mask through its 8.3 short name only.
+// Wine cannot make a file named with half a pair: on Windows the conversion
+// itself is checked for it (os/tests/listing_test.cpp).
+TEST(FilesInOrder, KeepsEachNameExactlyAsListed) {
+  enum class Where { kEverywhere, kWindows, kNotUnderWine };
+  const struct {
+    const char* what;
+    const char* mask;
+    std::vector<std::pair<std::string, unsigned>> files;  // name, day
+    Names kept;                                           // the oldest, in order
+    Where where = Where::kEverywhere;
+  } cases[] = {
+      {"kept late, after longer names",
+       "*.txt",
+       {{"a-long-name-of-a-file-newer-than-the-two-kept.txt", 20},
+        {"b-long-name-of-a-file-newer-than-the-two-kept.txt", 21},
+        {"y.txt", 2},
+        {"zz.txt", 1}},
+       {"zz.txt", "y.txt"}},
+      {"beyond ASCII",
+       "*.txt",
+       {{"plain-and-long-ascii-name.txt", 9},
+        {"\xC3\xA9-first.txt", 3},
+        {"last-\xC3\xA9.txt", 1},
+        {"\xF0\x9F\x98\x80.txt", 4}},
+       {"last-\xC3\xA9.txt", "\xC3\xA9-first.txt", "\xF0\x9F\x98\x80.txt"}},
+      {"half a pair",
+       "*.txt",
+       {{"plain-and-long-ascii-name.txt", 9}, {"half-\xED\xA0\x80.txt", 2}, {"b.txt", 3}},
+       {"half-\xED\xA0\x80.txt", "b.txt"},
+       Where::kNotUnderWine},
+      {"matched by the short name alone",
+       "*.tex",
+       {{"report.text", 2}, {"plain.tex", 1}, {"other.txt", 0}},
+       {"plain.tex", "report.text"},
+       Where::kWindows},
+  };
+  for (const auto& c : cases) {
+#ifdef _WIN32
+    if (c.where == Where::kNotUnderWine) continue;
+#else
+    if (c.where == Where::kWindows) continue;
+#endif
+    SCOPED_TRACE(c.what);
+    testing_fs::TempFolder folder;
+    for (const auto& [name, day] : c.files) {
+      testing_fs::WriteFile(folder / name, "x");
+      testing_fs::SetLastWrite(folder / name, MakeFileTime(2021, 3, 1 + day));
+    }
+    const copyjob::OrderedFiles ordered =
+        copyjob::FilesInOrder(copyjob::SystemLister(), folder.Path(), c.mask, c.kept.size());
+    Names kept;
+    for (std::size_t i = 0; i < ordered.files.Size(); ++i) {
+      kept.emplace_back(ordered.files.NameAt(i));
+    }
+    EXPECT_EQ(kept, c.kept);
   }
 }
 

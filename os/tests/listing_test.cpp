@@ -219,6 +219,28 @@ TEST_F(ListFolderTest, MaskEndsAsTheSystemsSearchOnAPlainPathReadIt) {
     EXPECT_EQ(ListedNames(folder_ / mask), expected);
   }
 }
+
+// The listing converts every name into the same buffers, one after another:
+// each comes out whole and alone, whatever came before it. Half a UTF-16
+// pair, which Wine cannot put in a folder, keeps the form the core writes it
+// in.
+TEST(WideNamesTest, EachNameComesOutAloneWhateverCameBefore) {
+  const struct {
+    std::wstring wide;
+    const char* utf8;
+  } names[] = {
+      {L"a-long-ascii-name-before-shorter-ones.txt", "a-long-ascii-name-before-shorter-ones.txt"},
+      {L"b.txt", "b.txt"},
+      {L"\u00e9-first.txt", "\xC3\xA9-first.txt"},
+      {L"last-\u00e9", "last-\xC3\xA9"},
+      {L"pair-\U0001F600.txt", "pair-\xF0\x9F\x98\x80.txt"},
+      {std::wstring(L"half-") + wchar_t{0xD800} + L".txt", "half-\xED\xA0\x80.txt"},
+      {std::wstring(1, wchar_t{0xDBFF}) + L"x", "\xED\xAF\xBFx"},
+      {L"c", "c"},
+  };
+  os::WideNames converter;
+  for (const auto& name : names) EXPECT_EQ(converter.Utf8Of(name.wide), name.utf8);
+}
 #endif
 
 TEST_F(ListFolderTest, AVisitEndsTheSearchByItsAnswer) {
