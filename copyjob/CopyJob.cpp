@@ -109,8 +109,9 @@ void CopyAll(RunRecord& record, const FileSystem& system) {
     if (CallsForCopy(step.decision)) copies.push_back(&step);
   }
   os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
-  StageInOrder(copies, system,
-               [&](Staging& staging) { Finish(staging, record.overwrite, system, budget); });
+  StageInOrder(
+      copies, system, [&](Staging& staging) { Finish(staging, record.overwrite, system, budget); },
+      record.sourceSlow ? kSlowSourceStagingThreads : kStagingThreads);
 }
 
 }  // namespace
