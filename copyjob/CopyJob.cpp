@@ -1,6 +1,7 @@
 // Carrying out a plan: the only part of the job that changes files.
 #include "copyjob/CopyJob.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -99,6 +100,25 @@ void Finish(Staging& staging, settings::OverwriteMode rule, const FileSystem& sy
   }
 }
 
+// Copies whose sources take a round trip to look at are written with more
+// in flight: a thread then waits rather than works. The plan's looks at
+// them tell; where the plan had none to time (a run without rights, no
+// target there) one look at the first source does, as the listing's
+// first stats do.
+std::size_t StagingThreads(const RunRecord& record, const std::vector<PositionStep*>& copies,
+                           const FileSystem& system) {
+  if (record.sourceSlow) return kSlowSourceStagingThreads;
+  const os::ListingThreads& threads = system.threads;
+  if (copies.size() <= kStagingThreads || threads.slowStat.count() == 0 ||
+      threads.slowFolderWorkers == 0) {
+    return kStagingThreads;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  system.whatStands(copies.front()->source);
+  const bool slow = std::chrono::steady_clock::now() - start >= threads.slowStat;
+  return slow ? kSlowSourceStagingThreads : kStagingThreads;
+}
+
 // Each copy's data is written and flushed to the disk before the copy is
 // put in place. Flushed one after the other, each would wait for a commit
 // of the file system's journal of its own; written ahead on a few threads
@@ -111,7 +131,7 @@ void CopyAll(RunRecord& record, const FileSystem& system) {
   os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
   StageInOrder(
       copies, system, [&](Staging& staging) { Finish(staging, record.overwrite, system, budget); },
-      record.sourceSlow ? kSlowSourceStagingThreads : kStagingThreads);
+      StagingThreads(record, copies, system));
 }
 
 }  // namespace
