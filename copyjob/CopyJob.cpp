@@ -1,7 +1,6 @@
 // Carrying out a plan: the only part of the job that changes files.
 #include "copyjob/CopyJob.h"
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "copyjob/Failure.h"
 #include "copyjob/FileSystem.h"
+#include "copyjob/SlowLooks.h"
 #include "copyjob/StagedInOrder.h"
 #include "os/os.h"
 #include "os/path.h"
@@ -103,20 +103,19 @@ void Finish(Staging& staging, settings::OverwriteMode rule, const FileSystem& sy
 // Copies whose sources take a round trip to look at are written with more
 // in flight: a thread then waits rather than works. The plan's looks at
 // them tell; where the plan had none to time (a run without rights, no
-// target there) one look at the first source does, as the listing's
-// first stats do.
+// target there) looks at the first sources do.
 std::size_t StagingThreads(const RunRecord& record, const std::vector<PositionStep*>& copies,
                            const FileSystem& system) {
   if (record.sourceSlow) return kSlowSourceStagingThreads;
-  const os::ListingThreads& threads = system.threads;
-  if (copies.size() <= kStagingThreads || threads.slowStat.count() == 0 ||
-      threads.slowFolderWorkers == 0) {
-    return kStagingThreads;
+  if (copies.size() <= kStagingThreads) return kStagingThreads;
+  SlowLooks looks(system.threads);
+  for (const PositionStep* copy : copies) {
+    if (looks.ProveSlow([&] { system.whatStands(copy->source); })) {
+      return kSlowSourceStagingThreads;
+    }
+    if (looks.Quick()) break;
   }
-  const auto start = std::chrono::steady_clock::now();
-  system.whatStands(copies.front()->source);
-  const bool slow = std::chrono::steady_clock::now() - start >= threads.slowStat;
-  return slow ? kSlowSourceStagingThreads : kStagingThreads;
+  return kStagingThreads;
 }
 
 // Each copy's data is written and flushed to the disk before the copy is

@@ -1,7 +1,6 @@
 // Deciding a run, touching nothing: what stands at each position and what
 // the overwrite rule makes of it.
 #include <atomic>
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <set>
@@ -17,6 +16,7 @@
 #include "copyjob/FileList.h"
 #include "copyjob/FileSystem.h"
 #include "copyjob/FilesInOrder.h"
+#include "copyjob/SlowLooks.h"
 #include "framework/Exceptions.h"
 #include "guard/Guard.h"
 #include "os/listing.h"
@@ -147,10 +147,12 @@ struct Judgement {
   std::exception_ptr refusalThrew;
   bool decided = false;
   std::exception_ptr decisionThrew;
+
+  // Nothing after a look that threw counts in the positions' order.
+  bool Threw() const { return refusalThrew || decisionThrew; }
 };
 
-// False where a look threw: nothing after it in the positions' order counts.
-bool Judge(Judgement& judgement, settings::OverwriteMode mode, const FileSystem& system) {
+void Judge(Judgement& judgement, settings::OverwriteMode mode, const FileSystem& system) {
   judgement.judged = true;
   try {
     // A listed file is judged before anything looks at it or its time.
@@ -158,17 +160,15 @@ bool Judge(Judgement& judgement, settings::OverwriteMode mode, const FileSystem&
         [&] { guard::RefuseListedFileOthersControl(judgement.step.source, system.facts); });
   } catch (...) {
     judgement.refusalThrew = std::current_exception();
-    return false;
+    return;
   }
-  if (judgement.refusal || !judgement.decideAhead) return true;
+  if (judgement.refusal || !judgement.decideAhead) return;
   try {
     DecideByRule(judgement.step, mode, system);
     judgement.decided = true;
   } catch (...) {
     judgement.decisionThrew = std::current_exception();
-    return false;
   }
-  return true;
 }
 
 // The judgements from `first` on, on `helpers` threads besides this one.
@@ -179,7 +179,8 @@ void JudgeAtOnce(std::vector<Judgement>& judgements, std::size_t first, std::siz
   std::atomic<bool> threw = false;
   const auto work = [&] {
     for (std::size_t index = 0; !threw && (index = next++) < judgements.size();) {
-      if (!Judge(judgements[index], mode, system)) threw = true;
+      Judge(judgements[index], mode, system);
+      if (judgements[index].Threw()) threw = true;
     }
   };
   const std::size_t inFlight = std::min(judgements.size() - first, helpers + 1);
@@ -191,19 +192,18 @@ void JudgeAtOnce(std::vector<Judgement>& judgements, std::size_t first, std::siz
 // Each look at a file across a network is a round trip that waits rather
 // than works: judged one after the other, 45 files cost 45 round trips of
 // each look. The names are judged here one at a time while they prove
-// quick, as a listing visits a fast folder; once one took as long as a
-// slow folder's look, the rest are judged at once, as many in flight as a
-// listing of such a folder keeps. True where the names proved slow.
+// quick, as a listing visits a fast folder; once they prove slow, the rest
+// are judged at once, as many in flight as a listing of such a folder
+// keeps. True where the names proved slow.
 bool JudgeAll(std::vector<Judgement>& judgements, settings::OverwriteMode mode,
               const FileSystem& system) {
-  const os::ListingThreads& threads = system.threads;
+  SlowLooks looks(system.threads);
   for (std::size_t index = 0; index < judgements.size(); ++index) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!Judge(judgements[index], mode, system)) return false;
-    const bool slow = threads.slowStat.count() > 0 && threads.slowFolderWorkers > 0 &&
-                      std::chrono::steady_clock::now() - start >= threads.slowStat;
+    Judgement& judgement = judgements[index];
+    const bool slow = looks.ProveSlow([&] { Judge(judgement, mode, system); });
+    if (judgement.Threw()) return false;
     if (slow) {
-      JudgeAtOnce(judgements, index + 1, threads.slowFolderWorkers, mode, system);
+      JudgeAtOnce(judgements, index + 1, system.threads.slowFolderWorkers, mode, system);
       return true;
     }
   }

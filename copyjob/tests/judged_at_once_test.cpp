@@ -207,8 +207,8 @@ TEST(JudgedAtOnceInFlightTest, LooksAtTheFilesTogether) {
   std::size_t calls = 0;
   counted.whatStands = [&, whatStands = counted.whatStands](const std::string& path) {
     std::unique_lock lock(mutex);
-    // The first is judged alone, and proves the looks slow.
-    if (++calls == 1) return whatStands(path);
+    // The first two are judged alone, and prove the looks slow.
+    if (++calls <= 2) return whatStands(path);
     most = std::max(most, ++inside);
     met.notify_all();
     // Long enough for any machine to start the threads; never waited out
