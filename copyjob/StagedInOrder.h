@@ -38,7 +38,8 @@ constexpr std::size_t kStagingThreads = 8;
 // From a source across a network, where opening and reading each copy's
 // source are round trips that wait rather than work: as many as may be
 // staged ahead. The run then holds at most 32 temporary files and 32
-// sources open, and the bound on bytes is the same.
+// sources open, and its temporary files take less than 64 MiB besides the
+// 32 copies under way.
 constexpr std::size_t kSlowSourceStagingThreads = kStagedAhead;
 
 // Stages a copy for each of `steps` on at most `threads` threads and hands
