@@ -98,9 +98,9 @@ struct FileSystem {
   // What the guard of a privileged run judges.
   guard::Facts facts;
   // How many of the listed files the plan may look at at once, by the
-  // listing's rule for a slow folder: none but the job's own thread unless
-  // set. Where they are, the calls above but stageCopy, flushFolder and
-  // removeAbandonedTemporary may be made from several threads at once.
+  // listing's rule for a slow folder: one at a time unless set. Where it
+  // lets them, lastWrite, whatStands, isSameFile and the guard's facts are
+  // called from several threads at once.
   os::ListingThreads threads;
 };
 

@@ -36,11 +36,11 @@ constexpr std::uint64_t kStagedAheadBytes = std::uint64_t{64} << 20;
 // sources they read open meanwhile.
 constexpr std::size_t kStagingThreads = 8;
 // From a source across a network, where opening and reading each copy's
-// source are round trips that wait rather than work: as many as may be
-// staged ahead. The run then holds at most 32 temporary files and 32
-// sources open, and its temporary files take less than 64 MiB besides the
-// 32 copies under way.
-constexpr std::size_t kSlowSourceStagingThreads = kStagedAhead;
+// source are round trips that wait rather than work. Measured on a folder
+// whose every request waits 200 us or 1 ms, 45 copies: 16 threads beat 8
+// and 32. The run then holds at most 32 temporary files and 16 sources open, and its
+// temporary files take less than 64 MiB besides the 16 copies under way.
+constexpr std::size_t kSlowSourceStagingThreads = 16;
 
 // Stages a copy for each of `steps` on at most `threads` threads and hands
 // each staging to `place` on this thread, in the order of `steps`, flushed; a copy `place` leaves

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderRow{"FailuresAmongMany", 45, true, {3, 20, 44}, {}},
                     OrderRow{"FlushesFailingAmongMany", 45, true, {}, {0, 7, 33}},
                     OrderRow{"LargeCopiesHeldFewAtATime", 45, true, {}, {}, kStagedAheadBytes / 4},
-                    // From a slow source, with as many in flight as the window holds.
+                    // From a slow source, with more in flight.
                     OrderRow{"ManyInFlightFailuresAmongMany",
                              45,
                              true,
