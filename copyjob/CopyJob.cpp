@@ -8,6 +8,7 @@
 
 #include "copyjob/Failure.h"
 #include "copyjob/FileSystem.h"
+#include "copyjob/SlowLooks.h"
 #include "copyjob/StagedInOrder.h"
 #include "os/os.h"
 #include "os/path.h"
@@ -99,6 +100,24 @@ void Finish(Staging& staging, settings::OverwriteMode rule, const FileSystem& sy
   }
 }
 
+// Copies whose sources take a round trip to look at are written with more
+// in flight: a thread then waits rather than works. The plan's looks at
+// them tell; where the plan had none to time (a run without rights, no
+// target there) looks at the first sources do.
+std::size_t StagingThreads(const RunRecord& record, const std::vector<PositionStep*>& copies,
+                           const FileSystem& system) {
+  if (record.sourceSlow) return kSlowSourceStagingThreads;
+  if (copies.size() <= kStagingThreads) return kStagingThreads;
+  SlowLooks looks(system.threads);
+  for (const PositionStep* copy : copies) {
+    if (looks.ProveSlow([&] { system.whatStands(copy->source); })) {
+      return kSlowSourceStagingThreads;
+    }
+    if (looks.Quick()) break;
+  }
+  return kStagingThreads;
+}
+
 // Each copy's data is written and flushed to the disk before the copy is
 // put in place. Flushed one after the other, each would wait for a commit
 // of the file system's journal of its own; written ahead on a few threads
@@ -109,8 +128,9 @@ void CopyAll(RunRecord& record, const FileSystem& system) {
     if (CallsForCopy(step.decision)) copies.push_back(&step);
   }
   os::ReplaceBudget budget(kRunReplaceWaitMilliseconds);
-  StageInOrder(copies, system,
-               [&](Staging& staging) { Finish(staging, record.overwrite, system, budget); });
+  StageInOrder(
+      copies, system, [&](Staging& staging) { Finish(staging, record.overwrite, system, budget); },
+      StagingThreads(record, copies, system));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "copyjob/FilesInOrder.h"
 #include "guard/Guard.h"
+#include "os/listing.h"
 #include "os/os.h"
 
 namespace copyjob {
@@ -96,6 +97,11 @@ struct FileSystem {
   std::string separators;
   // What the guard of a privileged run judges.
   guard::Facts facts;
+  // How many of the listed files the plan may look at at once, by the
+  // listing's rule for a slow folder: one at a time unless set. Where it
+  // lets them, lastWrite, whatStands, isSameFile and the guard's facts are
+  // called from several threads at once.
+  os::ListingThreads threads;
 };
 
 // The running system's own calls.

@@ -1,19 +1,25 @@
 // Deciding a run, touching nothing: what stands at each position and what
 // the overwrite rule makes of it.
+#include <atomic>
+#include <exception>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "copyjob/CopyJob.h"
 #include "copyjob/Failure.h"
 #include "copyjob/FileList.h"
 #include "copyjob/FileSystem.h"
 #include "copyjob/FilesInOrder.h"
+#include "copyjob/SlowLooks.h"
 #include "framework/Exceptions.h"
 #include "guard/Guard.h"
+#include "os/listing.h"
 #include "os/os.h"
 #include "os/path.h"
 #include "settings/ConfigValues.h"
@@ -88,8 +94,10 @@ void DecideByRule(PositionStep& step, settings::OverwriteMode mode, const FileSy
   // or a link leads there): the target already holds exactly what the copy
   // is for. Rewriting the file over itself would gain nothing, and counting
   // it as failed would end a job whose every target is as wanted with exit
-  // code 2.
-  if (CallsForCopy(step.decision) && system.isSameFile(step.source, step.target)) {
+  // code 2. Where nothing stands at the target there is nothing to compare,
+  // and on a remote source the look would cost its round trips for nothing.
+  if (CallsForCopy(step.decision) && standing != Standing::kNothing &&
+      system.isSameFile(step.source, step.target)) {
     step.decision = Decision::kKeepOneFile;
   }
 }
@@ -125,6 +133,83 @@ Decision DecideAfterOwnCopy(settings::OverwriteMode mode, const EarlierCopy& ear
   __builtin_unreachable();
 }
 
+// What a listed name comes to on its own, looked at before its positions
+// are decided: the guard's verdict and, where it lets the name through,
+// what stands at its target and what the rule makes of that. What a look
+// threw is thrown where the look would have been made.
+struct Judgement {
+  PositionStep step;  // the name, its source and target; what the rule made of it
+  // False where the name must wait for the positions before it: a folder
+  // that ignores case may take an earlier name's copy for it.
+  bool decideAhead = true;
+  bool judged = false;
+  std::optional<std::string> refusal;
+  std::exception_ptr refusalThrew;
+  bool decided = false;
+  std::exception_ptr decisionThrew;
+
+  // Nothing after a look that threw counts in the positions' order.
+  bool Threw() const { return refusalThrew || decisionThrew; }
+};
+
+void Judge(Judgement& judgement, settings::OverwriteMode mode, const FileSystem& system) {
+  judgement.judged = true;
+  try {
+    // A listed file is judged before anything looks at it or its time.
+    judgement.refusal = FailureOf(
+        [&] { guard::RefuseListedFileOthersControl(judgement.step.source, system.facts); });
+  } catch (...) {
+    judgement.refusalThrew = std::current_exception();
+    return;
+  }
+  if (judgement.refusal || !judgement.decideAhead) return;
+  try {
+    DecideByRule(judgement.step, mode, system);
+    judgement.decided = true;
+  } catch (...) {
+    judgement.decisionThrew = std::current_exception();
+  }
+}
+
+// The judgements from `first` on, on `helpers` threads besides this one.
+// After one threw no more are begun: those left are judged at their turn.
+void JudgeAtOnce(std::vector<Judgement>& judgements, std::size_t first, std::size_t helpers,
+                 settings::OverwriteMode mode, const FileSystem& system) {
+  std::atomic<std::size_t> next = first;
+  std::atomic<bool> threw = false;
+  const auto work = [&] {
+    for (std::size_t index = 0; !threw && (index = next++) < judgements.size();) {
+      Judge(judgements[index], mode, system);
+      if (judgements[index].Threw()) threw = true;
+    }
+  };
+  const std::size_t inFlight = std::min(judgements.size() - first, helpers + 1);
+  std::vector<std::jthread> workers;
+  for (std::size_t started = 1; started < inFlight; ++started) workers.emplace_back(work);
+  work();
+}
+
+// Each look at a file across a network is a round trip that waits rather
+// than works: judged one after the other, 45 files cost 45 round trips of
+// each look. The names are judged here one at a time while they prove
+// quick, as a listing visits a fast folder; once they prove slow, the rest
+// are judged at once, as many in flight as a listing of such a folder
+// keeps. True where the names proved slow.
+bool JudgeAll(std::vector<Judgement>& judgements, settings::OverwriteMode mode,
+              const FileSystem& system) {
+  SlowLooks looks(system.threads);
+  for (std::size_t index = 0; index < judgements.size(); ++index) {
+    Judgement& judgement = judgements[index];
+    const bool slow = looks.ProveSlow([&] { Judge(judgement, mode, system); });
+    if (judgement.Threw()) return false;
+    if (slow) {
+      JudgeAtOnce(judgements, index + 1, system.threads.slowFolderWorkers, mode, system);
+      return true;
+    }
+  }
+  return false;
+}
+
 class Planner {
  public:
   Planner(const settings::Settings& settings, const FileSystem& system, RunRecord& record)
@@ -134,17 +219,39 @@ class Planner {
         comparison_(system.namesCompare(record.targetFolder)),
         listedTwice_(NamesListedTwice(record.reached)) {}
 
+  // Judges, before any position is decided, each name the positions reach
+  // that the guard and the rule will be asked of, each once. True where
+  // the names proved slow to look at.
+  bool JudgeAhead(const std::vector<std::int32_t>& positions) {
+    std::vector<Judgement> judgements;
+    std::set<std::string> names;
+    std::set<std::string> keys;
+    for (const std::int32_t position : positions) {
+      const auto index = static_cast<std::size_t>(position);
+      if (index >= record_.reached.Size()) continue;
+      std::string name(record_.reached.NameAt(index));
+      if (!IsJudged(name) || !names.insert(name).second) continue;
+      const bool firstOfKey = keys.insert(TargetKey(name)).second;
+      Judgement& judgement = judgements.emplace_back();
+      judgement.step = NamedStep(std::move(name));
+      judgement.decideAhead = firstOfKey || comparison_ != NameComparison::kIgnoringCase;
+    }
+    const bool slow = JudgeAll(judgements, settings_.overwriteMode, system_);
+    for (Judgement& judgement : judgements) {
+      if (judgement.judged) ahead_.emplace(judgement.step.name, std::move(judgement));
+    }
+    return slow;
+  }
+
   PositionStep Step(std::int32_t position) {
     PositionStep step;
     step.position = position;
     const auto index = static_cast<std::size_t>(position);
     if (index >= record_.reached.Size()) return step;
-    step.name = record_.reached.NameAt(index);
-    // The name was listed in listedFolder, which a mask with a folder part
-    // of its own takes away from the source folder: the file copied is the
-    // one that was listed.
-    step.source = record_.listedFolder + step.name;
-    step.target = JoinPath(record_.targetFolder, step.name);
+    PositionStep named = NamedStep(std::string(record_.reached.NameAt(index)));
+    step.name = std::move(named.name);
+    step.source = std::move(named.source);
+    step.target = std::move(named.target);
     if (!IsSingleName(step.name, system_.separators)) {
       CannotCopy(step, "the listed name is no single file name");
     } else if (listedTwice_.contains(step.name)) {
@@ -160,6 +267,27 @@ class Planner {
   }
 
  private:
+  PositionStep NamedStep(std::string name) const {
+    PositionStep step;
+    // The name was listed in listedFolder, which a mask with a folder part
+    // of its own takes away from the source folder: the file copied is the
+    // one that was listed.
+    step.source = record_.listedFolder + name;
+    step.target = JoinPath(record_.targetFolder, name);
+    step.name = std::move(name);
+    return step;
+  }
+
+  // Whether the guard and the rule are asked of a name at all.
+  bool IsJudged(const std::string& name) const {
+    return IsSingleName(name, system_.separators) && !listedTwice_.contains(name);
+  }
+
+  const Judgement* Ahead(const std::string& name) const {
+    const auto ahead = ahead_.find(name);
+    return ahead == ahead_.end() ? nullptr : &ahead->second;
+  }
+
   static std::set<std::string> NamesListedTwice(const FileList& reached) {
     std::set<std::string> seen;
     std::set<std::string> twice;
@@ -193,7 +321,14 @@ class Planner {
   void DecideOnce(PositionStep& step) {
     auto [judged, first] = judged_.try_emplace(step.name);
     if (first) {
-      DecideByRule(step, settings_.overwriteMode, system_);
+      const Judgement* ahead = Ahead(step.name);
+      if (ahead && ahead->decisionThrew) std::rethrow_exception(ahead->decisionThrew);
+      if (ahead && ahead->decided) {
+        step.decision = ahead->step.decision;
+        step.detail = ahead->step.detail;
+      } else {
+        DecideByRule(step, settings_.overwriteMode, system_);
+      }
       judged->second = {step.decision, step.detail};
     } else {
       step.decision = judged->second.first;
@@ -207,8 +342,11 @@ class Planner {
   const std::optional<std::string>& Refusal(const PositionStep& step) {
     auto [verdict, first] = refusals_.try_emplace(step.name);
     if (first) {
-      verdict->second =
-          FailureOf([&] { guard::RefuseListedFileOthersControl(step.source, system_.facts); });
+      const Judgement* ahead = Ahead(step.name);
+      if (ahead && ahead->refusalThrew) std::rethrow_exception(ahead->refusalThrew);
+      verdict->second = ahead ? ahead->refusal : FailureOf([&] {
+        guard::RefuseListedFileOthersControl(step.source, system_.facts);
+      });
     }
     return verdict->second;
   }
@@ -221,6 +359,7 @@ class Planner {
   std::unordered_map<std::string, EarlierCopy> copies_;  // by TargetKey
   std::unordered_map<std::string, std::pair<Decision, std::string>> judged_;
   std::unordered_map<std::string, std::optional<std::string>> refusals_;
+  std::unordered_map<std::string, Judgement> ahead_;  // by name
 };
 
 // The matched files another account may control that no position reaches:
@@ -282,6 +421,7 @@ RunRecord PlanCopyJob(const settings::Settings& settings, const FileSystem& syst
   if (record.search != os::FolderSearch::kFound) return record;
   RefuseNegativePositions(settings.positions);
   Planner planner(settings, system, record);
+  record.sourceSlow = planner.JudgeAhead(settings.positions);
   for (const std::int32_t position : settings.positions)
     record.steps.push_back(planner.Step(position));
   return record;

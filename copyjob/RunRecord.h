@@ -83,6 +83,9 @@ struct RunRecord {
   FileList reached;
   std::size_t matched = 0;
   std::vector<PositionStep> steps;  // empty unless search is kFound
+  // Looking at the listed files took as long as a look across a network:
+  // their copies are written with more in flight.
+  bool sourceSlow = false;
   // Making the renames durable failed: the system's text.
   std::string flushError;
 

@@ -61,8 +61,8 @@ class Pipeline {
     for (std::thread& worker : workers_) worker.join();
   }
 
-  void Start() {
-    const std::size_t count = std::min(kStagingThreads, slots_.size());
+  void Start(std::size_t threads) {
+    const std::size_t count = std::min(threads, slots_.size());
     for (std::size_t started = 0; started < count; ++started) {
       workers_.emplace_back([this] { Work(); });
     }
@@ -218,7 +218,7 @@ class Pipeline {
 }  // namespace
 
 void StageInOrder(const std::vector<PositionStep*>& steps, const FileSystem& system,
-                  const std::function<void(Staging&)>& place) {
+                  const std::function<void(Staging&)>& place, std::size_t threads) {
   if (!system.stagesConcurrently || steps.size() == 1) {
     for (PositionStep* step : steps) {
       Staging staging{step, nullptr, std::nullopt};
@@ -228,7 +228,7 @@ void StageInOrder(const std::vector<PositionStep*>& steps, const FileSystem& sys
     return;
   }
   Pipeline pipeline(steps, system);
-  pipeline.Start();
+  pipeline.Start(threads);
   pipeline.HandInOrder(place);
 }
 

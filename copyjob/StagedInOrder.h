@@ -35,15 +35,22 @@ constexpr std::uint64_t kStagedAheadBytes = std::uint64_t{64} << 20;
 // Copies written and flushed at once, each on a thread of its own, the
 // sources they read open meanwhile.
 constexpr std::size_t kStagingThreads = 8;
+// From a source across a network, where opening and reading each copy's
+// source are round trips that wait rather than work. Measured on a folder
+// whose every request waits 200 us or 1 ms, 45 copies: 16 threads beat 8
+// and 32. The run then holds at most 32 temporary files and 16 sources open, and its
+// temporary files take less than 64 MiB besides the 16 copies under way.
+constexpr std::size_t kSlowSourceStagingThreads = 16;
 
-// Stages a copy for each of `steps` and hands each staging to `place` on
-// this thread, in the order of `steps`, flushed; a copy `place` leaves
+// Stages a copy for each of `steps` on at most `threads` threads and hands
+// each staging to `place` on this thread, in the order of `steps`, flushed; a copy `place` leaves
 // staged is dropped when it returns. Where the system may not stage
 // concurrently, or there is one step, each copy is staged here just before
 // its turn, and flushed as it is put in place. An exception other than the
 // system's (no memory, no thread) ends the whole: the threads stop, every
 // copy staged and not handed is dropped, and it comes to this thread.
 void StageInOrder(const std::vector<PositionStep*>& steps, const FileSystem& system,
-                  const std::function<void(Staging&)>& place);
+                  const std::function<void(Staging&)>& place,
+                  std::size_t threads = kStagingThreads);
 
 }  // namespace copyjob

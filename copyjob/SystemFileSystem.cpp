@@ -6,6 +6,7 @@
 
 #include "copyjob/FileSystem.h"
 #include "copyjob/LastWrite.h"
+#include "os/listing.h"
 
 namespace copyjob {
 namespace {
@@ -81,6 +82,7 @@ FileSystem SystemFileSystem() {
   system.namesCompare = NamesCompare;
   system.separators = std::string(os::NameSeparators());
   system.facts = guard::SystemFacts();
+  system.threads = os::ListingThreadsHere();
   return system;
 }
 

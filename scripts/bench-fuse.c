@@ -6,13 +6,18 @@
  * so every stat is a round trip, and the daemon answers up to 256 requests
  * at once, so that the requests a lister keeps in flight are what counts.
  *
- * Usage: bench-fuse MOUNTPOINT FILES DELAY_US
- *   mounts and serves in the foreground until unmounted (fusermount3 -u).
+ * Usage: bench-fuse MOUNTPOINT FILES DELAY_US [LOG]
+ *   mounts and serves in the foreground until unmounted (fusermount3 -u);
+ *   with LOG, writes a line for each request there as it comes (its time in
+ *   microseconds since the mount, the operation and the path), to count the
+ *   requests of a run by operation and by phase. Other users may read the
+ *   folder too (allow_other), so that a job run as one is measured alike.
  * scripts/bench builds it with cc -O2 and the flags of pkg-config fuse3. */
 #define FUSE_USE_VERSION 35
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fuse.h>
+#include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +28,20 @@
 static unsigned long files;
 static long delay_ns;
 static const int64_t kBaseSeconds = 1600000000;
+static FILE* request_log;
+static pthread_mutex_t log_lock = PTHREAD_MUTEX_INITIALIZER;
+static struct timespec mounted_at;
+
+static void log_request(const char* operation, const char* path) {
+  if (!request_log) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long us = (now.tv_sec - mounted_at.tv_sec) * 1000000LL +
+                       (now.tv_nsec - mounted_at.tv_nsec) / 1000;
+  pthread_mutex_lock(&log_lock);
+  fprintf(request_log, "%lld %s %s\n", us, operation, path);
+  pthread_mutex_unlock(&log_lock);
+}
 
 static void wait_round_trip(void) {
   struct timespec until;
@@ -64,6 +83,7 @@ static void* init(struct fuse_conn_info* connection, struct fuse_config* config)
 
 static int get_attributes(const char* path, struct stat* status, struct fuse_file_info* file) {
   (void)file;
+  log_request("getattr", path);
   wait_round_trip();
   if (strcmp(path, "/") == 0) {
     memset(status, 0, sizeof *status);
@@ -83,6 +103,7 @@ static int read_folder(const char* path, void* buffer, fuse_fill_dir_t fill, off
                        struct fuse_file_info* file, enum fuse_readdir_flags flags) {
   (void)file;
   (void)flags;
+  log_request("readdir", path);
   if (strcmp(path, "/") != 0) return -ENOENT;
   wait_round_trip();
   for (unsigned long at = (unsigned long)offset; at < files + 2; ++at) {
@@ -98,6 +119,7 @@ static int read_folder(const char* path, void* buffer, fuse_fill_dir_t fill, off
 }
 
 static int open_file(const char* path, struct fuse_file_info* file) {
+  log_request("open", path);
   wait_round_trip();
   if (index_of(path) < 0) return -ENOENT;
   return (file->flags & O_ACCMODE) == O_RDONLY ? 0 : -EACCES;
@@ -110,8 +132,37 @@ static int read_file(const char* path, char* buffer, size_t size, off_t offset,
   (void)size;
   (void)offset;
   (void)file;
+  log_request("read", path);
   wait_round_trip();
   return 0;
+}
+
+/* Requests a daemon without these would also get, answered at once as
+ * before: counted only. No extended attributes, as before (the kernel then
+ * asks no more). */
+static int get_extended(const char* path, const char* name, char* value, size_t size) {
+  (void)name;
+  (void)value;
+  (void)size;
+  log_request("getxattr", path);
+  return -ENOSYS;
+}
+
+static int open_folder(const char* path, struct fuse_file_info* file) {
+  (void)file;
+  log_request("opendir", path);
+  return 0;
+}
+
+static int release_file(const char* path, struct fuse_file_info* file) {
+  (void)file;
+  log_request("release", path);
+  return 0;
+}
+
+static void end(void* data) {
+  (void)data;
+  if (request_log) fclose(request_log);
 }
 
 static const struct fuse_operations kOperations = {
@@ -120,11 +171,15 @@ static const struct fuse_operations kOperations = {
     .readdir = read_folder,
     .open = open_file,
     .read = read_file,
+    .getxattr = get_extended,
+    .opendir = open_folder,
+    .release = release_file,
+    .destroy = end,
 };
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: %s MOUNTPOINT FILES DELAY_US\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    fprintf(stderr, "usage: %s MOUNTPOINT FILES DELAY_US [LOG]\n", argv[0]);
     return 2;
   }
   files = strtoul(argv[2], NULL, 10);
@@ -133,9 +188,15 @@ int main(int argc, char** argv) {
     fprintf(stderr, "FILES 1 to 9999999, DELAY_US 0 to 999999\n");
     return 2;
   }
+  if (argc == 5 && !(request_log = fopen(argv[4], "w"))) {
+    perror(argv[4]);
+    return 2;
+  }
+  if (request_log) setvbuf(request_log, NULL, _IOLBF, 0);
+  clock_gettime(CLOCK_MONOTONIC, &mounted_at);
   /* The default slack of 50 us would be a quarter of a 200 us round trip. */
   prctl(PR_SET_TIMERSLACK, 1UL);
-  char* fuse_argv[] = {argv[0], "-f", "-o", "max_threads=256,max_idle_threads=256,ro",
+  char* fuse_argv[] = {argv[0], "-f", "-o", "max_threads=256,max_idle_threads=256,ro,allow_other",
                        argv[1], NULL};
   return fuse_main(5, fuse_argv, &kOperations, NULL);
 }

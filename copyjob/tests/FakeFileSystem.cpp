@@ -1,8 +1,10 @@
 #include "copyjob/tests/FakeFileSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "framework/AsciiCase.h"
@@ -300,6 +302,16 @@ copyjob::FileSystem FakeFileSystem::System() {
   system.namesCompare = [this](const std::string&) { return semantics_.told; };
   system.separators = semantics_.separators;
   system.facts = Facts();
+  return system;
+}
+
+copyjob::FileSystem JudgingAtOnce(copyjob::FileSystem system, std::size_t inFlight) {
+  system.threads.slowStat = std::chrono::nanoseconds(1);
+  system.threads.slowFolderWorkers = inFlight - 1;
+  system.whatStands = [whatStands = system.whatStands](const std::string& path) {
+    std::this_thread::sleep_for(std::chrono::microseconds(1));
+    return whatStands(path);
+  };
   return system;
 }
 

@@ -112,4 +112,9 @@ class FakeFileSystem {
   std::set<std::string> byBytes_;  // folder keys
 };
 
+// `system` with its plan judging the listed files at once, as where looks
+// at them prove as slow as a remote folder's; each look at a target's name
+// takes a microsecond at least, so that the first ones prove slow.
+copyjob::FileSystem JudgingAtOnce(copyjob::FileSystem system, std::size_t inFlight = 8);
+
 }  // namespace fake

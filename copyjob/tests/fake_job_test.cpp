@@ -136,6 +136,21 @@ TEST_P(FakeJobTest, PlansThenDoesWhatTheFileSystemAllows) {
   }
 }
 
+std::vector<std::string> StepLines(const RunRecord& record) {
+  std::vector<std::string> lines;
+  for (const copyjob::PositionStep& step : record.steps) lines.push_back(copyjob::StepLine(step));
+  return lines;
+}
+
+// Judged at once, as on a remote folder, the files come to what judging
+// them one after the other makes of them.
+TEST_P(FakeJobTest, JudgedAtOnceThePlanIsTheSame) {
+  GetParam().before(system_, at_);
+  const RunRecord serial = copyjob::PlanCopyJob(settings_, system_.System());
+  const RunRecord atOnce = copyjob::PlanCopyJob(settings_, fake::JudgingAtOnce(system_.System()));
+  EXPECT_EQ(StepLines(atOnce), StepLines(serial));
+}
+
 const Semantics kWindows = fake::kWindows;
 const Semantics kLinux = fake::kLinux;
 using enum Decision;

@@ -139,15 +139,18 @@ struct Handed {
 };
 
 void HandAll(ScriptedStaging& script, std::optional<std::size_t> placeThrowsAt,
-             std::vector<Handed>& handed) {
+             std::vector<Handed>& handed, std::size_t threads = kStagingThreads) {
   const copyjob::FileSystem system = script.System();
-  copyjob::StageInOrder(script.Steps(), system, [&](copyjob::Staging& staging) {
-    const std::size_t index = std::stoul(staging.step->source);
-    if (placeThrowsAt == index) throw std::bad_alloc();
-    const auto* copy = dynamic_cast<const ScriptedStaging::Copy*>(staging.staged.get());
-    handed.push_back(
-        {index, staging.error, staging.staged != nullptr, copy && copy->flushed, script.Held()});
-  });
+  copyjob::StageInOrder(
+      script.Steps(), system,
+      [&](copyjob::Staging& staging) {
+        const std::size_t index = std::stoul(staging.step->source);
+        if (placeThrowsAt == index) throw std::bad_alloc();
+        const auto* copy = dynamic_cast<const ScriptedStaging::Copy*>(staging.staged.get());
+        handed.push_back({index, staging.error, staging.staged != nullptr, copy && copy->flushed,
+                          script.Held()});
+      },
+      threads);
 }
 
 struct OrderRow {
@@ -157,6 +160,7 @@ struct OrderRow {
   std::set<std::size_t> failing;
   std::set<std::size_t> failingFlush;
   std::uint64_t bytesEach = 0;
+  std::size_t threads = kStagingThreads;
 };
 
 class StagedInOrderTest : public testing::TestWithParam<OrderRow> {};
@@ -171,7 +175,7 @@ TEST_P(StagedInOrderTest, HandsEachCopyOnceInOrderWithinTheBound) {
   script.bytesEach = row.bytesEach;
 
   std::vector<Handed> handed;
-  HandAll(script, std::nullopt, handed);
+  HandAll(script, std::nullopt, handed, row.threads);
 
   ASSERT_EQ(handed.size(), row.count);
   for (std::size_t index = 0; index < row.count; ++index) {
@@ -192,8 +196,7 @@ TEST_P(StagedInOrderTest, HandsEachCopyOnceInOrderWithinTheBound) {
   }
   EXPECT_LE(script.MostHeld(), row.concurrently ? kStagedAhead : 1);
   if (row.bytesEach != 0) {
-    EXPECT_LE(script.MostHeld() * row.bytesEach,
-              kStagedAheadBytes + kStagingThreads * row.bytesEach);
+    EXPECT_LE(script.MostHeld() * row.bytesEach, kStagedAheadBytes + row.threads * row.bytesEach);
   }
   EXPECT_FALSE(script.FirstWaitedInVain()) << "the copies of a window were not staged at once";
   EXPECT_EQ(script.Held(), 0U) << "a copy handed was kept after its turn";
@@ -207,6 +210,21 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderRow{"FailuresAmongMany", 45, true, {3, 20, 44}, {}},
                     OrderRow{"FlushesFailingAmongMany", 45, true, {}, {0, 7, 33}},
                     OrderRow{"LargeCopiesHeldFewAtATime", 45, true, {}, {}, kStagedAheadBytes / 4},
+                    // From a slow source, with more in flight.
+                    OrderRow{"ManyInFlightFailuresAmongMany",
+                             45,
+                             true,
+                             {3, 20, 44},
+                             {7},
+                             0,
+                             copyjob::kSlowSourceStagingThreads},
+                    OrderRow{"ManyInFlightLargeCopies",
+                             45,
+                             true,
+                             {},
+                             {},
+                             kStagedAheadBytes / 4,
+                             copyjob::kSlowSourceStagingThreads},
                     OrderRow{"OneAtATimeWhereTheSystemAsks", 20, false, {5}, {}}),
     [](const testing::TestParamInfo<OrderRow>& info) { return std::string(info.param.name); });
 
