@@ -63,6 +63,10 @@ constexpr std::size_t kSerialEntries = 1000;
 // cold: 64 threads take twice as long as 8): it gets the threads for its
 // cores at once, and only folders across a wire get many.
 constexpr std::size_t kProbeNames = 16;
+// On a folder across a wire each of those stats is a round trip taken one at
+// a time before any other is in flight: a few tell a round trip from a
+// cached answer (a microsecond) as well as 16 do, at a quarter of the wait.
+constexpr std::size_t kRemoteProbeNames = 4;
 constexpr std::chrono::microseconds kSlowStat{40};
 // Requests in flight on a slow folder: the stats then wait, they do not
 // work, so their number follows the latency and not the cores.
@@ -354,7 +358,8 @@ class Lister {
     // A slow local folder is a cold disk: its stats are the disk's reads,
     // which threads for the cores overlap, so they start now rather than
     // after the serial start's 1,000 reads one at a time.
-    const bool slow = threads_.slowStat.count() > 0 && serialNames_ >= kProbeNames &&
+    const std::size_t probe = threads_.slowFolderWorkers > 0 ? kRemoteProbeNames : kProbeNames;
+    const bool slow = threads_.slowStat.count() > 0 && serialNames_ >= probe &&
                       serialTime_ >= serialNames_ * threads_.slowStat;
     if (slow && threads_.slowFolderWorkers > 0) {
       StartWorkers(threads_.slowFolderWorkers, 1);
