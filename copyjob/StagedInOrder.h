@@ -26,8 +26,10 @@ struct Staging {
 
 // At most this many copies are staged and not yet in place at any moment,
 // the one being put in place included: the run holds that many temporary
-// files open at most, besides the sources being read.
-constexpr std::size_t kStagedAhead = 32;
+// files open at most, besides the sources being read. 64 rather than 32, so
+// that 45 copies are all written and flushed as one batch: "allways" over
+// "no" with 45 targets on ext4, 8 cores, took 1.88x rather than 2.01x.
+constexpr std::size_t kStagedAhead = 64;
 // A copy is begun only while those staged and not yet in place hold less
 // than this: the room they take in the target folder, beside the targets,
 // stays below it and the copies under way, whatever the files' sizes.
@@ -38,8 +40,9 @@ constexpr std::size_t kStagingThreads = 8;
 // From a source across a network, where opening and reading each copy's
 // source are round trips that wait rather than work. Measured on a folder
 // whose every request waits 200 us or 1 ms, 45 copies: 16 threads beat 8
-// and 32. The run then holds at most 32 temporary files and 16 sources open, and its
-// temporary files take less than 64 MiB besides the 16 copies under way.
+// and 32. The run then holds at most 64 temporary files and 16 sources
+// open, and its temporary files take less than 64 MiB besides the 16 copies
+// under way.
 constexpr std::size_t kSlowSourceStagingThreads = 16;
 
 // Stages a copy for each of `steps` on at most `threads` threads and hands
