@@ -77,6 +77,15 @@ Held Owner(const std::string& id) {
   return {id, right::kAll, Grant::kOwner, false};
 }
 
+// The entry a case judges: a folder or a small file.
+void MakeEntry(const std::string& entry, bool folder) {
+  if (folder) {
+    testing_fs::MakeFolder(entry);
+  } else {
+    testing_fs::WriteFile(entry, "x");
+  }
+}
+
 void RunCommand(const std::string& command) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
@@ -101,11 +110,7 @@ TEST_P(ModeTest, GivesOwnerThenWhoeverMayWrite) {
   const ModeCase& c = GetParam();
   testing_fs::TempFolder temp;
   const std::string entry = temp / "entry";
-  if (c.folder) {
-    testing_fs::MakeFolder(entry);
-  } else {
-    testing_fs::WriteFile(entry, "x");
-  }
+  MakeEntry(entry, c.folder);
   ASSERT_EQ(::chmod(Native(entry).c_str(), c.mode), 0) << std::strerror(errno);
 
   const os::EntryFacts facts = os::LookAtEntry(entry);
@@ -173,11 +178,7 @@ TEST_P(AccessListTest, GivesEveryEntryThatMayWrite) {
   const AccessListCase& c = GetParam();
   testing_fs::TempFolder temp;
   const std::string entry = temp / "entry";
-  if (c.folder) {
-    testing_fs::MakeFolder(entry);
-  } else {
-    testing_fs::WriteFile(entry, "x");
-  }
+  MakeEntry(entry, c.folder);
   ASSERT_EQ(::chmod(Native(entry).c_str(), c.folder ? 0755 : 0644), 0);
   RunCommand(std::string("setfacl -m '") + c.entries + "' '" + Native(entry) + "'");
 
